@@ -1,0 +1,156 @@
+#include "base/NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Puts the locale's characters into a C-formatted number ("  -1234.5e+01").
+std::string Localise(const std::string& plain, const TNumberFormat& format, bool group) {
+  size_t pos = 0;
+  while (pos < plain.size() && (IsBlank(plain[pos]) || plain[pos] == '-')) ++pos;
+  std::string out = plain.substr(0, pos);
+  size_t end = pos;
+  while (end < plain.size() && IsDigit(plain[end])) ++end;
+  for (size_t i = pos; i < end; ++i) {
+    if (group && i > pos && (end - i) % 3 == 0) out += format.grouping;
+    out += plain[i];
+  }
+  std::string rest = plain.substr(end);
+  if (!rest.empty() && rest.front() == '.') rest.replace(0, 1, format.decimal);
+  return out + rest;
+}
+
+// Drops the sign of a number that shows as zero ("-0.00" is no number a person writes).
+std::string WithoutNegativeZero(std::string text) {
+  if (text.empty() || text.front() != '-') return text;
+  for (char c : text)
+    if (c >= '1' && c <= '9') return text;
+  return text.substr(1);
+}
+
+}  // namespace
+
+std::string TNumberFormat::Num(double value, int precision, int decimals) const {
+  if (!std::isfinite(value)) return value != value ? "NAN" : (value > 0 ? "INF" : "-INF");
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  if (exponent + 1 > precision) {
+    // Too many integer digits for the precision: exponent form.
+    std::snprintf(buf, sizeof buf, "%.*E", precision - 1, value);
+    return Localise(buf, *this, false);
+  }
+  // Round once, to whichever is coarser: the significant digits or the decimals.
+  const int available = precision - 1 - exponent;
+  std::string text;
+  if (available >= decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    text = buf;
+  } else {
+    std::snprintf(buf, sizeof buf, "%.*f", available, value);
+    text = buf;
+    if (available == 0 && decimals > 0) text += '.';
+    text.append(static_cast<size_t>(decimals - available), '0');
+  }
+  return Localise(WithoutNegativeZero(text), *this, true);
+}
+
+std::optional<double> TNumberFormat::ReadNumber(std::string_view text) const {
+  text = Trim(text);
+  std::string plain;
+  size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    if (text[pos] == '-') plain += '-';
+    ++pos;
+  }
+  // Integer part, with grouping only as Num writes it: 1 to 3 digits, then groups of 3.
+  size_t digits = 0, groupDigits = 0;
+  bool grouped = false;
+  while (pos < text.size()) {
+    if (IsDigit(text[pos])) {
+      plain += text[pos++];
+      ++digits;
+      ++groupDigits;
+    } else if (!grouping.empty() && text.substr(pos, grouping.size()) == grouping) {
+      if (digits == 0 || groupDigits > 3 || (grouped && groupDigits != 3)) return std::nullopt;
+      grouped = true;
+      groupDigits = 0;
+      pos += grouping.size();
+    } else {
+      break;
+    }
+  }
+  if (grouped && groupDigits != 3) return std::nullopt;
+  size_t fraction = 0;
+  if (!decimal.empty() && text.substr(pos, decimal.size()) == decimal) {
+    pos += decimal.size();
+    plain += '.';
+    while (pos < text.size() && IsDigit(text[pos])) {
+      plain += text[pos++];
+      ++fraction;
+    }
+  }
+  if (digits + fraction == 0) return std::nullopt;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    plain += 'e';
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) plain += text[pos++];
+    size_t expDigits = 0;
+    while (pos < text.size() && IsDigit(text[pos])) {
+      plain += text[pos++];
+      ++expDigits;
+    }
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (pos != text.size()) return std::nullopt;
+
+  double value = 0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string TNumberFormat::Fixed(double value, int width, int decimals) const {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
+  return Localise(buf, *this, false);
+}
+
+std::string TNumberFormat::General(double value) const {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  return Localise(buf, *this, false);
+}
+
+std::string TNumberFormat::Shortest(double value) const {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  return Localise(std::string(buf, result.ptr), *this, false);
+}
+
+std::optional<int> ReadWholeNumber(std::string_view text) {
+  text = Trim(text);
+  if (text.size() > 1 && text.front() == '+' && IsDigit(text[1])) text.remove_prefix(1);
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(value);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Message.h"
+#include "base/NumberFormat.h"
+#include "model/Parameters.h"
+
+struct TPhasePowerResult {
+  bool changed = false;             // the maximum current was lowered
+  std::optional<TMessage> message;  // the "ERROR" box, when the excess is to be reported
+};
+
+// The one way page values are shown, typed, stepped and clamped: every field of
+// the parameter editor goes through here, and so does the limit check.
+class TFieldEditor {
+ public:
+  TFieldEditor(TParameters& image, TNumberFormat format);
+
+  // Text of the field as its control shows it. Some fields normalise the page
+  // while rendering (the battery type; the load time limit of phase 1).
+  std::string RenderField(int fieldId);
+  // Converts a typed text to a code within the limits and stores it; a text that
+  // is not a number leaves the page as it was (except where a field says).
+  void ParseField(int fieldId, std::string_view text);
+  void StepFieldUp(int fieldId);
+  void StepFieldDown(int fieldId);
+
+  // Keeps voltage × current of phase 0..4 within the charger's maximum power.
+  TPhasePowerResult CheckPhasePower(int phase, bool lastKeyPlus);
+
+  TParameters& Image() { return image_; }
+  const TNumberFormat& Format() const { return format_; }
+
+  // The number a rendered field shows (0 when it shows none).
+  double RenderedNumber(int fieldId);
+
+ private:
+  std::string CurrentText(int code) const;
+  int CurrentCode(double amperes) const;
+  void Step(int fieldId, int direction);
+
+  TParameters& image_;
+  TNumberFormat format_;
+};
+
+inline constexpr char kPhasePowerTitle[] = "ERROR";

@@ -1,0 +1,30 @@
+#include "editor/fields/LimitCheck.h"
+
+#include "editor/fields/Fields.h"
+
+namespace {
+
+// Field ids of the general parameters the check re-enters.
+constexpr int kLimitedGeneralFields[] = {2, 3, 4, 7, 10};
+
+}  // namespace
+
+bool Preveri_vrednosti_parametrov(TFieldEditor& fields) {
+  TParameters& image = fields.Image();
+  if (image.valid != 1) return false;
+  const TPage before = image.page;
+
+  // Showing a value and entering it again clamps it to the current type's limits.
+  auto reenter = [&](int id) { fields.ParseField(id, fields.RenderField(id)); };
+  for (int id : kLimitedGeneralFields) reenter(id);
+  for (int column = 1; column <= image.phaseCount; ++column)
+    for (int row = 1; row <= 3; ++row) reenter(CellField(column, row));
+
+  const double maxPower = image.typeRecord->maxPowerWatts;
+  for (int k = 0; k < kPhaseMax; ++k) {
+    const double U = fields.RenderedNumber(CellField(k + 1, 1));
+    const double I = fields.RenderedNumber(CellField(k + 1, 3));
+    if (maxPower < U * I) fields.ParseField(CellField(k + 1, 3), fields.Format().Shortest(maxPower / U));
+  }
+  return image.page != before;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "model/Parameters.h"
+
+// "Insert charging phase": the phase of grid column `column` (1..phaseCount) is
+// duplicated into a new column to its right. Nothing with five phases. True when
+// the page changed shape.
+bool InsertChargingPhase(TParameters& image, int column);
+
+// "Delete charging phase": the phase of `column` is removed and the phases to its
+// right move left. Nothing with one phase.
+bool DeleteChargingPhase(TParameters& image, int column);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/Message.h"
+#include "base/NumberFormat.h"
+#include "model/ChargerTypes.h"
+#include "model/PageLayout.h"
+
+// Results of Validate.
+inline constexpr int kBadCalibration = -10;
+inline constexpr int kBadPhaseCheck = -11;
+inline constexpr int kBadUserCheck = -12;
+inline constexpr int kUnsupportedType = -13;
+
+// The charger data image: one copy of the charger's parameter page with its
+// state flags, the firmware version it came with and its calibration factors.
+// The user values of the page are the master copy; the charger values are
+// derived from them just before a write.
+class TParameters {
+ public:
+  TParameters();
+
+  int modified = 0;
+  int restricted = 1;
+  int serviceAccess = 0;
+  int autoRead = 0;
+  int ahReportValid = 0;
+  int statusReportValid = 0;
+  int badVersionCount = 0;
+  const TChargerType* typeRecord;
+  int phaseCount = 0;
+  int importedOld = 0;
+  TPage page{};
+  TPage referenceCopy{};
+  TPage scratchPage{};
+  std::uint8_t versionCode = 0;
+  std::uint8_t versionHundredths = 0;
+  std::uint8_t revisionMajor = 255;
+  std::uint8_t revisionMinor = 0;
+  float Ki = 1.0f;
+  float Ku = 1.0f;
+  int valid = 0;
+  std::string fileName;
+
+  double HoursFromTicks32(std::uint8_t offset) const;
+  double HoursFromTicks16(std::uint8_t offset) const;
+
+  void CountPhases();
+  void UpdateChecks();
+  int CheckCalibration();
+  int SelectTypeRecord();
+  int Validate();
+  // Returns the message of a power-limit overflow when the charger is to hear of it.
+  std::optional<TMessage> DeriveChargerValues();
+  int SyncReference();
+  bool PollChanged();
+  std::string SerialNumberText() const;
+  std::string FormatVoltageLimited(int low, int high, int code, const TNumberFormat& format) const;
+  void ConvertOldLayout();
+  void ConvertOlderGeneration();
+
+  // The firmware version restored with a page from a file.
+  void SetVersionFromFile(std::uint8_t hundredths, std::uint8_t major, std::uint8_t minor);
+
+  // Little-endian counters of the page.
+  unsigned U16(int offset) const;
+  unsigned U24(int offset) const;
+  unsigned U32(int offset) const;
+  void SetU16(int offset, unsigned value);
+
+  // The type index of the page, as stored.
+  int ChargerTypeIndex() const { return page[PageOffset::chargerType]; }
+
+ private:
+  // XOR of 0xAC, page bytes 0 to 5 and bytes +0 to +7 of record `phase`.
+  std::uint8_t PhaseCheckSum(int phase) const;
+  std::uint8_t UserCheckSum() const;
+
+  TPage pollSnapshot{};
+};
+
+inline constexpr char kPowerOverflowText[] =
+    "Error during max. power calculation - contact Dravelion";
+inline constexpr char kWriteParametersTitle[] = "Write parameters to charger";
