@@ -202,9 +202,15 @@ std::string TParameters::FormatVoltageLimited(int low, int high, int code,
 }
 
 void TParameters::ConvertOldLayout() {
-  for (int i = 0; i < kPhaseMax; ++i)
-    if (page[PhaseOffset(i, PhaseByte::switchCondition)] & kNoSwitchBit)
-      page[PhaseOffset(i, PhaseByte::minCurrentCounts)] = page[PhaseOffset(0, PhaseByte::condition)];
+  for (int i = 0; i < kPhaseMax; ++i) {
+    if (!(page[PhaseOffset(i, PhaseByte::switchCondition)] & kNoSwitchBit)) continue;
+    // The check byte moves with the converted byte, so that a record that was
+    // sound in the file stays sound and a damaged one stays damaged.
+    std::uint8_t& check = page[PhaseOffset(i, PhaseByte::phaseCheck)];
+    const std::uint8_t offset = static_cast<std::uint8_t>(check - PhaseCheckSum(i));
+    page[PhaseOffset(i, PhaseByte::minCurrentCounts)] = page[PhaseOffset(0, PhaseByte::condition)];
+    if (offset <= 1) check = static_cast<std::uint8_t>(PhaseCheckSum(i) + offset);
+  }
 }
 
 void TParameters::ConvertOlderGeneration() {

@@ -220,9 +220,11 @@ TEST(Parameters, ConvertOldLayoutCopiesTheTemperatureCompensation) {
   image.page[PhaseOffset(1, PhaseByte::switchCondition)] = 8;
   image.page[PhaseOffset(2, PhaseByte::switchCondition)] = 2;
   image.page[PhaseOffset(2, PhaseByte::minCurrentCounts)] = 33;
+  image.UpdateChecks();
   image.ConvertOldLayout();
   EXPECT_EQ(image.page[PhaseOffset(1, PhaseByte::minCurrentCounts)], 9);
   EXPECT_EQ(image.page[PhaseOffset(2, PhaseByte::minCurrentCounts)], 33);
+  EXPECT_EQ(image.Validate(), 0);
 }
 
 TEST(Parameters, ConvertOlderGenerationGivesAPageThatValidates) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/Message.h"
+
+enum class TAnswer { yes, no, cancel };
+
+// What a file dialog is given.
+struct TFileDialog {
+  std::string title;
+  std::string filter;            // "(*.T61)|*.T61"
+  std::string defaultExtension;  // "T61"
+  std::string initialName;       // proposed file name
+  std::string initialDirectory;  // empty: the dialog's own choice
+};
+
+// The seam to the person. The window answers with dialogs, the command line
+// with the terminal, tests with a scripted double. Command logic never shows
+// anything except through here.
+class TUserInterface {
+ public:
+  virtual ~TUserInterface() = default;
+
+  virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+  virtual TAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
+  virtual void ShowMessage(const TMessage& message) = 0;
+  // No value when the person cancels.
+  virtual std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) = 0;
+  virtual std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) = 0;
+
+  // The progress of a transfer: a bar of 2 × count steps.
+  virtual void ShowProgress(int count, const std::string& caption) = 0;
+  virtual void StepProgress() = 0;
+  virtual void HideProgress() = 0;
+
+  // Lets the window handle what is pending, once.
+  virtual void ProcessPendingMessages() = 0;
+};

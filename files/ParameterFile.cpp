@@ -1,0 +1,83 @@
+#include "files/ParameterFile.h"
+
+#include <random>
+
+#include "base/AtomicFile.h"
+
+namespace {
+
+constexpr std::uint8_t kScrambleKey = 0xC5;
+constexpr std::uint8_t kCheckSeed = 0x17;
+constexpr std::size_t kScrambled = 256;
+constexpr std::size_t kXorCheck = 590, kSumCheck = 591;
+constexpr std::size_t kVersion = 592, kRevisionMajor = 593, kRevisionMinor = 594;
+constexpr std::size_t kSecondFiller = 595;
+constexpr std::size_t kVariant = 610;
+constexpr std::uint8_t kVariantCurrent = 0, kVariantOlderGeneration = 2;
+
+std::uint8_t RandomByte() {
+  static std::mt19937 generator{std::random_device{}()};
+  return static_cast<std::uint8_t>(generator() & 0xFF);
+}
+
+}  // namespace
+
+int LoadFile(TParameters& image, const std::string& path) {
+  const auto file = ReadSmallFile(path, kParameterFileSize);
+  if (!file || (file->size() != kParameterFileSize && file->size() != kOldLayoutFileSize))
+    return kFileUnreadable;
+  const std::vector<std::uint8_t>& f = *file;
+
+  // From here on the page is the file's: it is valid only once it passes.
+  image.valid = 0;
+  std::uint8_t xorCheck = kCheckSeed, sumCheck = kCheckSeed;
+  for (std::size_t i = 0; i < 256; ++i) {
+    const std::uint8_t s = f[kScrambled + i];
+    image.page[i] = static_cast<std::uint8_t>(f[i] ^ s ^ i ^ kScrambleKey);
+    xorCheck ^= s;
+    sumCheck = static_cast<std::uint8_t>(sumCheck + s);
+  }
+  image.SetVersionFromFile(f[kVersion], f[kRevisionMajor], f[kRevisionMinor]);
+  // One check byte that agrees is enough.
+  if (xorCheck != f[kXorCheck] && sumCheck != f[kSumCheck]) return kFileUnreadable;
+
+  image.importedOld = 0;
+  if (f.size() == kParameterFileSize) {
+    if (f[kVariant] == kVariantOlderGeneration) {
+      image.ConvertOlderGeneration();
+      image.importedOld = 1;
+    } else if (f[kVariant] != kVariantCurrent) {
+      return kFileVariantUnknown;
+    }
+  } else {
+    image.ConvertOldLayout();
+  }
+  if (const int result = image.Validate(); result != 0) return result;
+  image.valid = 1;
+  return 0;
+}
+
+std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image) {
+  std::vector<std::uint8_t> f(kParameterFileSize);
+  std::uint8_t xorCheck = kCheckSeed, sumCheck = kCheckSeed;
+  for (std::size_t i = 0; i < 256; ++i) {
+    f[i] = RandomByte();
+    const auto s = static_cast<std::uint8_t>(f[i] ^ i ^ image.page[i] ^ kScrambleKey);
+    f[kScrambled + i] = s;
+    xorCheck ^= s;
+    sumCheck = static_cast<std::uint8_t>(sumCheck + s);
+  }
+  for (std::size_t i = 512; i < kXorCheck; ++i) f[i] = RandomByte();
+  f[kXorCheck] = xorCheck;
+  f[kSumCheck] = sumCheck;
+  f[kVersion] = image.versionHundredths;
+  f[kRevisionMajor] = image.revisionMajor;
+  f[kRevisionMinor] = image.revisionMinor;
+  for (std::size_t i = kSecondFiller; i < kVariant; ++i) f[i] = RandomByte();
+  f[kVariant] = kVariantCurrent;
+  return f;
+}
+
+int SaveFile(const TParameters& image, const std::string& path) {
+  return WriteFileAtomically(path, ParameterFileBytes(image)) ? 0 : kFileUnreadable;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/Parameters.h"
+
+// Results of LoadFile besides those of Validate.
+inline constexpr int kFileUnreadable = -1;       // missing, wrong size, short, both checks wrong
+inline constexpr int kFileVariantUnknown = -2;   // a variant byte other than 0 and 2
+
+inline constexpr std::size_t kParameterFileSize = 611;
+inline constexpr std::size_t kOldLayoutFileSize = 610;
+
+// Loads a parameter file into the image: the page, the version bytes, and the
+// conversions of the older variants, then Validate. 0, or a negative result.
+int LoadFile(TParameters& image, const std::string& path);
+
+// The 611 bytes of a parameter file for the image's page and version, with a
+// fresh random pad.
+std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image);
+
+// Writes the page unchanged (check bytes and the version byte are the caller's
+// business). 0, or -1 when the file cannot be written; a failed save never
+// destroys the previous file.
+int SaveFile(const TParameters& image, const std::string& path);
