@@ -1,0 +1,194 @@
+#include "files/FileCommands.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "base/AtomicFile.h"
+#include "editor/fields/LimitCheck.h"
+#include "files/ParameterFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kOpenTitle[] = "Open";
+constexpr char kSaveTitle[] = "Save";
+constexpr char kWriteError[] = "Write error";
+
+std::string WithoutExtension(const std::string& path) {
+  return fs::path(path).replace_extension().string();
+}
+
+std::string DirectoryOf(const std::string& path) {
+  return fs::path(path).parent_path().string();
+}
+
+bool IsReportPage(ActivePage page) {
+  return page == ActivePage::ahCounters || page == ActivePage::status;
+}
+
+}  // namespace
+
+TFileCommands::TFileCommands(TFieldEditor& fields, TUserInterface& ui, TFileCommandHost& host,
+                             std::string templatePath)
+    : image_(fields.Image()),
+      fields_(fields),
+      ui_(ui),
+      host_(host),
+      templatePath_(std::move(templatePath)) {}
+
+bool TFileCommands::CheckLoadPar(const std::string& title) {
+  return ui_.AskYesNo(title, "Load new parameters?");
+}
+
+void TFileCommands::CheckLimits() {
+  if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
+}
+
+bool TFileCommands::LoadParameters(const std::string& path) {
+  const int result = LoadFile(image_, path);
+  if (result < 0) {
+    if (result == kUnsupportedType) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "Charger type #%d not supported by this PC software => download a new version",
+                    image_.ChargerTypeIndex() + 1);
+      ui_.ShowMessage({"", text});
+    } else if (result == kFileVariantUnknown) {
+      ui_.ShowMessage({kOpenTitle, "This software does not support the type of parameter file"});
+    } else {
+      ui_.ShowMessage({kOpenTitle, "Error reading file \"" + path + "\""});
+    }
+    image_.ahReportValid = image_.statusReportValid = image_.valid = 0;
+    return false;
+  }
+  if (image_.importedOld)
+    ui_.ShowMessage({"", "Parameters imported from a file generated with BATLINK2 - check the values!"});
+  image_.ahReportValid = image_.statusReportValid = image_.versionHundredths != 255 ? 1 : 0;
+  image_.CheckCalibration();
+  image_.fileName = path;
+  image_.CountPhases();
+  host_.ShowNewImage();
+  image_.SyncReference();
+  image_.modified = 0;
+  host_.MarkLoadedFromFile();
+  return true;
+}
+
+void TFileCommands::New() {
+  if (host_.LinkBusy()) return;
+  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return;
+  image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
+  if (LoadFile(image_, templatePath_) != 0) {
+    ui_.ShowMessage({kOpenTitle, "File NEW not found or problem with reading from the file"});
+  } else {
+    image_.fileName = kUntitled;
+    image_.CheckCalibration();
+    image_.CountPhases();
+    host_.ShowNewImage();
+  }
+  image_.SyncReference();
+  image_.modified = 0;
+  host_.UpdateCaption();
+}
+
+void TFileCommands::Open() {
+  if (host_.LinkBusy()) return;
+  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return;
+  const TFileDialog dialog{kOpenTitle, "(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?", "t61",
+                           fs::path(openDialogFileName).filename().string(),
+                           DirectoryOf(openDialogFileName)};
+  if (const auto path = ui_.ChooseFileToOpen(dialog)) {
+    openDialogFileName = *path;
+    host_.PauseMonitor();
+    LoadParameters(*path);
+    host_.ResumeMonitor();
+  }
+  CheckLimits();
+  host_.RefreshParameters();
+}
+
+void TFileCommands::PrepareSave() {
+  if (image_.valid == 1) {
+    CheckLimits();
+    host_.UpdateParameters();
+  }
+}
+
+bool TFileCommands::SaveParameterFile(const std::string& path) {
+  image_.UpdateChecks();
+  // A set edited after it came from a charger no longer carries its version.
+  if (image_.modified == 1) image_.versionHundredths = 255;
+  if (SaveFile(image_, path) != 0) {
+    ui_.ShowMessage({kSaveTitle, kWriteError});
+    return false;
+  }
+  image_.SyncReference();
+  image_.modified = 0;
+  return true;
+}
+
+bool TFileCommands::ExportReport(ActivePage page, const std::string& path) {
+  if (WriteFileAtomically(path, host_.ReportText(page))) return true;
+  ui_.ShowMessage({kSaveTitle, kWriteError});
+  return false;
+}
+
+void TFileCommands::Save() {
+  if (host_.LinkBusy()) return;
+  PrepareSave();
+  const std::string& name = image_.fileName;
+  if (name.empty() || name == kUntitled || name == kChargerData) {
+    SaveUnderChosenName();
+    return;
+  }
+  const std::string base = WithoutExtension(name);
+  const ActivePage page = host_.CurrentPage();
+  if (page == ActivePage::parameters) {
+    if (SaveParameterFile(base + ".T61")) host_.UpdateCaption();
+  } else if (IsReportPage(page)) {
+    ExportReport(page, base + ".TXT");
+  }
+}
+
+void TFileCommands::SaveAs() {
+  if (host_.LinkBusy()) return;
+  PrepareSave();
+  SaveUnderChosenName();
+}
+
+void TFileCommands::SaveUnderChosenName() {
+  const ActivePage page = host_.CurrentPage();
+  const bool report = IsReportPage(page);
+  const TFileDialog dialog{"Save Data", report ? "(*.TXT)|*.TXT" : "(*.T61)|*.T61", ".T61",
+                           fs::path(WithoutExtension(image_.fileName)).filename().string(),
+                           DirectoryOf(openDialogFileName)};
+  const auto chosen = ui_.ChooseFileToSave(dialog);
+  if (!chosen) return;
+  std::string path = *chosen;
+  if (!fs::path(path).has_extension()) path += report ? ".TXT" : ".T61";
+  if (page == ActivePage::parameters) {
+    if (SaveParameterFile(path)) {
+      image_.fileName = path;
+      openDialogFileName = path;
+    }
+  } else if (report) {
+    if (ExportReport(page, path)) image_.fileName = path;
+  }
+  host_.UpdateCaption();
+}
+
+bool TFileCommands::MayClose() {
+  if (image_.modified != 1) return true;
+  switch (ui_.AskYesNoCancel(kParameterChangedTitle, "Do you want to save changes?")) {
+    case TAnswer::yes:
+      SaveAs();
+      // A cancelled or failed save keeps the window, and the changes, open.
+      return image_.modified != 1;
+    case TAnswer::no:
+      return true;
+    case TAnswer::cancel:
+      return false;
+  }
+  return false;
+}

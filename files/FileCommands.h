@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "base/UserInterface.h"
+#include "editor/fields/FieldEditor.h"
+#include "model/Parameters.h"
+
+enum class ActivePage { parameters, ahCounters, status, other };
+
+// What the file commands need of the window, or of whatever stands in for it.
+class TFileCommandHost {
+ public:
+  virtual ~TFileCommandHost() = default;
+  virtual bool LinkBusy() const = 0;
+  virtual ActivePage CurrentPage() const = 0;
+  // Commits what is typed on the parameter page and not committed yet.
+  virtual void UpdateParameters() = 0;
+  // The text a report page holds.
+  virtual std::string ReportText(ActivePage page) const = 0;
+  // A new image came from a file: caption, charger type selector, locking, and
+  // the parameter page made active and refreshed.
+  virtual void ShowNewImage() = 0;
+  virtual void RefreshParameters() = 0;
+  virtual void UpdateCaption() = 0;
+  // The connection monitor keeps off the image while a file loads.
+  virtual void PauseMonitor() = 0;
+  virtual void ResumeMonitor() = 0;
+  // A set from a file: no automatic read until the next read, and no write
+  // unless service access and a selected charger allow it.
+  virtual void MarkLoadedFromFile() = 0;
+};
+
+inline constexpr char kParameterChangedTitle[] = "Parameter changed!";
+inline constexpr char kUntitled[] = "Untitled";
+inline constexpr char kChargerData[] = "Charger data";
+
+// New, Open, Save, Save As and the question before closing, with every message
+// and question going through the user interface seam.
+class TFileCommands {
+ public:
+  TFileCommands(TFieldEditor& fields, TUserInterface& ui, TFileCommandHost& host,
+                std::string templatePath);
+
+  void New();
+  void Open();
+  void Save();
+  void SaveAs();
+  // The common open path; true when the set was loaded.
+  bool LoadParameters(const std::string& path);
+  // Asked when the window closes; false keeps it open.
+  bool MayClose();
+  // "Load new parameters?" with the given title; true for Yes.
+  bool CheckLoadPar(const std::string& title);
+
+  // The open dialog's file name: where the next open and save dialogs start.
+  std::string openDialogFileName = "Untitled.T61";
+
+ private:
+  void CheckLimits();
+  void PrepareSave();
+  void SaveUnderChosenName();
+  // Saves the parameter page; false after "Write error".
+  bool SaveParameterFile(const std::string& path);
+  bool ExportReport(ActivePage page, const std::string& path);
+
+  TParameters& image_;
+  TFieldEditor& fields_;
+  TUserInterface& ui_;
+  TFileCommandHost& host_;
+  std::string templatePath_;
+};

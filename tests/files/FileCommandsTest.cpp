@@ -1,0 +1,222 @@
+#include "files/FileCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/fields/LimitCheck.h"
+#include "files/ParameterFile.h"
+#include "support/ImageFixture.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The window as the file commands see it.
+class THostDouble : public TFileCommandHost {
+ public:
+  ActivePage page = ActivePage::parameters;
+  bool busy = false;
+  int shown = 0, refreshed = 0, updates = 0, loadedFromFile = 0;
+  std::string report = "report line\n";
+
+  bool LinkBusy() const override { return busy; }
+  ActivePage CurrentPage() const override { return page; }
+  void UpdateParameters() override { ++updates; }
+  std::string ReportText(ActivePage) const override { return report; }
+  void ShowNewImage() override { ++shown; }
+  void RefreshParameters() override { ++refreshed; }
+  void UpdateCaption() override {}
+  void PauseMonitor() override {}
+  void ResumeMonitor() override {}
+  void MarkLoadedFromFile() override { ++loadedFromFile; }
+};
+
+struct FileCommandsTest : ::testing::Test {
+  TTempDir dir;
+  TParameters image;
+  TFieldEditor fields{image, TNumberFormat{}};
+  TScriptedUi ui;
+  THostDouble host;
+  TFileCommands commands{fields, ui, host, dir.File("New.T61")};
+
+  std::string SaveSample(const std::string& name, std::uint8_t version = 205) {
+    TParameters sample = ValidImage(1, 3);
+    sample.versionHundredths = version;
+    sample.revisionMajor = 1;
+    EXPECT_EQ(SaveFile(sample, dir.File(name)), 0);
+    return dir.File(name);
+  }
+  TParameters Reload(const std::string& path) {
+    TParameters loaded;
+    EXPECT_EQ(LoadFile(loaded, path), 0);
+    return loaded;
+  }
+};
+
+TEST_F(FileCommandsTest, OpenLoadsAndRefreshes) {
+  ui.files = {SaveSample("a.T61")};
+  commands.Open();
+  EXPECT_EQ(image.valid, 1);
+  EXPECT_EQ(image.modified, 0);
+  EXPECT_EQ(image.fileName, dir.File("a.T61"));
+  EXPECT_EQ(image.ahReportValid, 1);
+  EXPECT_EQ(host.shown, 1);
+  EXPECT_EQ(host.refreshed, 1);
+  EXPECT_EQ(host.loadedFromFile, 1);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.dialogs.at(0).filter, "(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?");
+  EXPECT_EQ(commands.openDialogFileName, dir.File("a.T61"));
+}
+
+TEST_F(FileCommandsTest, LoadFailuresSayWhatWentWrong) {
+  TParameters unsupported = ValidImage();
+  unsupported.page[PageOffset::chargerType] = 40;
+  SaveFile(unsupported, dir.File("type.T61"));
+  auto variant = ParameterFileBytes(ValidImage());
+  variant[610] = 3;
+  WriteBytes(dir.File("variant.T61"), variant);
+  WriteBytes(dir.File("short.T61"), {1, 2, 3});
+  const std::pair<std::string, TMessage> cases[] = {
+      {dir.File("type.T61"),
+       {"", "Charger type #41 not supported by this PC software => download a new version"}},
+      {dir.File("variant.T61"), {"Open", "This software does not support the type of parameter file"}},
+      {dir.File("short.T61"), {"Open", "Error reading file \"" + dir.File("short.T61") + "\""}},
+      {dir.File("missing.T61"), {"Open", "Error reading file \"" + dir.File("missing.T61") + "\""}},
+  };
+  for (const auto& [path, message] : cases) {
+    image.fileName = "before";
+    ui.messages.clear();
+    EXPECT_FALSE(commands.LoadParameters(path));
+    ASSERT_EQ(ui.messages.size(), 1u) << path;
+    EXPECT_EQ(ui.messages[0], message);
+    EXPECT_EQ(image.valid, 0);
+    EXPECT_EQ(image.ahReportValid, 0);
+    EXPECT_EQ(image.fileName, "before");
+  }
+}
+
+TEST_F(FileCommandsTest, OpenOfAnOlderGenerationFileWarns) {
+  auto bytes = ParameterFileBytes(ValidImage());
+  bytes[610] = 2;
+  WriteBytes(dir.File("old.T61"), bytes);
+  EXPECT_TRUE(commands.LoadParameters(dir.File("old.T61")));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Parameters imported from a file generated with BATLINK2 - check the values!");
+}
+
+TEST_F(FileCommandsTest, OpenAsksBeforeReplacingChangesAndLimitsTheSet) {
+  TParameters wide = ValidImage(1, 1);
+  wide.page[PageOffset::phaseMaxCurrent] = 200;  // beyond type 1
+  wide.UpdateChecks();
+  SaveFile(wide, dir.File("wide.T61"));
+  ASSERT_TRUE(commands.LoadParameters(SaveSample("a.T61")));
+  image.modified = 1;
+  ui.yesNo = {false};
+  commands.Open();
+  EXPECT_EQ(ui.questions.at(0), (TMessage{"Parameter changed!", "Load new parameters?"}));
+  EXPECT_TRUE(ui.dialogs.empty());
+  ui.yesNo = {true};
+  ui.files = {dir.File("wide.T61")};
+  commands.Open();
+  EXPECT_EQ(image.page[PageOffset::phaseMaxCurrent], 170);
+  EXPECT_EQ(ui.messages.back(), (TMessage{"", kLimitedMessage}));
+}
+
+TEST_F(FileCommandsTest, SaveMarksAnEditedSetAndKeepsAnUneditedOne) {
+  for (bool edited : {false, true}) {
+    ASSERT_TRUE(commands.LoadParameters(SaveSample("v.T61", 206)));
+    if (edited) {
+      fields.ParseField(11, "28.8");
+      image.SyncReference();
+    }
+    commands.Save();
+    EXPECT_EQ(image.modified, 0);
+    EXPECT_EQ(host.updates, edited ? 2 : 1);
+    const TParameters saved = Reload(dir.File("v.T61"));
+    EXPECT_EQ(saved.versionHundredths, edited ? 255 : 206);
+    EXPECT_EQ(saved.page, image.page);
+    EXPECT_EQ(saved.page[PageOffset::phaseMaxVoltage], edited ? 188 : 180);
+  }
+  // An edited set hides both report pages when it is opened again.
+  ASSERT_TRUE(commands.LoadParameters(dir.File("v.T61")));
+  EXPECT_EQ(image.ahReportValid, 0);
+  EXPECT_EQ(image.statusReportValid, 0);
+}
+
+TEST_F(FileCommandsTest, SaveOfChargerDataOrUntitledAsksForAName) {
+  for (const char* name : {"Charger data", "Untitled", ""}) {
+    image = ValidImage();
+    image.fileName = name;
+    ui.files = {dir.File("chosen")};
+    commands.Save();
+    EXPECT_EQ(ui.dialogs.back().title, "Save Data");
+    EXPECT_EQ(ui.dialogs.back().filter, "(*.T61)|*.T61");
+    EXPECT_EQ(image.fileName, dir.File("chosen.T61"));
+    Reload(dir.File("chosen.T61"));
+  }
+}
+
+TEST_F(FileCommandsTest, SaveAsKeepsAnOtherExtensionAndReportPagesExportText) {
+  image = ValidImage();
+  image.fileName = dir.File("x.T61");
+  ui.files = {dir.File("set.DAT")};
+  commands.SaveAs();
+  EXPECT_EQ(image.fileName, dir.File("set.DAT"));
+  Reload(dir.File("set.DAT"));
+
+  host.page = ActivePage::ahCounters;
+  image.fileName = dir.File("x.T61");
+  commands.Save();
+  EXPECT_EQ(ReadText(dir.File("x.TXT")), host.report);
+  ui.files = {dir.File("report")};
+  commands.SaveAs();
+  EXPECT_EQ(ui.dialogs.back().filter, "(*.TXT)|*.TXT");
+  EXPECT_EQ(ReadText(dir.File("report.TXT")), host.report);
+  EXPECT_EQ(image.fileName, dir.File("report.TXT"));
+}
+
+TEST_F(FileCommandsTest, FailedSaveSaysWriteErrorAndKeepsTheChanges) {
+  image = ValidImage();
+  image.modified = 1;
+  image.fileName = dir.File("gone/x.T61");
+  commands.Save();
+  EXPECT_EQ(ui.messages.back(), (TMessage{"Save", "Write error"}));
+  EXPECT_EQ(image.modified, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
+}
+
+TEST_F(FileCommandsTest, NewStartsFromTheTemplate) {
+  commands.New();
+  EXPECT_EQ(ui.messages.at(0),
+            (TMessage{"Open", "File NEW not found or problem with reading from the file"}));
+  EXPECT_EQ(image.valid, 0);
+  SaveSample("New.T61");
+  commands.New();
+  EXPECT_EQ(image.valid, 1);
+  EXPECT_EQ(image.fileName, "Untitled");
+  EXPECT_EQ(image.modified, 0);
+  EXPECT_EQ(image.ahReportValid, 0);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  host.busy = true;
+  image.fileName = "kept";
+  commands.New();
+  EXPECT_EQ(image.fileName, "kept");
+}
+
+TEST_F(FileCommandsTest, CloseQuestion) {
+  image = ValidImage();
+  EXPECT_TRUE(commands.MayClose());  // nothing changed: no question
+  EXPECT_TRUE(ui.questions.empty());
+  image.modified = 1;
+  ui.yesNoCancel = {TAnswer::cancel, TAnswer::no};
+  EXPECT_FALSE(commands.MayClose());
+  EXPECT_TRUE(commands.MayClose());
+  EXPECT_EQ(ui.questions.at(0), (TMessage{"Parameter changed!", "Do you want to save changes?"}));
+  // Yes saves under a chosen name; a cancelled dialog keeps the window open.
+  ui.yesNoCancel = {TAnswer::yes, TAnswer::yes};
+  ui.files = {std::nullopt, dir.File("kept.T61")};
+  EXPECT_FALSE(commands.MayClose());
+  EXPECT_TRUE(commands.MayClose());
+  Reload(dir.File("kept.T61"));
+}
+
+}  // namespace

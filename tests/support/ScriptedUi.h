@@ -1,0 +1,54 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/UserInterface.h"
+
+// A person who answers from a script and whose every message is kept.
+class TScriptedUi : public TUserInterface {
+ public:
+  std::deque<bool> yesNo;                       // answers to Yes/No questions
+  std::deque<TAnswer> yesNoCancel;              // answers to Yes/No/Cancel questions
+  std::deque<std::optional<std::string>> files; // chosen files (nullopt: cancelled)
+  std::vector<TMessage> messages;               // every message shown
+  std::vector<TMessage> questions;              // every question asked
+  std::vector<TFileDialog> dialogs;             // every file dialog opened
+  std::vector<std::string> progress;            // "show N caption", "step", "hide"
+  int processed = 0;
+
+  bool AskYesNo(const std::string& title, const std::string& text) override {
+    questions.push_back({title, text});
+    if (yesNo.empty()) return false;
+    const bool answer = yesNo.front();
+    yesNo.pop_front();
+    return answer;
+  }
+  TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override {
+    questions.push_back({title, text});
+    if (yesNoCancel.empty()) return TAnswer::cancel;
+    const TAnswer answer = yesNoCancel.front();
+    yesNoCancel.pop_front();
+    return answer;
+  }
+  void ShowMessage(const TMessage& message) override { messages.push_back(message); }
+  std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override { return Choose(dialog); }
+  std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override { return Choose(dialog); }
+  void ShowProgress(int count, const std::string& caption) override {
+    progress.push_back("show " + std::to_string(count) + " " + caption);
+  }
+  void StepProgress() override { progress.push_back("step"); }
+  void HideProgress() override { progress.push_back("hide"); }
+  void ProcessPendingMessages() override { ++processed; }
+
+ private:
+  std::optional<std::string> Choose(const TFileDialog& dialog) {
+    dialogs.push_back(dialog);
+    if (files.empty()) return std::nullopt;
+    auto file = files.front();
+    files.pop_front();
+    return file;
+  }
+};
