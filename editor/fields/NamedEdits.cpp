@@ -1,0 +1,235 @@
+#include "editor/fields/NamedEdits.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+
+#include "editor/fields/Fields.h"
+#include "editor/fields/LimitCheck.h"
+#include "editor/fields/Panels.h"
+#include "editor/fields/PhaseTexts.h"
+
+namespace {
+
+enum class Operation { set, up, down };
+
+struct TEdit {
+  std::string name;
+  Operation operation = Operation::set;
+  std::string text;
+};
+
+std::optional<TEdit> Split(std::string_view edit) {
+  if (const auto equals = edit.find('='); equals != std::string_view::npos)
+    return TEdit{std::string(edit.substr(0, equals)), Operation::set, std::string(edit.substr(equals + 1))};
+  if (edit.size() > 1 && (edit.back() == '+' || edit.back() == '-'))
+    return TEdit{std::string(edit.substr(0, edit.size() - 1)),
+                 edit.back() == '+' ? Operation::up : Operation::down, ""};
+  return std::nullopt;
+}
+
+const std::map<std::string, int, std::less<>>& GeneralFields() {
+  static const std::map<std::string, int, std::less<>> fields = {
+      {"restartDays", 1},      {"restartVoltage", 2},   {"minStartVoltage", 3},
+      {"dropCompensation", 4}, {"batteryType", 5},      {"tempCompensation", 6},
+      {"maxVoltage", 7},       {"battTempMin", 8},      {"battTempMax", 9},
+      {"dischargeFrom", 10}};
+  return fields;
+}
+
+// The grid row of a per-phase name that edits a cell.
+const std::map<std::string, int, std::less<>>& CellRows() {
+  static const std::map<std::string, int, std::less<>> rows = {
+      {"maxVoltage", 1}, {"minCurrent", 2}, {"maxCurrent", 3}, {"timeLimit", 4}, {"condition", 6}};
+  return rows;
+}
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return std::string(text);
+}
+
+class TEditor {
+ public:
+  TEditor(TFieldEditor& fields, TEditResult& result)
+      : fields_(fields), image_(fields.Image()), result_(result) {}
+
+  void Apply(const TEdit& edit) {
+    if (edit.name.rfind("field:", 0) == 0) return RawField(edit);
+    if (edit.name == "phases") return PhaseCount(edit);
+    if (edit.name == "chargerType") return ChargerType(edit);
+    if (const auto general = GeneralFields().find(edit.name); general != GeneralFields().end())
+      return Commit(general->second, edit);
+    if (edit.name.size() > 3 && edit.name[0] == 'p' && edit.name[2] == '.' &&
+        edit.name[1] >= '1' && edit.name[1] <= '5')
+      return Phase(edit.name[1] - '0', edit.name.substr(3), edit);
+    Fail("unknown parameter \"" + edit.name + "\"");
+  }
+
+ private:
+  void Fail(std::string why) {
+    result_.ok = false;
+    result_.error = std::move(why);
+  }
+
+  void Step(int field, Operation operation) {
+    if (operation == Operation::up)
+      fields_.StepFieldUp(field);
+    else
+      fields_.StepFieldDown(field);
+  }
+
+  // A control's text committed, or a key step in it, as the window does.
+  void Commit(int field, const TEdit& edit) {
+    if (edit.operation == Operation::set)
+      fields_.ParseField(field, edit.text);
+    else
+      Step(field, edit.operation);
+    image_.SyncReference();
+  }
+
+  void RawField(const TEdit& edit) {
+    const auto id = ReadWholeNumber(edit.name.substr(6));
+    if (!id || *id < 0 || *id >= kFieldCount || edit.operation != Operation::set)
+      return Fail("\"" + edit.name + "\" needs a field id 0 to 45 and a text");
+    Commit(*id, edit);
+  }
+
+  void PhaseCount(const TEdit& edit) {
+    int count = image_.phaseCount;
+    if (edit.operation == Operation::set) {
+      const auto typed = PhaseCountFromText(edit.text);
+      if (!typed) {
+        // The count stays; the control's own conversion error is all that shows.
+        result_.messages.push_back({"", "'" + edit.text + "' is not a valid integer value"});
+        return;
+      }
+      count = *typed;
+    } else {
+      count = std::clamp(count + (edit.operation == Operation::up ? 1 : -1), 1, kPhaseMax);
+      if (count == image_.phaseCount) return;
+    }
+    // Chosen from the list or stepped: the set has changed shape.
+    image_.phaseCount = count;
+    image_.SyncReference();
+    image_.modified = 1;
+  }
+
+  void ChargerType(const TEdit& edit) {
+    const auto number = ReadWholeNumber(edit.text);
+    if (edit.operation != Operation::set || !number || *number < 1 || *number > kChargerTypeCount)
+      return Fail("chargerType takes a charger type number 1 to 22");
+    image_.page[PageOffset::chargerType] = static_cast<std::uint8_t>(*number - 1);
+    image_.SelectTypeRecord();
+    image_.CheckCalibration();
+    if (Preveri_vrednosti_parametrov(fields_)) result_.messages.push_back({"", kLimitedMessage});
+    image_.SyncReference();
+  }
+
+  void Phase(int phase, std::string_view what, const TEdit& edit) {
+    if (phase > image_.phaseCount)
+      return Fail("phase " + std::to_string(phase) + " is not in use (" +
+                  std::to_string(image_.phaseCount) + " phases)");
+    const int k = phase - 1;
+    if (what == "switch") return SwitchCondition(k, edit);
+    if (what == "condition" && phase == 1) return Fail("phase 1 always runs: it has no condition");
+    if (what == "condition" && edit.operation == Operation::set) return Condition(k, edit.text);
+    if (const auto row = CellRows().find(what); row != CellRows().end()) {
+      Commit(CellField(phase, row->second), edit);
+      // Leaving a voltage or current cell checks the phase power.
+      if (row->second == 1 || row->second == 3) {
+        const auto power = fields_.CheckPhasePower(k, edit.operation == Operation::up);
+        if (power.message) result_.messages.push_back(*power.message);
+      }
+      return;
+    }
+    return Option(k, what, edit);
+  }
+
+  void SwitchCondition(int k, const TEdit& edit) {
+    const auto code = SwitchConditionCode(edit.text);
+    if (edit.operation != Operation::set || !code) {
+      std::string list;
+      for (const char* text : kSwitchListTexts) list += std::string(list.empty() ? "" : ", ") + "\"" + text + "\"";
+      return Fail("a switch condition is one of " + list);
+    }
+    image_.page[PhaseOffset(k, PhaseByte::switchCondition)] = *code;
+    image_.SyncReference();
+  }
+
+  void Condition(int k, const std::string& text) {
+    const std::string value = Trimmed(text);
+    TConditionPanel panel;
+    const double ic = image_.typeRecord->ampsPerCount;
+    if (value == "off") {
+      panel.mode = ConditionMode::off;
+    } else if (value.size() > 1 && value.back() == 'x') {
+      const auto runs = ReadWholeNumber(std::string_view(value).substr(0, value.size() - 1));
+      if (!runs || *runs < 1 || *runs > 20) return Fail("a condition of phase 1 runs is 1x to 20x");
+      panel = {ConditionMode::phaseRuns, "", *runs - 1};
+    } else if (value.size() > 2 && value.substr(value.size() - 2) == "Ah") {
+      panel = {ConditionMode::ah, Trimmed(std::string_view(value).substr(0, value.size() - 2)), -1};
+    } else {
+      return Fail("a condition is off, Kx (K runs of phase 1) or an amount like 120 Ah");
+    }
+    image_.page[PhaseOffset(k, PhaseByte::condition)] = ConditionCodeFromPanel(panel, ic, fields_.Format());
+    image_.SyncReference();
+  }
+
+  void Option(int k, std::string_view what, const TEdit& edit) {
+    std::uint8_t& flags = image_.page[PhaseOffset(k, PhaseByte::flags)];
+    TOptionsPanel panel = OptionsPanelFromFlags(flags);
+    const std::string value = Trimmed(edit.text);
+    if (edit.operation != Operation::set) return Fail("\"" + edit.name + "\" takes a value");
+    if (what == "led") {
+      static const std::map<std::string, LedChoice, std::less<>> leds = {
+          {"off", LedChoice::off}, {"on", LedChoice::on}, {"slow", LedChoice::blinkSlow},
+          {"fast", LedChoice::blinkFast}};
+      const auto led = leds.find(value);
+      if (led == leds.end()) return Fail("led is off, on, slow or fast");
+      panel.led = led->second;
+    } else {
+      bool* bit = what == "measureAh"       ? &panel.measureAh
+                  : what == "tempComp"      ? &panel.temperatureCompensation
+                  : what == "loadTimeLimit" ? &panel.loadTimeLimit
+                  : what == "fan"           ? &panel.fanControl
+                                            : nullptr;
+      if (!bit) return Fail("unknown parameter \"" + edit.name + "\"");
+      if (value != "0" && value != "1") return Fail("\"" + edit.name + "\" is 0 or 1");
+      *bit = value == "1";
+    }
+    flags = FlagsFromOptionsPanel(panel);
+    image_.SyncReference();
+  }
+
+  TFieldEditor& fields_;
+  TParameters& image_;
+  TEditResult& result_;
+};
+
+}  // namespace
+
+TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit) {
+  TEditResult result;
+  const auto parts = Split(edit);
+  if (!parts) {
+    result.ok = false;
+    result.error = "an edit is NAME=TEXT, NAME+ or NAME-, not \"" + std::string(edit) + "\"";
+    return result;
+  }
+  TEditor(fields, result).Apply(*parts);
+  return result;
+}
+
+std::string NamedEditHelp() {
+  return "General: phases, restartDays, restartVoltage, minStartVoltage, dropCompensation,\n"
+         "  batteryType, tempCompensation, maxVoltage, battTempMin, battTempMax, dischargeFrom,\n"
+         "  chargerType (1..22).\n"
+         "Per phase N (1..5): pN.maxVoltage, pN.minCurrent, pN.maxCurrent, pN.timeLimit (h:min),\n"
+         "  pN.switch (\"no switch\", \"Ub >= Umax\", \"Ib < Imin\", \"Time or Ub>=Umax\",\n"
+         "  \"Time or Ib<Imin\", \"time out\"), pN.condition (off, Kx, or an amount like 120 Ah),\n"
+         "  pN.led (off, on, slow, fast), pN.measureAh, pN.tempComp, pN.loadTimeLimit, pN.fan (0/1).\n"
+         "Directly: field:ID=TEXT (ID 0..45).\n";
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Message.h"
+#include "editor/fields/FieldEditor.h"
+
+struct TEditResult {
+  bool ok = true;
+  std::string error;               // why the edit could not be applied (ok false)
+  std::vector<TMessage> messages;  // what the window would have shown
+};
+
+// Applies one edit of a parameter set by name, exactly as the editor commits it:
+//   NAME=TEXT   the text as typed into the control, committed
+//   NAME+ NAME- a step with the "+" or "-" key
+//   field:ID=TEXT  the text parsed into field ID directly
+// General names: phases, restartDays, restartVoltage, minStartVoltage,
+// dropCompensation, batteryType, tempCompensation, maxVoltage, battTempMin,
+// battTempMax, dischargeFrom, chargerType. Per phase N: pN.maxVoltage,
+// pN.minCurrent, pN.maxCurrent, pN.timeLimit, pN.switch, pN.condition, pN.led,
+// pN.measureAh, pN.tempComp, pN.loadTimeLimit, pN.fan.
+TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit);
+
+// The names ApplyNamedEdit knows, for help texts.
+std::string NamedEditHelp();
