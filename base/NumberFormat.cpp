@@ -2,9 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -35,6 +33,13 @@ std::string Localise(const std::string& plain, const TNumberFormat& format, bool
   return out + rest;
 }
 
+// printf-style text of a number in the C locale, whatever the process locale is.
+std::string CText(double value, std::chars_format format, int precision) {
+  char buf[400];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+  return std::string(buf, result.ptr);
+}
+
 // Drops the sign of a number that shows as zero ("-0.00" is no number a person writes).
 std::string WithoutNegativeZero(std::string text) {
   if (text.empty() || text.front() != '-') return text;
@@ -47,23 +52,24 @@ std::string WithoutNegativeZero(std::string text) {
 
 std::string TNumberFormat::Num(double value, int precision, int decimals) const {
   if (!std::isfinite(value)) return value != value ? "NAN" : (value > 0 ? "INF" : "-INF");
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  const std::string scientific = CText(value, std::chars_format::scientific, precision - 1);
+  const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
   if (exponent + 1 > precision) {
     // Too many integer digits for the precision: exponent form.
-    std::snprintf(buf, sizeof buf, "%.*E", precision - 1, value);
-    return Localise(buf, *this, false);
+    std::string text = CText(value, std::chars_format::scientific, precision - 1);
+    const auto e = text.find('e');
+    const int power = std::atoi(text.c_str() + e + 1);
+    text = text.substr(0, e) + (power < 0 ? "E-" : "E+") + (std::abs(power) < 10 ? "0" : "") +
+           std::to_string(std::abs(power));
+    return Localise(text, *this, false);
   }
   // Round once, to whichever is coarser: the significant digits or the decimals.
   const int available = precision - 1 - exponent;
   std::string text;
   if (available >= decimals) {
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    text = buf;
+    text = CText(value, std::chars_format::fixed, decimals);
   } else {
-    std::snprintf(buf, sizeof buf, "%.*f", available, value);
-    text = buf;
+    text = CText(value, std::chars_format::fixed, available);
     if (available == 0 && decimals > 0) text += '.';
     text.append(static_cast<size_t>(decimals - available), '0');
   }
@@ -127,15 +133,13 @@ std::optional<double> TNumberFormat::ReadNumber(std::string_view text) const {
 }
 
 std::string TNumberFormat::Fixed(double value, int width, int decimals) const {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
-  return Localise(buf, *this, false);
+  std::string text = CText(value, std::chars_format::fixed, decimals);
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  return Localise(text, *this, false);
 }
 
 std::string TNumberFormat::General(double value) const {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  return Localise(buf, *this, false);
+  return Localise(CText(value, std::chars_format::general, 15), *this, false);
 }
 
 std::string TNumberFormat::Shortest(double value) const {

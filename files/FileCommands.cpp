@@ -1,5 +1,7 @@
 #include "files/FileCommands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,6 +19,18 @@ constexpr char kWriteError[] = "Write error";
 
 std::string WithoutExtension(const std::string& path) {
   return fs::path(path).replace_extension().string();
+}
+
+// The path with the given extension in place of its own. An extension that
+// differs only in case is kept, so that on a file system that tells case apart
+// "set.t61" is saved over itself and not beside itself.
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const std::string own = fs::path(path).extension().string();
+  const bool same = own.size() == extension.size() &&
+                    std::equal(own.begin(), own.end(), extension.begin(), [](char a, char b) {
+                      return std::toupper(static_cast<unsigned char>(a)) == b;
+                    });
+  return same ? path : WithoutExtension(path) + extension;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -41,8 +55,10 @@ bool TFileCommands::CheckLoadPar(const std::string& title) {
   return ui_.AskYesNo(title, "Load new parameters?");
 }
 
-void TFileCommands::CheckLimits() {
-  if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
+bool TFileCommands::CheckLimits() {
+  const bool limited = Preveri_vrednosti_parametrov(fields_);
+  if (limited) ui_.ShowMessage({"", kLimitedMessage});
+  return limited;
 }
 
 bool TFileCommands::LoadParameters(const std::string& path) {
@@ -92,20 +108,22 @@ void TFileCommands::New() {
   host_.UpdateCaption();
 }
 
-void TFileCommands::Open() {
-  if (host_.LinkBusy()) return;
-  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return;
+TFileCommands::TOpenResult TFileCommands::Open() {
+  TOpenResult result;
+  if (host_.LinkBusy()) return result;
+  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return result;
   const TFileDialog dialog{kOpenTitle, "(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?", "t61",
                            fs::path(openDialogFileName).filename().string(),
                            DirectoryOf(openDialogFileName)};
   if (const auto path = ui_.ChooseFileToOpen(dialog)) {
     openDialogFileName = *path;
     host_.PauseMonitor();
-    LoadParameters(*path);
+    result.loaded = LoadParameters(*path);
     host_.ResumeMonitor();
   }
-  CheckLimits();
+  result.limited = CheckLimits();
   host_.RefreshParameters();
+  return result;
 }
 
 void TFileCommands::PrepareSave() {
@@ -134,48 +152,49 @@ bool TFileCommands::ExportReport(ActivePage page, const std::string& path) {
   return false;
 }
 
-void TFileCommands::Save() {
-  if (host_.LinkBusy()) return;
+bool TFileCommands::Save() {
+  if (host_.LinkBusy()) return false;
   PrepareSave();
   const std::string& name = image_.fileName;
-  if (name.empty() || name == kUntitled || name == kChargerData) {
-    SaveUnderChosenName();
-    return;
-  }
-  const std::string base = WithoutExtension(name);
+  if (name.empty() || name == kUntitled || name == kChargerData) return SaveUnderChosenName();
   const ActivePage page = host_.CurrentPage();
   if (page == ActivePage::parameters) {
-    if (SaveParameterFile(base + ".T61")) host_.UpdateCaption();
-  } else if (IsReportPage(page)) {
-    ExportReport(page, base + ".TXT");
+    const bool saved = SaveParameterFile(WithExtension(name, ".T61"));
+    if (saved) host_.UpdateCaption();
+    return saved;
   }
+  return IsReportPage(page) && ExportReport(page, WithExtension(name, ".TXT"));
 }
 
-void TFileCommands::SaveAs() {
-  if (host_.LinkBusy()) return;
+bool TFileCommands::SaveAs() {
+  if (host_.LinkBusy()) return false;
   PrepareSave();
-  SaveUnderChosenName();
+  return SaveUnderChosenName();
 }
 
-void TFileCommands::SaveUnderChosenName() {
+bool TFileCommands::SaveUnderChosenName() {
   const ActivePage page = host_.CurrentPage();
   const bool report = IsReportPage(page);
   const TFileDialog dialog{"Save Data", report ? "(*.TXT)|*.TXT" : "(*.T61)|*.T61", ".T61",
                            fs::path(WithoutExtension(image_.fileName)).filename().string(),
                            DirectoryOf(openDialogFileName)};
   const auto chosen = ui_.ChooseFileToSave(dialog);
-  if (!chosen) return;
+  if (!chosen) return false;
   std::string path = *chosen;
   if (!fs::path(path).has_extension()) path += report ? ".TXT" : ".T61";
+  bool saved = false;
   if (page == ActivePage::parameters) {
-    if (SaveParameterFile(path)) {
+    saved = SaveParameterFile(path);
+    if (saved) {
       image_.fileName = path;
       openDialogFileName = path;
     }
   } else if (report) {
-    if (ExportReport(page, path)) image_.fileName = path;
+    saved = ExportReport(page, path);
+    if (saved) image_.fileName = path;
   }
   host_.UpdateCaption();
+  return saved;
 }
 
 bool TFileCommands::MayClose() {

@@ -42,10 +42,16 @@ class TFileCommands {
   TFileCommands(TFieldEditor& fields, TUserInterface& ui, TFileCommandHost& host,
                 std::string templatePath);
 
+  struct TOpenResult {
+    bool loaded = false;   // a file was picked and loaded
+    bool limited = false;  // the limit check changed the set
+  };
+
   void New();
-  void Open();
-  void Save();
-  void SaveAs();
+  TOpenResult Open();
+  // True when the page was saved or the report exported.
+  bool Save();
+  bool SaveAs();
   // The common open path; true when the set was loaded.
   bool LoadParameters(const std::string& path);
   // Asked when the window closes; false keeps it open.
@@ -57,9 +63,9 @@ class TFileCommands {
   std::string openDialogFileName = "Untitled.T61";
 
  private:
-  void CheckLimits();
+  bool CheckLimits();
   void PrepareSave();
-  void SaveUnderChosenName();
+  bool SaveUnderChosenName();
   // Saves the parameter page; false after "Write error".
   bool SaveParameterFile(const std::string& path);
   bool ExportReport(ActivePage page, const std::string& path);

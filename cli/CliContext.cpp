@@ -1,0 +1,34 @@
+#include "cli/CliContext.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+std::string TCliContext::TemplatePath() const {
+  return (std::filesystem::path(installDir) / "New.T61").string();
+}
+
+int UsageError(const std::string& text) {
+  std::cerr << "batlink-cli: " << text << "\n(see batlink-cli --help)\n";
+  return kExitUsage;
+}
+
+std::string TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing) {
+  const auto at = std::find(args.begin(), args.end(), name);
+  if (at == args.end()) return {};
+  if (at + 1 == args.end()) {
+    missing = true;
+    args.erase(at);
+    return {};
+  }
+  std::string value = *(at + 1);
+  args.erase(at, at + 2);
+  return value;
+}
+
+bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
+  const auto at = std::find(args.begin(), args.end(), name);
+  if (at == args.end()) return false;
+  args.erase(at);
+  return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/NumberFormat.h"
+#include "cli/TerminalUi.h"
+
+// Exit status of batlink-cli.
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitRefused = 3 };
+
+// Numbers as in an English (United States) locale, whatever the environment,
+// so that output stays stable for scripts.
+inline const TNumberFormat kCliNumberFormat{".", ","};
+
+// What every command is given: the global options and the terminal.
+struct TCliContext {
+  std::string installDir;
+  TTerminalUi& ui;
+  std::vector<std::string> args;  // the command's own arguments
+
+  std::string TemplatePath() const;
+};
+
+// A usage mistake: the message on stderr, exit status 2.
+int UsageError(const std::string& text);
+
+// The value of "--name VALUE" among args, removed from them; empty when absent.
+// Sets `missing` when the option is there without a value.
+std::string TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing);
+bool TakeFlag(std::vector<std::string>& args, const std::string& name);
+
+int RunDump(TCliContext& context);
+int RunSet(TCliContext& context);
+int RunNew(TCliContext& context);

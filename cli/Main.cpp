@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "cli/CliContext.h"
+#include "editor/fields/NamedEdits.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: batlink-cli [--install-dir DIR] [--yes] COMMAND [ARGS]\n"
+    "\n"
+    "Global options (before the command):\n"
+    "  --install-dir DIR  where BATLINK.CFG and New.T61 are (default: $BATLINK_HOME,\n"
+    "                     else the program's folder)\n"
+    "  --yes              answer Yes to every question (without it a question is asked\n"
+    "                     on the terminal; with no terminal it counts as No)\n"
+    "\n"
+    "Commands:\n"
+    "  dump FILE [--json]            show a parameter file as the Parameters page does\n"
+    "  set FILE EDIT... [-o OUT]     edit a parameter file and save it\n"
+    "  new -o OUT                    a new parameter file from the template\n"
+    "\n"
+    "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
+    "access rules. 'batlink-cli COMMAND --help' tells more.\n";
+
+const std::map<std::string, std::string> kCommandHelp = {
+    {"dump",
+     "usage: batlink-cli dump FILE [--json]\n"
+     "Opens FILE as File > Open does (messages on stderr) and prints the charger type,\n"
+     "serial number, firmware version, the general parameters and the phase table.\n"
+     "--json prints one object: result, page (hex, as loaded), limited, versionHundredths,\n"
+     "revisionMajor, revisionMinor, versionCode, importedOld, valid, phaseCount,\n"
+     "chargerType, serialNumber, Ki, Ku and, for a valid set, fields (ids \"0\"..\"45\").\n"},
+    {"set",
+     "usage: batlink-cli set FILE EDIT... [-o OUT]\n"
+     "Opens FILE, applies each EDIT as the editor commits it, then saves as File > Save\n"
+     "does, to OUT or to FILE. An EDIT is NAME=TEXT, NAME+ or NAME-.\n"},
+    {"new",
+     "usage: batlink-cli new -o OUT\n"
+     "Starts a parameter set from the template New.T61 of the install folder and saves\n"
+     "it to OUT.\n"},
+};
+
+std::string ProgramDirectory(const char* argv0) {
+  std::error_code error;
+  auto self = std::filesystem::canonical("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argv0, error);
+  return self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string installDir;
+  bool assumeYes = false;
+  size_t at = 0;
+  for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
+    if (args[at] == "--help") {
+      std::cout << kUsage;
+      return kExitOk;
+    } else if (args[at] == "--yes") {
+      assumeYes = true;
+    } else if (args[at] == "--install-dir" && at + 1 < args.size()) {
+      installDir = args[++at];
+    } else {
+      return UsageError("unknown option " + args[at]);
+    }
+  }
+  if (at == args.size()) return UsageError("no command given");
+  const std::string command = args[at];
+  std::vector<std::string> commandArgs(args.begin() + static_cast<long>(at) + 1, args.end());
+
+  if (installDir.empty()) {
+    const char* home = std::getenv("BATLINK_HOME");
+    installDir = home && *home ? home : ProgramDirectory(argv[0]);
+  }
+  if (std::find(commandArgs.begin(), commandArgs.end(), "--help") != commandArgs.end()) {
+    const auto help = kCommandHelp.find(command);
+    if (help == kCommandHelp.end()) return UsageError("unknown command " + command);
+    std::cout << help->second;
+    if (command == "set") std::cout << NamedEditHelp();
+    return kExitOk;
+  }
+
+  TTerminalUi ui(assumeYes);
+  TCliContext context{installDir, ui, commandArgs};
+  if (command == "dump") return RunDump(context);
+  if (command == "set") return RunSet(context);
+  if (command == "new") return RunNew(context);
+  return UsageError("unknown command " + command);
+}

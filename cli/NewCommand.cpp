@@ -1,0 +1,18 @@
+#include "cli/CliContext.h"
+#include "cli/OfflineHost.h"
+
+int RunNew(TCliContext& context) {
+  auto& args = context.args;
+  bool missing = false;
+  const std::string out = TakeOption(args, "-o", missing);
+  if (missing || out.empty() || !args.empty()) return UsageError("new takes -o FILE");
+
+  TParameters image;
+  TFieldEditor fields(image, kCliNumberFormat);
+  TOfflineHost host(fields);
+  TFileCommands commands(fields, context.ui, host, context.TemplatePath());
+  commands.New();
+  if (image.valid != 1) return kExitFailed;
+  context.ui.chosenFiles = {out};
+  return commands.SaveAs() ? kExitOk : kExitFailed;
+}

@@ -1,0 +1,31 @@
+#include <iostream>
+
+#include "cli/CliContext.h"
+#include "cli/OfflineHost.h"
+#include "editor/fields/NamedEdits.h"
+
+int RunSet(TCliContext& context) {
+  auto& args = context.args;
+  bool missing = false;
+  const std::string out = TakeOption(args, "-o", missing);
+  if (missing) return UsageError("-o needs a file name");
+  if (args.size() < 2) return UsageError("set takes a parameter file and at least one edit");
+
+  TParameters image;
+  TFieldEditor fields(image, kCliNumberFormat);
+  TOfflineHost host(fields);
+  TFileCommands commands(fields, context.ui, host, context.TemplatePath());
+  context.ui.chosenFiles = {args[0]};
+  if (!commands.Open().loaded) return kExitFailed;
+
+  for (size_t i = 1; i < args.size(); ++i) {
+    const TEditResult result = ApplyNamedEdit(fields, args[i]);
+    for (const auto& message : result.messages) context.ui.ShowMessage(message);
+    if (!result.ok) return UsageError(result.error + "; nothing was saved");
+    host.RefreshParameters();
+  }
+
+  if (out.empty()) return commands.Save() ? kExitOk : kExitFailed;
+  context.ui.chosenFiles = {out};
+  return commands.SaveAs() ? kExitOk : kExitFailed;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "base/UserInterface.h"
+
+// The person at a terminal: messages go to stderr with their titles; questions
+// are asked on the terminal, answered Yes by --yes, and count as No when there
+// is no terminal to ask on.
+class TTerminalUi : public TUserInterface {
+ public:
+  explicit TTerminalUi(bool assumeYes);
+
+  // The file names the command line has already chosen, taken in order by the
+  // open and save dialogs.
+  std::deque<std::string> chosenFiles;
+  int messageCount = 0;
+
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+  void ShowMessage(const TMessage& message) override;
+  std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override;
+  std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override;
+  void ShowProgress(int count, const std::string& caption) override;
+  void StepProgress() override;
+  void HideProgress() override;
+  void ProcessPendingMessages() override {}
+
+ private:
+  std::optional<std::string> TakeChosenFile();
+  // The answer typed at the terminal, lower-cased; empty without a terminal.
+  std::string Ask(const std::string& title, const std::string& text, const char* choices);
+
+  bool assumeYes_;
+  bool progressShown_ = false;
+  int progressTotal_ = 0;
+  int progressDone_ = 0;
+  std::string progressCaption_;
+};
