@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -15,7 +17,9 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Puts the locale's characters into a C-formatted number ("  -1234.5e+01").
 std::string Localise(const std::string& plain, const TNumberFormat& format, bool group) {
@@ -133,9 +137,14 @@ std::optional<double> TNumberFormat::ReadNumber(std::string_view text) const {
 }
 
 std::string TNumberFormat::Fixed(double value, int width, int decimals) const {
+  return Localise(PrintfFixed(value, width, decimals), *this, false);
+}
+
+std::string PrintfFixed(double value, int width, int decimals) {
   std::string text = CText(value, std::chars_format::fixed, decimals);
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
-  return Localise(text, *this, false);
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  return text;
 }
 
 std::string TNumberFormat::General(double value) const {

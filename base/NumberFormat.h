@@ -31,6 +31,9 @@ struct TNumberFormat {
   std::string Shortest(double value) const;
 };
 
+// printf's "%W.Df" in the C locale: always ".", whatever the process locale.
+std::string PrintfFixed(double value, int width, int decimals);
+
 // A whole number as typed: surrounding blanks, an optional sign, digits; no
 // value beyond the 32-bit range.
 std::optional<int> ReadWholeNumber(std::string_view text);

@@ -20,12 +20,14 @@ std::string Padded(const std::string& text, size_t width) {
 }  // namespace
 
 std::string FirmwareText(const TParameters& image) {
-  if (image.versionHundredths == 255) return "none (parameters edited after they came from a charger)";
+  if (image.versionHundredths == 255)
+    return "none (parameters edited after they came from a charger)";
   char text[64];
   std::snprintf(text, sizeof text, "%4.2f", (image.versionCode + 200) * 0.01);
   std::string result = text;
   if (image.revisionMajor != 255) {
-    std::snprintf(text, sizeof text, ", revision: %d.%03d", image.revisionMajor, image.revisionMinor);
+    std::snprintf(text, sizeof text, ", revision: %d.%03d", image.revisionMajor,
+                  image.revisionMinor);
     result += text;
   }
   return result;
@@ -44,7 +46,8 @@ std::string ParametersText(const TParameters& image, const TParametersView& view
     out << '\n';
   }
   out << '\n' << Padded(ROW_TITLES[0], 25);
-  for (size_t c = 1; c <= view.phases.size(); ++c) out << Padded(PhaseHeader(static_cast<int>(c)), 18);
+  for (size_t c = 1; c <= view.phases.size(); ++c)
+    out << Padded(PhaseHeader(static_cast<int>(c)), 18);
   out << '\n';
   for (int row = 1; row < static_cast<int>(ROW_TITLES.size()); ++row) {
     out << Padded(ROW_TITLES[row], 25);

@@ -1,14 +1,16 @@
 #include "cli/TerminalUi.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <iostream>
 
-#include <unistd.h>
-
 namespace {
 
-bool IsTerminal(int fd) { return isatty(fd) == 1; }
+bool IsTerminal(int fd) {
+  return isatty(fd) == 1;
+}
 
 void PrintMessage(const std::string& title, const std::string& text) {
   std::cerr << (title.empty() ? "" : title + ": ") << text << '\n';
@@ -18,7 +20,8 @@ void PrintMessage(const std::string& title, const std::string& text) {
 
 TTerminalUi::TTerminalUi(bool assumeYes) : assumeYes_(assumeYes) {}
 
-std::string TTerminalUi::Ask(const std::string& title, const std::string& text, const char* choices) {
+std::string TTerminalUi::Ask(const std::string& title, const std::string& text,
+                             const char* choices) {
   if (!IsTerminal(STDIN_FILENO)) return {};
   std::cerr << (title.empty() ? "" : title + ": ") << text << " [" << choices << "] " << std::flush;
   std::string answer;
@@ -53,9 +56,13 @@ std::optional<std::string> TTerminalUi::TakeChosenFile() {
   return file;
 }
 
-std::optional<std::string> TTerminalUi::ChooseFileToOpen(const TFileDialog&) { return TakeChosenFile(); }
+std::optional<std::string> TTerminalUi::ChooseFileToOpen(const TFileDialog&) {
+  return TakeChosenFile();
+}
 
-std::optional<std::string> TTerminalUi::ChooseFileToSave(const TFileDialog&) { return TakeChosenFile(); }
+std::optional<std::string> TTerminalUi::ChooseFileToSave(const TFileDialog&) {
+  return TakeChosenFile();
+}
 
 void TTerminalUi::ShowProgress(int count, const std::string& caption) {
   progressShown_ = IsTerminal(STDERR_FILENO);
@@ -69,8 +76,9 @@ void TTerminalUi::StepProgress() {
   ++progressDone_;
   const int width = 40;
   const int filled = width * std::min(progressDone_, progressTotal_) / progressTotal_;
-  std::fprintf(stderr, "\r%s [%s%s] %3d%%", progressCaption_.c_str(), std::string(filled, '#').c_str(),
-               std::string(width - filled, ' ').c_str(), 100 * std::min(progressDone_, progressTotal_) / progressTotal_);
+  std::fprintf(stderr, "\r%s [%s%s] %3d%%", progressCaption_.c_str(),
+               std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(),
+               100 * std::min(progressDone_, progressTotal_) / progressTotal_);
 }
 
 void TTerminalUi::HideProgress() {

@@ -42,7 +42,8 @@ bool SetCounter(TParameters& image, const std::string& line) {
   if (std::sscanf(line.c_str(), "u%u[%u]=%lu", &width, &offset, &value) != 3) return false;
   const unsigned bytes = width / 8;
   if ((width != 8 && width != 16 && width != 32) || offset + bytes > 256) return false;
-  for (unsigned i = 0; i < bytes; ++i) image.page[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (unsigned i = 0; i < bytes; ++i)
+    image.page[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
   return true;
 }
 

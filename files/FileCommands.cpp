@@ -79,7 +79,8 @@ bool TFileCommands::LoadParameters(const std::string& path) {
     return false;
   }
   if (image_.importedOld)
-    ui_.ShowMessage({"", "Parameters imported from a file generated with BATLINK2 - check the values!"});
+    ui_.ShowMessage(
+        {"", "Parameters imported from a file generated with BATLINK2 - check the values!"});
   image_.ahReportValid = image_.statusReportValid = image_.versionHundredths != 255 ? 1 : 0;
   image_.CheckCalibration();
   image_.fileName = path;
@@ -204,10 +205,8 @@ bool TFileCommands::MayClose() {
       SaveAs();
       // A cancelled or failed save keeps the window, and the changes, open.
       return image_.modified != 1;
-    case TAnswer::no:
-      return true;
-    case TAnswer::cancel:
-      return false;
+    case TAnswer::no: return true;
+    case TAnswer::cancel: return false;
   }
   return false;
 }

@@ -8,8 +8,8 @@
 #include "model/Parameters.h"
 
 // Results of LoadFile besides those of Validate.
-inline constexpr int kFileUnreadable = -1;       // missing, wrong size, short, both checks wrong
-inline constexpr int kFileVariantUnknown = -2;   // a variant byte other than 0 and 2
+inline constexpr int kFileUnreadable = -1;      // missing, wrong size, short, both checks wrong
+inline constexpr int kFileVariantUnknown = -2;  // a variant byte other than 0 and 2
 
 inline constexpr std::size_t kParameterFileSize = 611;
 inline constexpr std::size_t kOldLayoutFileSize = 610;

@@ -16,7 +16,9 @@ std::uint8_t CountByte(double x) {
   return static_cast<std::uint8_t>(std::clamp(std::trunc(x), 0.0, 255.0));
 }
 
-std::uint8_t Low8(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t Low8(int value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
 
 }  // namespace
 
@@ -214,7 +216,8 @@ void TParameters::ConvertOldLayout() {
 }
 
 void TParameters::ConvertOlderGeneration() {
-  for (int i = 0; i < kPhaseMax; ++i) page[PhaseOffset(i, PhaseByte::flags)] |= PhaseFlag::fanControl;
+  for (int i = 0; i < kPhaseMax; ++i)
+    page[PhaseOffset(i, PhaseByte::flags)] |= PhaseFlag::fanControl;
   page[244] = page[245] = page[247] = 0;
   CountPhases();
   UpdateChecks();

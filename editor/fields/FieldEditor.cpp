@@ -21,11 +21,17 @@ constexpr int kDropCompHigh = 120;
 constexpr int kFirstTypeWithOptions = 18;
 
 // trunc(x) as a code; far-out values saturate so that every clamp still works.
-int Code(double x) { return static_cast<int>(std::clamp(std::trunc(x), -1e9, 1e9)); }
+int Code(double x) {
+  return static_cast<int>(std::clamp(std::trunc(x), -1e9, 1e9));
+}
 
-int Mod256(int x) { return ((x % 256) + 256) % 256; }
+int Mod256(int x) {
+  return ((x % 256) + 256) % 256;
+}
 
-std::uint8_t Byte(int x) { return static_cast<std::uint8_t>(Mod256(x)); }
+std::uint8_t Byte(int x) {
+  return static_cast<std::uint8_t>(Mod256(x));
+}
 
 // Clamps with the upper bound tested first and the lower bound applied last.
 int LimitCode(int code, int low, int high) {
@@ -105,22 +111,18 @@ std::string TFieldEditor::RenderField(int fieldId) {
   const double Vs = t.voltageStep;
   auto volts = [&](int code) { return format_.Num((code + V0) * Vs, 5, 2); };
   const int b = f.offset >= 0 ? page[f.offset] : 0;
-  const int switchCondition = f.phase >= 0 ? page[PhaseOffset(f.phase, PhaseByte::switchCondition)] : 0;
+  const int switchCondition =
+      f.phase >= 0 ? page[PhaseOffset(f.phase, PhaseByte::switchCondition)] : 0;
   char buf[64];
 
   switch (f.kind) {
     case FieldKind::phaseCount:
       std::snprintf(buf, sizeof buf, "%1d", image_.phaseCount);
       return buf;
-    case FieldKind::restartDays:
-      std::snprintf(buf, sizeof buf, "%1d", b);
-      return buf;
-    case FieldKind::restartVoltage:
-      return volts(b);
-    case FieldKind::minStartVoltage:
-      return format_.Num(Mod256(b + V0) * Vs, 5, 2);
-    case FieldKind::dropCompensation:
-      return format_.Num(b * Vs * 0.1, 5, 2);
+    case FieldKind::restartDays: std::snprintf(buf, sizeof buf, "%1d", b); return buf;
+    case FieldKind::restartVoltage: return volts(b);
+    case FieldKind::minStartVoltage: return format_.Num(Mod256(b + V0) * Vs, 5, 2);
+    case FieldKind::dropCompensation: return format_.Num(b * Vs * 0.1, 5, 2);
     case FieldKind::batteryType: {
       int n = Mod256(b + 1);
       if (image_.ChargerTypeIndex() < kFirstTypeWithOptions && n > 16) {
@@ -131,14 +133,12 @@ std::string TFieldEditor::RenderField(int fieldId) {
     }
     case FieldKind::tempCompensation:
       return format_.Num(b * static_cast<double>(t.tempCompStep), 5, 1);
-    case FieldKind::maxVoltage:
-      return volts(LimitCode(b, kMaxVoltageLow, t.maxVoltageLimitCode));
+    case FieldKind::maxVoltage: return volts(LimitCode(b, kMaxVoltageLow, t.maxVoltageLimitCode));
     case FieldKind::battTempMin:
     case FieldKind::battTempMax:
       std::snprintf(buf, sizeof buf, "%4d", TemperatureOfCode(b));
       return buf;
-    case FieldKind::dischargeFrom:
-      return volts(LimitCode(b, 0, kDischargeFromHigh));
+    case FieldKind::dischargeFrom: return volts(LimitCode(b, 0, kDischargeFromHigh));
     case FieldKind::phaseMaxVoltage:
       return volts(LimitCode(b, t.phaseVoltageMinCode, t.powerVoltageCode));
     case FieldKind::phaseMinCurrent:
@@ -148,20 +148,18 @@ std::string TFieldEditor::RenderField(int fieldId) {
                            5, 1) +
                " mV/\u00B0C";
       return CurrentText(b);
-    case FieldKind::phaseMaxCurrent:
-      return CurrentText(b);
+    case FieldKind::phaseMaxCurrent: return CurrentText(b);
     case FieldKind::timeLimit: {
       if (switchCondition & kNoSwitchBit) return "---- ";
-      if (!(page[PhaseOffset(f.phase, PhaseByte::flags)] & PhaseFlag::loadTimeLimit)) return "--:--";
+      if (!(page[PhaseOffset(f.phase, PhaseByte::flags)] & PhaseFlag::loadTimeLimit))
+        return "--:--";
       const unsigned ticks = image_.U16(f.offset);
       std::snprintf(buf, sizeof buf, "%2u:%02u", ticks / kTicksPerHour,
                     ticks % kTicksPerHour / kTicksPerMinute);
       return buf;
     }
-    case FieldKind::switchCondition:
-      return SwitchConditionText(b);
-    case FieldKind::firstPhaseCondition:
-      return "----";
+    case FieldKind::switchCondition: return SwitchConditionText(b);
+    case FieldKind::firstPhaseCondition: return "----";
     case FieldKind::condition:
       if (b == 0) return "----";
       if (b <= 20) return PhaseRunsText(b);
@@ -189,8 +187,7 @@ void TFieldEditor::ParseField(int fieldId, std::string_view text) {
     case FieldKind::switchCondition:
     case FieldKind::firstPhaseCondition:
     case FieldKind::condition:
-    case FieldKind::options:
-      return;
+    case FieldKind::options: return;
     case FieldKind::restartDays:
       if (const auto n = ReadWholeNumber(text)) page[f.offset] = Byte(std::clamp(*n, 0, 255));
       return;
@@ -205,7 +202,8 @@ void TFieldEditor::ParseField(int fieldId, std::string_view text) {
       return;
     }
     case FieldKind::timeLimit:
-      if (const auto ticks = ReadTimeLimit(text)) image_.SetU16(f.offset, static_cast<unsigned>(*ticks));
+      if (const auto ticks = ReadTimeLimit(text))
+        image_.SetU16(f.offset, static_cast<unsigned>(*ticks));
       return;
     case FieldKind::phaseMinCurrent:
       if (page[PhaseOffset(f.phase, PhaseByte::switchCondition)] & kNoSwitchBit) {
@@ -215,14 +213,14 @@ void TFieldEditor::ParseField(int fieldId, std::string_view text) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (!v) return;
 
   switch (f.kind) {
     case FieldKind::restartVoltage:
-      page[f.offset] = Byte(LimitCode(voltageCode(), t.restartVoltageMinCode, t.restartVoltageMaxCode));
+      page[f.offset] =
+          Byte(LimitCode(voltageCode(), t.restartVoltageMinCode, t.restartVoltageMaxCode));
       return;
     case FieldKind::minStartVoltage: {
       const int low = Mod256(t.minStartOffset + V0);
@@ -255,17 +253,18 @@ void TFieldEditor::ParseField(int fieldId, std::string_view text) {
       page[f.offset] = Byte(LimitCode(voltageCode(), t.phaseVoltageMinCode, t.powerVoltageCode));
       return;
     case FieldKind::phaseMinCurrent:
-    case FieldKind::phaseMaxCurrent:
-      page[f.offset] = Byte(CurrentCode(*v));
-      return;
-    default:
-      return;
+    case FieldKind::phaseMaxCurrent: page[f.offset] = Byte(CurrentCode(*v)); return;
+    default: return;
   }
 }
 
-void TFieldEditor::StepFieldUp(int fieldId) { Step(fieldId, +1); }
+void TFieldEditor::StepFieldUp(int fieldId) {
+  Step(fieldId, +1);
+}
 
-void TFieldEditor::StepFieldDown(int fieldId) { Step(fieldId, -1); }
+void TFieldEditor::StepFieldDown(int fieldId) {
+  Step(fieldId, -1);
+}
 
 void TFieldEditor::Step(int fieldId, int direction) {
   const TFieldDescriptor& f = FIELDS.at(static_cast<size_t>(fieldId));
@@ -278,11 +277,10 @@ void TFieldEditor::Step(int fieldId, int direction) {
   switch (f.kind) {
     case FieldKind::restartDays:
     case FieldKind::tempCompensation:
-    case FieldKind::condition:
-      page[f.offset] = Byte(std::clamp(next, 0, 255));
-      return;
+    case FieldKind::condition: page[f.offset] = Byte(std::clamp(next, 0, 255)); return;
     case FieldKind::restartVoltage:
-      if (up ? b < t.restartVoltageMaxCode : b > t.restartVoltageMinCode) page[f.offset] = Byte(next);
+      if (up ? b < t.restartVoltageMaxCode : b > t.restartVoltageMinCode)
+        page[f.offset] = Byte(next);
       return;
     case FieldKind::minStartVoltage: {
       const int w = Mod256(b + t.voltageOffset);
@@ -330,8 +328,7 @@ void TFieldEditor::Step(int fieldId, int direction) {
     case FieldKind::batteryType:
     case FieldKind::switchCondition:
     case FieldKind::firstPhaseCondition:
-    case FieldKind::options:
-      return;
+    case FieldKind::options: return;
   }
 }
 

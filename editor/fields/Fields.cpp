@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr TFieldDescriptor General(FieldKind kind, int offset) { return {kind, offset, -1}; }
+constexpr TFieldDescriptor General(FieldKind kind, int offset) {
+  return {kind, offset, -1};
+}
 
 constexpr std::array<TFieldDescriptor, kFieldCount> MakeFields() {
   std::array<TFieldDescriptor, kFieldCount> f{};
@@ -25,10 +27,11 @@ constexpr std::array<TFieldDescriptor, kFieldCount> MakeFields() {
     f[CellField(c, 2)] = {FieldKind::phaseMinCurrent, PageOffset::phaseMinCurrent + k, k};
     f[CellField(c, 3)] = {FieldKind::phaseMaxCurrent, PageOffset::phaseMaxCurrent + k, k};
     f[CellField(c, 4)] = {FieldKind::timeLimit, PhaseOffset(k, PhaseByte::timeLimit), k};
-    f[CellField(c, 5)] = {FieldKind::switchCondition, PhaseOffset(k, PhaseByte::switchCondition), k};
-    f[CellField(c, 6)] = k == 0 ? TFieldDescriptor{FieldKind::firstPhaseCondition, -1, 0}
-                                : TFieldDescriptor{FieldKind::condition,
-                                                   PhaseOffset(k, PhaseByte::condition), k};
+    f[CellField(c, 5)] = {FieldKind::switchCondition, PhaseOffset(k, PhaseByte::switchCondition),
+                          k};
+    f[CellField(c, 6)] =
+        k == 0 ? TFieldDescriptor{FieldKind::firstPhaseCondition, -1, 0}
+               : TFieldDescriptor{FieldKind::condition, PhaseOffset(k, PhaseByte::condition), k};
     f[CellField(c, 7)] = {FieldKind::options, PhaseOffset(k, PhaseByte::flags), k};
   }
   return f;

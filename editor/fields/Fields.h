@@ -41,4 +41,6 @@ struct TFieldDescriptor {
 extern const std::array<TFieldDescriptor, kFieldCount> FIELDS;
 
 // The field of grid cell (column 1..5, row 1..7).
-constexpr int CellField(int column, int row) { return 5 * row + column + 5; }
+constexpr int CellField(int column, int row) {
+  return 5 * row + column + 5;
+}

@@ -24,7 +24,8 @@ bool Preveri_vrednosti_parametrov(TFieldEditor& fields) {
   for (int k = 0; k < kPhaseMax; ++k) {
     const double U = fields.RenderedNumber(CellField(k + 1, 1));
     const double I = fields.RenderedNumber(CellField(k + 1, 3));
-    if (maxPower < U * I) fields.ParseField(CellField(k + 1, 3), fields.Format().Shortest(maxPower / U));
+    if (maxPower < U * I)
+      fields.ParseField(CellField(k + 1, 3), fields.Format().Shortest(maxPower / U));
   }
   return image.page != before;
 }

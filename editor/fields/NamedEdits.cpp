@@ -22,7 +22,8 @@ struct TEdit {
 
 std::optional<TEdit> Split(std::string_view edit) {
   if (const auto equals = edit.find('='); equals != std::string_view::npos)
-    return TEdit{std::string(edit.substr(0, equals)), Operation::set, std::string(edit.substr(equals + 1))};
+    return TEdit{std::string(edit.substr(0, equals)), Operation::set,
+                 std::string(edit.substr(equals + 1))};
   if (edit.size() > 1 && (edit.back() == '+' || edit.back() == '-'))
     return TEdit{std::string(edit.substr(0, edit.size() - 1)),
                  edit.back() == '+' ? Operation::up : Operation::down, ""};
@@ -31,10 +32,9 @@ std::optional<TEdit> Split(std::string_view edit) {
 
 const std::map<std::string, int, std::less<>>& GeneralFields() {
   static const std::map<std::string, int, std::less<>> fields = {
-      {"restartDays", 1},      {"restartVoltage", 2},   {"minStartVoltage", 3},
-      {"dropCompensation", 4}, {"batteryType", 5},      {"tempCompensation", 6},
-      {"maxVoltage", 7},       {"battTempMin", 8},      {"battTempMax", 9},
-      {"dischargeFrom", 10}};
+      {"restartDays", 1}, {"restartVoltage", 2},   {"minStartVoltage", 3}, {"dropCompensation", 4},
+      {"batteryType", 5}, {"tempCompensation", 6}, {"maxVoltage", 7},      {"battTempMin", 8},
+      {"battTempMax", 9}, {"dischargeFrom", 10}};
   return fields;
 }
 
@@ -46,8 +46,10 @@ const std::map<std::string, int, std::less<>>& CellRows() {
 }
 
 std::string Trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return std::string(text);
 }
 
@@ -62,8 +64,8 @@ class TEditor {
     if (edit.name == "chargerType") return ChargerType(edit);
     if (const auto general = GeneralFields().find(edit.name); general != GeneralFields().end())
       return Commit(general->second, edit);
-    if (edit.name.size() > 3 && edit.name[0] == 'p' && edit.name[2] == '.' &&
-        edit.name[1] >= '1' && edit.name[1] <= '5')
+    if (edit.name.size() > 3 && edit.name[0] == 'p' && edit.name[2] == '.' && edit.name[1] >= '1' &&
+        edit.name[1] <= '5')
       return Phase(edit.name[1] - '0', edit.name.substr(3), edit);
     Fail("unknown parameter \"" + edit.name + "\"");
   }
@@ -152,7 +154,8 @@ class TEditor {
     const auto code = SwitchConditionCode(edit.text);
     if (edit.operation != Operation::set || !code) {
       std::string list;
-      for (const char* text : kSwitchListTexts) list += std::string(list.empty() ? "" : ", ") + "\"" + text + "\"";
+      for (const char* text : kSwitchListTexts)
+        list += std::string(list.empty() ? "" : ", ") + "\"" + text + "\"";
       return Fail("a switch condition is one of " + list);
     }
     image_.page[PhaseOffset(k, PhaseByte::switchCondition)] = *code;
@@ -174,7 +177,8 @@ class TEditor {
     } else {
       return Fail("a condition is off, Kx (K runs of phase 1) or an amount like 120 Ah");
     }
-    image_.page[PhaseOffset(k, PhaseByte::condition)] = ConditionCodeFromPanel(panel, ic, fields_.Format());
+    image_.page[PhaseOffset(k, PhaseByte::condition)] =
+        ConditionCodeFromPanel(panel, ic, fields_.Format());
     image_.SyncReference();
   }
 
@@ -185,7 +189,9 @@ class TEditor {
     if (edit.operation != Operation::set) return Fail("\"" + edit.name + "\" takes a value");
     if (what == "led") {
       static const std::map<std::string, LedChoice, std::less<>> leds = {
-          {"off", LedChoice::off}, {"on", LedChoice::on}, {"slow", LedChoice::blinkSlow},
+          {"off", LedChoice::off},
+          {"on", LedChoice::on},
+          {"slow", LedChoice::blinkSlow},
           {"fast", LedChoice::blinkFast}};
       const auto led = leds.find(value);
       if (led == leds.end()) return Fail("led is off, on, slow or fast");
@@ -230,6 +236,7 @@ std::string NamedEditHelp() {
          "Per phase N (1..5): pN.maxVoltage, pN.minCurrent, pN.maxCurrent, pN.timeLimit (h:min),\n"
          "  pN.switch (\"no switch\", \"Ub >= Umax\", \"Ib < Imin\", \"Time or Ub>=Umax\",\n"
          "  \"Time or Ib<Imin\", \"time out\"), pN.condition (off, Kx, or an amount like 120 Ah),\n"
-         "  pN.led (off, on, slow, fast), pN.measureAh, pN.tempComp, pN.loadTimeLimit, pN.fan (0/1).\n"
+         "  pN.led (off, on, slow, fast), pN.measureAh, pN.tempComp, pN.loadTimeLimit, pN.fan "
+         "(0/1).\n"
          "Directly: field:ID=TEXT (ID 0..45).\n";
 }

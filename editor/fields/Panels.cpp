@@ -25,8 +25,7 @@ TConditionPanel ConditionPanelFromCode(int code, double ampsPerCount, const TNum
 std::uint8_t ConditionCodeFromPanel(const TConditionPanel& panel, double ampsPerCount,
                                     const TNumberFormat& format) {
   switch (panel.mode) {
-    case ConditionMode::off:
-      return 0;
+    case ConditionMode::off: return 0;
     case ConditionMode::phaseRuns:
       return static_cast<std::uint8_t>(std::clamp(panel.runsEntry, 0, kPhaseRunsMax - 1) + 1);
     case ConditionMode::ah: {

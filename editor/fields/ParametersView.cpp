@@ -16,14 +16,22 @@ const std::array<TGeneralLabel, kGeneralControls> GENERAL_LABELS = {{
     {"Discharg. table from", "V"},
 }};
 
-const std::array<const char*, 8> ROW_TITLES = {
-    "Parameter",          "Max. charg. voltage [V]", "Min. charg. current [A]",
-    "Max. charg. current [A]", "Time limit [h:min]",  "Switch phases at",
-    "Cond. phase exec after",  "L=LED, A=Ah meass..."};
+const std::array<const char*, 8> ROW_TITLES = {"Parameter",
+                                               "Max. charg. voltage [V]",
+                                               "Min. charg. current [A]",
+                                               "Max. charg. current [A]",
+                                               "Time limit [h:min]",
+                                               "Switch phases at",
+                                               "Cond. phase exec after",
+                                               "L=LED, A=Ah meass..."};
 
-std::string PhaseHeader(int column) { return " Phase " + std::to_string(column); }
+std::string PhaseHeader(int column) {
+  return " Phase " + std::to_string(column);
+}
 
-const char* BatteryTypeLabel(int chargerType) { return chargerType < 18 ? "Battery type" : "Options"; }
+const char* BatteryTypeLabel(int chargerType) {
+  return chargerType < 18 ? "Battery type" : "Options";
+}
 
 std::optional<TParametersView> RenderParametersPage(TFieldEditor& fields) {
   TParameters& image = fields.Image();
@@ -33,13 +41,15 @@ std::optional<TParametersView> RenderParametersPage(TFieldEditor& fields) {
   view.chargerTypeEntry = image.ChargerTypeIndex();
   for (int column = 1; column <= image.phaseCount; ++column) {
     auto& cells = view.phases.emplace_back();
-    for (int row = 1; row <= kGridRows; ++row) cells[row - 1] = fields.RenderField(CellField(column, row));
+    for (int row = 1; row <= kGridRows; ++row)
+      cells[row - 1] = fields.RenderField(CellField(column, row));
   }
   view.batteryTypeLabel = BatteryTypeLabel(image.ChargerTypeIndex());
   return view;
 }
 
-void CommitGeneralTexts(TFieldEditor& fields, const std::array<std::string, kGeneralControls>& texts) {
+void CommitGeneralTexts(TFieldEditor& fields,
+                        const std::array<std::string, kGeneralControls>& texts) {
   for (int id : {1, 2, 3, 4, 6, 7, 8, 9, 10}) {
     fields.ParseField(id, texts[id]);
     fields.Image().SyncReference();

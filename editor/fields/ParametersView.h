@@ -39,4 +39,5 @@ std::optional<TParametersView> RenderParametersPage(TFieldEditor& fields);
 // Commits the texts of the general controls as leaving each of them would, in
 // the order P2, P3, P4, P5, P6, P7, P8, P9, P10 (the battery type is not among
 // them). `texts` is indexed by field id.
-void CommitGeneralTexts(TFieldEditor& fields, const std::array<std::string, kGeneralControls>& texts);
+void CommitGeneralTexts(TFieldEditor& fields,
+                        const std::array<std::string, kGeneralControls>& texts);

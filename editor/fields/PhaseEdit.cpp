@@ -6,13 +6,14 @@ namespace {
 
 // The user values and the record bytes a phase carries with it; the derived
 // counts (+2, +3) and the check byte (+8) are made afresh before a write.
-constexpr int kMovedRecordBytes[] = {PhaseByte::flags,     PhaseByte::minCurrentCounts,
-                                     PhaseByte::condition, PhaseByte::timeLimit,
+constexpr int kMovedRecordBytes[] = {PhaseByte::flags,         PhaseByte::minCurrentCounts,
+                                     PhaseByte::condition,     PhaseByte::timeLimit,
                                      PhaseByte::timeLimit + 1, PhaseByte::switchCondition};
 
 void CopyPhase(TParameters& image, int from, int to) {
   auto& page = image.page;
-  for (int base : {PageOffset::phaseMaxVoltage, PageOffset::phaseMinCurrent, PageOffset::phaseMaxCurrent})
+  for (int base :
+       {PageOffset::phaseMaxVoltage, PageOffset::phaseMinCurrent, PageOffset::phaseMaxCurrent})
     page[base + to] = page[base + from];
   for (int byte : kMovedRecordBytes) page[PhaseOffset(to, byte)] = page[PhaseOffset(from, byte)];
 }

@@ -1,6 +1,6 @@
-#include "base/NumberFormat.h"
-
 #include <gtest/gtest.h>
+
+#include "base/NumberFormat.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(NumberFormat, NumRoundsToPrecisionThenShowsDecimals) {
       {28.000000417, 5, 2, "28.00", "28,00"},
       {12.000006, 6, 3, "12.000", "12,000"},
       {74.19, 5, 0, "74", "74"},
-      {1234.567, 5, 2, "1,234.60", "1.234,60"},   // five significant digits, then two decimals
+      {1234.567, 5, 2, "1,234.60", "1.234,60"},  // five significant digits, then two decimals
       {5606.7, 5, 0, "5,607", "5.607"},
       {1234567.891, 7, 2, "1,234,568.00", "1.234.568,00"},
       {123456.0, 5, 2, "1.2346E+05", "1,2346E+05"},  // too many integer digits: exponent form
@@ -47,14 +47,29 @@ TEST(NumberFormat, ReadsWhatItWrites) {
 
 TEST(NumberFormat, ReadNumberAcceptsTypedFormsAndRejectsTheRest) {
   const std::pair<const char*, std::optional<double>> cases[] = {
-      {"28.8", 28.8},   {"  28.8 ", 28.8}, {"-20", -20.0}, {"+5", 5.0},     {".5", 0.5},
-      {"5.", 5.0},      {"1e3", 1000.0},   {"1,234", 1234.0}, {"12,345.5", 12345.5},
+      {"28.8", 28.8},
+      {"  28.8 ", 28.8},
+      {"-20", -20.0},
+      {"+5", 5.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e3", 1000.0},
+      {"1,234", 1234.0},
+      {"12,345.5", 12345.5},
       {"1,234,567", 1234567.0},
-      {"", std::nullopt},       {"  ", std::nullopt},     {"x", std::nullopt},
-      {"2,5", std::nullopt},    // not a grouping: a decimal comma in the wrong locale
-      {"1234,567", std::nullopt}, {",123", std::nullopt}, {"1,23,456", std::nullopt},
-      {"28.8V", std::nullopt},  {"1e", std::nullopt},     {"1e999", std::nullopt},
-      {"nan", std::nullopt},    {"inf", std::nullopt},    {"--1", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"x", std::nullopt},
+      {"2,5", std::nullopt},  // not a grouping: a decimal comma in the wrong locale
+      {"1234,567", std::nullopt},
+      {",123", std::nullopt},
+      {"1,23,456", std::nullopt},
+      {"28.8V", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e999", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"--1", std::nullopt},
       {"1.2.3", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(kEnglish.ReadNumber(text), expected) << text;
@@ -73,9 +88,16 @@ TEST(NumberFormat, TextsOfComputedValues) {
 
 TEST(NumberFormat, ReadWholeNumber) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"0", 0},   {" 42 ", 42}, {"-7", -7}, {"+3", 3}, {"2147483647", 2147483647},
-      {"2147483648", std::nullopt}, {"1.5", std::nullopt}, {"", std::nullopt},
-      {"+-3", std::nullopt},  {"3a", std::nullopt},
+      {"0", 0},
+      {" 42 ", 42},
+      {"-7", -7},
+      {"+3", 3},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
+      {"1.5", std::nullopt},
+      {"", std::nullopt},
+      {"+-3", std::nullopt},
+      {"3a", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(ReadWholeNumber(text), expected) << text;
 }

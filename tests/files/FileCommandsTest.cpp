@@ -1,8 +1,7 @@
-#include "files/FileCommands.h"
-
 #include <gtest/gtest.h>
 
 #include "editor/fields/LimitCheck.h"
+#include "files/FileCommands.h"
 #include "files/ParameterFile.h"
 #include "support/ImageFixture.h"
 #include "support/ScriptedUi.h"
@@ -78,7 +77,8 @@ TEST_F(FileCommandsTest, LoadFailuresSayWhatWentWrong) {
   const std::pair<std::string, TMessage> cases[] = {
       {dir.File("type.T61"),
        {"", "Charger type #41 not supported by this PC software => download a new version"}},
-      {dir.File("variant.T61"), {"Open", "This software does not support the type of parameter file"}},
+      {dir.File("variant.T61"),
+       {"Open", "This software does not support the type of parameter file"}},
       {dir.File("short.T61"), {"Open", "Error reading file \"" + dir.File("short.T61") + "\""}},
       {dir.File("missing.T61"), {"Open", "Error reading file \"" + dir.File("missing.T61") + "\""}},
   };
@@ -100,7 +100,8 @@ TEST_F(FileCommandsTest, OpenOfAnOlderGenerationFileWarns) {
   WriteBytes(dir.File("old.T61"), bytes);
   EXPECT_TRUE(commands.LoadParameters(dir.File("old.T61")));
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "Parameters imported from a file generated with BATLINK2 - check the values!");
+  EXPECT_EQ(ui.messages[0].text,
+            "Parameters imported from a file generated with BATLINK2 - check the values!");
 }
 
 TEST_F(FileCommandsTest, OpenAsksBeforeReplacingChangesAndLimitsTheSet) {

@@ -1,14 +1,15 @@
-#include "files/ParameterFile.h"
-
 #include <gtest/gtest.h>
 
+#include "files/ParameterFile.h"
 #include "support/ImageFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 // The file of a valid image, as this generation writes it.
-std::vector<std::uint8_t> FileOf(const TParameters& image) { return ParameterFileBytes(image); }
+std::vector<std::uint8_t> FileOf(const TParameters& image) {
+  return ParameterFileBytes(image);
+}
 
 TEST(ParameterFile, RoundTripWhateverThePad) {
   TTempDir dir;
@@ -41,7 +42,8 @@ TEST(ParameterFile, OneAgreeingCheckByteIsEnough) {
   const struct {
     bool breakXor, breakSum;
     int expected;
-  } cases[] = {{false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, kFileUnreadable}};
+  } cases[] = {
+      {false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, kFileUnreadable}};
   for (const auto& c : cases) {
     auto bytes = FileOf(image);
     if (c.breakXor) bytes[590] ^= 0x01;
@@ -177,7 +179,8 @@ TEST(ParameterFile, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(ReadBytes(dir.File("keep.T61")), before);
   // No temporary files stay behind.
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    ++files;
   EXPECT_EQ(files, 2);
 }
 

@@ -1,10 +1,9 @@
-#include "model/ChargerTypes.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "model/ChargerTypes.h"
 #include "model/Parameters.h"
 
 namespace {

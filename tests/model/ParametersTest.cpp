@@ -1,7 +1,6 @@
-#include "model/Parameters.h"
-
 #include <gtest/gtest.h>
 
+#include "model/Parameters.h"
 #include "model/Temperature.h"
 #include "support/ImageFixture.h"
 
@@ -32,8 +31,7 @@ TEST(Parameters, CountPhasesFromTheLastPhaseBit) {
 
 TEST(Parameters, UpdateChecksMarksUnusedRecordsSoTheyNeverPass) {
   TParameters image = ValidImage(1, 3);
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ((image.page[PhaseOffset(i, 0)] & 0x80) != 0, i >= 2) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ((image.page[PhaseOffset(i, 0)] & 0x80) != 0, i >= 2) << i;
   // Records 4 and 5 carry their XOR plus one.
   for (int i : {3, 4}) {
     std::uint8_t c = 0xAC;
@@ -77,16 +75,14 @@ TEST(Parameters, CheckCalibrationRanges) {
     unsigned ki, ku;
     int expected;
   } cases[] = {
-      {0, 0x8000, 0x8000, 0},   {21, 0x8000, 0x8000, 0},
+      {0, 0x8000, 0x8000, 0},  {21, 0x8000, 0x8000, 0},
       {19, 0x8000, 31785, -3},  // Ku 0.97 below 1.0
-      {20, 0x8000, 31785, 0},   {21, 0x8000, 31785, 0},
-      {255, 0x8000, 31130, 0},  // Ku 0.95 for an erased type byte
-      {20, 0x8000, 31130, -3},
-      {1, 28509, 0x8000, 0},    // Ki just above 0.87
-      {1, 28508, 0x8000, -2},   // Ki just below
-      {1, 37683, 0x8000, 0},    // Ki just below 1.15
-      {1, 37684, 0x8000, -2},
-      {1, 0x8000, 36044, 0},    // Ku just below 1.1
+      {20, 0x8000, 31785, 0},  {21, 0x8000, 31785, 0},
+      {255, 0x8000, 31130, 0},                         // Ku 0.95 for an erased type byte
+      {20, 0x8000, 31130, -3}, {1, 28509, 0x8000, 0},  // Ki just above 0.87
+      {1, 28508, 0x8000, -2},                          // Ki just below
+      {1, 37683, 0x8000, 0},                           // Ki just below 1.15
+      {1, 37684, 0x8000, -2},  {1, 0x8000, 36044, 0},  // Ku just below 1.1
       {1, 0x8000, 36045, -3},
   };
   for (const auto& c : cases) {
@@ -113,11 +109,11 @@ TEST(Parameters, CheckCalibrationRanges) {
 TEST(Parameters, DeriveChargerValuesOfType1) {
   TParameters image = ValidImage(1, 1);
   auto& p = image.page;
-  p[PageOffset::phaseMaxVoltage] = 180;   // 28.0 V
-  p[PageOffset::phaseMaxCurrent] = 100;   // 10.0 A
-  p[PageOffset::phaseMinCurrent] = 10;    // 1.0 A
-  p[PageOffset::dropCompensation] = 10;   // 0.1 V
-  p[PageOffset::restartVoltage] = 150;    // 25.0 V
+  p[PageOffset::phaseMaxVoltage] = 180;  // 28.0 V
+  p[PageOffset::phaseMaxCurrent] = 100;  // 10.0 A
+  p[PageOffset::phaseMinCurrent] = 10;   // 1.0 A
+  p[PageOffset::dropCompensation] = 10;  // 0.1 V
+  p[PageOffset::restartVoltage] = 150;   // 25.0 V
   EXPECT_EQ(image.DeriveChargerValues(), std::nullopt);
   EXPECT_EQ(p[PhaseOffset(0, PhaseByte::maxVoltageCounts)], 212);
   EXPECT_EQ(p[PhaseOffset(0, PhaseByte::maxCurrentCounts)], 103);
@@ -132,9 +128,9 @@ TEST(Parameters, DeriveChargerValuesOfType1) {
 TEST(Parameters, DeriveChargerValuesClampsCounts) {
   TParameters image = ValidImage(1, 2);
   auto& p = image.page;
-  p[PageOffset::phaseMaxVoltage] = 50;     // 15 V: below 128 counts
+  p[PageOffset::phaseMaxVoltage] = 50;       // 15 V: below 128 counts
   p[PageOffset::phaseMaxVoltage + 1] = 255;  // 35.5 V: above 249 counts
-  p[PageOffset::phaseMaxCurrent] = 250;    // 25 A: above 215 counts
+  p[PageOffset::phaseMaxCurrent] = 250;      // 25 A: above 215 counts
   p[PageOffset::maxVoltage] = 255;
   p[PageOffset::dropCompensation] = 255;
   // A phase that does not switch keeps its own temperature compensation byte.
@@ -243,7 +239,8 @@ TEST(Parameters, VersionFromFile) {
   const struct {
     std::uint8_t hundredths, major;
     std::uint8_t expectedMajor, expectedCode;
-  } cases[] = {{204, 3, 255, 4}, {205, 3, 3, 5}, {206, 1, 1, 6}, {255, 3, 255, 55}, {200, 9, 255, 0}};
+  } cases[] = {
+      {204, 3, 255, 4}, {205, 3, 3, 5}, {206, 1, 1, 6}, {255, 3, 255, 55}, {200, 9, 255, 0}};
   for (const auto& c : cases) {
     TParameters image;
     image.SetVersionFromFile(c.hundredths, c.major, 7);
@@ -254,8 +251,8 @@ TEST(Parameters, VersionFromFile) {
 }
 
 TEST(Temperature, CodesOfTemperatures) {
-  const std::pair<double, int> cases[] = {
-      {20, 119}, {19, 119}, {-20, 97}, {-21, 97}, {-50, 86}, {72, 144}, {100, 144}, {-40, 87}};
+  const std::pair<double, int> cases[] = {{20, 119}, {19, 119}, {-20, 97},  {-21, 97},
+                                          {-50, 86}, {72, 144}, {100, 144}, {-40, 87}};
   for (const auto& [celsius, code] : cases) EXPECT_EQ(TemperatureCode(celsius), code) << celsius;
   EXPECT_EQ(TemperatureOfCode(119), 19);
   EXPECT_EQ(TemperatureOfCode(87), -40);

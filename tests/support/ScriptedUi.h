@@ -10,13 +10,13 @@
 // A person who answers from a script and whose every message is kept.
 class TScriptedUi : public TUserInterface {
  public:
-  std::deque<bool> yesNo;                       // answers to Yes/No questions
-  std::deque<TAnswer> yesNoCancel;              // answers to Yes/No/Cancel questions
-  std::deque<std::optional<std::string>> files; // chosen files (nullopt: cancelled)
-  std::vector<TMessage> messages;               // every message shown
-  std::vector<TMessage> questions;              // every question asked
-  std::vector<TFileDialog> dialogs;             // every file dialog opened
-  std::vector<std::string> progress;            // "show N caption", "step", "hide"
+  std::deque<bool> yesNo;                        // answers to Yes/No questions
+  std::deque<TAnswer> yesNoCancel;               // answers to Yes/No/Cancel questions
+  std::deque<std::optional<std::string>> files;  // chosen files (nullopt: cancelled)
+  std::vector<TMessage> messages;                // every message shown
+  std::vector<TMessage> questions;               // every question asked
+  std::vector<TFileDialog> dialogs;              // every file dialog opened
+  std::vector<std::string> progress;             // "show N caption", "step", "hide"
   int processed = 0;
 
   bool AskYesNo(const std::string& title, const std::string& text) override {
@@ -34,8 +34,12 @@ class TScriptedUi : public TUserInterface {
     return answer;
   }
   void ShowMessage(const TMessage& message) override { messages.push_back(message); }
-  std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override { return Choose(dialog); }
-  std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override { return Choose(dialog); }
+  std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override {
+    return Choose(dialog);
+  }
+  std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override {
+    return Choose(dialog);
+  }
   void ShowProgress(int count, const std::string& caption) override {
     progress.push_back("show " + std::to_string(count) + " " + caption);
   }

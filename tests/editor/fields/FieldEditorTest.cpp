@@ -1,7 +1,6 @@
-#include "editor/fields/FieldEditor.h"
-
 #include <gtest/gtest.h>
 
+#include "editor/fields/FieldEditor.h"
 #include "editor/fields/Fields.h"
 #include "support/ImageFixture.h"
 
@@ -11,7 +10,8 @@ const TNumberFormat kEnglish{".", ","};
 
 // A field editor over a valid image of the given charger type.
 struct Editor {
-  explicit Editor(int type = 1, int phases = 3) : image(ValidImage(type, phases)), fields(image, kEnglish) {}
+  explicit Editor(int type = 1, int phases = 3)
+      : image(ValidImage(type, phases)), fields(image, kEnglish) {}
   TParameters image;
   TFieldEditor fields;
 };
@@ -23,11 +23,11 @@ struct ParseCase {
   const char* what;
   int type;
   int field;
-  int offset;        // byte to prepare and to check
-  int before;        // its value before the edit
-  const char* text;  // typed
-  int stored;        // the byte afterwards
-  const char* shown; // RenderField afterwards
+  int offset;         // byte to prepare and to check
+  int before;         // its value before the edit
+  const char* text;   // typed
+  int stored;         // the byte afterwards
+  const char* shown;  // RenderField afterwards
 };
 
 TEST(FieldEditor, TypedValuesAreStoredAsTheNearestAllowedCode) {
@@ -83,9 +83,9 @@ TEST(FieldEditor, TimeLimitTexts) {
     unsigned ticks;  // 0: unchanged (8:00)
     const char* shown;
   } cases[] = {
-      {"0:00", 30, " 0:01"},  {"40:00", 64800, "36:00"}, {"90", 2700, " 1:30"},
-      {"2:30", 4500, " 2:30"}, {"abc", 30, " 0:01"},     {"2:x", 14400, " 8:00"},
-      {":30", 14400, " 8:00"}, {"65537:00", 1800, " 1:00"},  // hours are 16-bit
+      {"0:00", 30, " 0:01"},     {"40:00", 64800, "36:00"},   {"90", 2700, " 1:30"},
+      {"2:30", 4500, " 2:30"},   {"abc", 30, " 0:01"},        {"2:x", 14400, " 8:00"},
+      {":30", 14400, " 8:00"},   {"65537:00", 1800, " 1:00"},  // hours are 16-bit
       {"-1:00", 64800, "36:00"},
   };
   for (const auto& c : cases) {
@@ -164,18 +164,16 @@ TEST(FieldEditor, NoSwitchPhaseEditsItsTemperatureCompensation) {
 TEST(FieldEditor, ListAndPanelCellTexts) {
   Editor e;
   auto& page = e.image.page;
-  const std::pair<int, const char*> switches[] = {{1, "Ub >= Umax"}, {2, "Ib < Imin"},
-                                                   {4, "time out"},  {8, "no switch"},
-                                                   {17, "Time or Ub>=Umax"}, {18, "Time or Ib<Imin"},
-                                                   {3, "??"}};
+  const std::pair<int, const char*> switches[] = {
+      {1, "Ub >= Umax"},        {2, "Ib < Imin"},        {4, "time out"}, {8, "no switch"},
+      {17, "Time or Ub>=Umax"}, {18, "Time or Ib<Imin"}, {3, "??"}};
   for (const auto& [code, text] : switches) {
     page[PhaseOffset(0, PhaseByte::switchCondition)] = static_cast<std::uint8_t>(code);
     EXPECT_EQ(e.fields.RenderField(kPhase1Switch), text);
   }
   EXPECT_EQ(e.fields.RenderField(36), "----");
-  const std::pair<int, const char*> conditions[] = {{0, "----"}, {7, " 7x Phase1"},
-                                                     {20, "20x Phase1"}, {21, "74 Ah"},
-                                                     {255, "901 Ah"}};
+  const std::pair<int, const char*> conditions[] = {
+      {0, "----"}, {7, " 7x Phase1"}, {20, "20x Phase1"}, {21, "74 Ah"}, {255, "901 Ah"}};
   for (const auto& [code, text] : conditions) {
     page[PhaseOffset(1, PhaseByte::condition)] = static_cast<std::uint8_t>(code);
     EXPECT_EQ(e.fields.RenderField(kPhase2Condition), text);
@@ -189,9 +187,11 @@ TEST(FieldEditor, OptionsTextAndThePhase1LoadTimeLimit) {
   Editor e;
   auto& page = e.image.page;
   page[PhaseOffset(0, PhaseByte::flags)] = 0x00;
-  const std::pair<int, const char*> cases[] = {
-      {0x4C, "L1 A1 T0 R1 F0"}, {0x00, "L\u00A4 A0 T0 R0 F0"}, {0x31, "L0 A0 T1 R0 F1"},
-      {0x02, "L\u00D7 A0 T0 R0 F0"}, {0x83, "L? A0 T0 R0 F0"}};
+  const std::pair<int, const char*> cases[] = {{0x4C, "L1 A1 T0 R1 F0"},
+                                               {0x00, "L\u00A4 A0 T0 R0 F0"},
+                                               {0x31, "L0 A0 T1 R0 F1"},
+                                               {0x02, "L\u00D7 A0 T0 R0 F0"},
+                                               {0x83, "L? A0 T0 R0 F0"}};
   for (const auto& [flags, text] : cases) {
     page[PhaseOffset(1, PhaseByte::flags)] = static_cast<std::uint8_t>(flags);
     EXPECT_EQ(e.fields.RenderField(kPhase1Options + 1), text);

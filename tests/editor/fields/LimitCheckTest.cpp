@@ -1,7 +1,6 @@
-#include "editor/fields/LimitCheck.h"
-
 #include <gtest/gtest.h>
 
+#include "editor/fields/LimitCheck.h"
 #include "support/ImageFixture.h"
 
 namespace {
@@ -33,11 +32,11 @@ TEST(LimitCheck, ClampsEveryValueToTheTypeAndReportsOnlyAChange) {
   EXPECT_FALSE(Preveri_vrednosti_parametrov(fields));
 
   auto& page = image.page;
-  page[PageOffset::phaseMaxCurrent] = 200;  // above maxCurrentCode 170
-  page[PageOffset::restartVoltage] = 20;    // below 60
-  page[PageOffset::maxVoltage] = 250;       // above 235
-  page[PageOffset::minStartVoltage] = 0;    // 10 V, below 16 V
-  page[PageOffset::dischargeFrom] = 200;    // above 140
+  page[PageOffset::phaseMaxCurrent] = 200;      // above maxCurrentCode 170
+  page[PageOffset::restartVoltage] = 20;        // below 60
+  page[PageOffset::maxVoltage] = 250;           // above 235
+  page[PageOffset::minStartVoltage] = 0;        // 10 V, below 16 V
+  page[PageOffset::dischargeFrom] = 200;        // above 140
   page[PageOffset::phaseMinCurrent + 4] = 250;  // beyond the phase count: left alone
   page[PageOffset::phaseMaxCurrent + 4] = 170;  // but its power is limited (33 V x 17 A)
   page[PageOffset::phaseMaxVoltage + 4] = 230;

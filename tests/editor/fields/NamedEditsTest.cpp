@@ -1,8 +1,7 @@
-#include "editor/fields/NamedEdits.h"
-
 #include <gtest/gtest.h>
 
 #include "editor/fields/LimitCheck.h"
+#include "editor/fields/NamedEdits.h"
 #include "support/ImageFixture.h"
 
 namespace {
@@ -33,7 +32,8 @@ TEST(NamedEdits, EditsReachTheirBytes) {
       {"p1.led=off", PhaseOffset(0, PhaseByte::flags), 0x41},
       {"p2.fan=1", PhaseOffset(1, PhaseByte::flags), 0x54},
       {"p2.loadTimeLimit=0", PhaseOffset(1, PhaseByte::flags), 0x04},
-      {"p3.measureAh=1", PhaseOffset(2, PhaseByte::flags), 0x4C},  // bit 7 is restored before a write
+      {"p3.measureAh=1", PhaseOffset(2, PhaseByte::flags),
+       0x4C},  // bit 7 is restored before a write
       {"p2.tempComp=1", PhaseOffset(1, PhaseByte::flags), 0x64},
       {"restartDays=30", PageOffset::restartDays, 30},
       {"restartVoltage=25.0", PageOffset::restartVoltage, 150},
@@ -57,10 +57,10 @@ TEST(NamedEdits, EditsReachTheirBytes) {
 }
 
 TEST(NamedEdits, MistakesAreRefusedWithoutAChange) {
-  for (const char* edit : {"nothing", "volts=3", "p6.maxVoltage=3", "p4.maxVoltage=28",
-                           "p1.condition=off", "p2.condition=maybe", "p2.condition=21x",
-                           "p2.switch=sometimes", "p2.led=bright", "p2.fan=2", "chargerType=23",
-                           "chargerType=x", "field:46=1", "field:x=1", "p2.colour=1"}) {
+  for (const char* edit :
+       {"nothing", "volts=3", "p6.maxVoltage=3", "p4.maxVoltage=28", "p1.condition=off",
+        "p2.condition=maybe", "p2.condition=21x", "p2.switch=sometimes", "p2.led=bright",
+        "p2.fan=2", "chargerType=23", "chargerType=x", "field:46=1", "field:x=1", "p2.colour=1"}) {
     Edited e;
     const TPage before = e.image.page;
     const auto result = e.Apply(edit);

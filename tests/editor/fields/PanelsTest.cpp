@@ -1,15 +1,14 @@
-#include "editor/fields/Panels.h"
-
 #include <gtest/gtest.h>
 
+#include "editor/fields/Panels.h"
 #include "editor/fields/PhaseTexts.h"
 #include "model/ChargerTypes.h"
 
 namespace {
 
 const TNumberFormat kEnglish{".", ","};
-const double kIc1 = CHARGER_TYPES[1].ampsPerCount;   // 21 codes = 74 Ah
-const double kIc19 = CHARGER_TYPES[19].ampsPerCount; // 21 codes = 462 Ah
+const double kIc1 = CHARGER_TYPES[1].ampsPerCount;    // 21 codes = 74 Ah
+const double kIc19 = CHARGER_TYPES[19].ampsPerCount;  // 21 codes = 462 Ah
 
 TEST(Panels, ConditionPanelStoresTheChosenCode) {
   const struct {
@@ -19,16 +18,12 @@ TEST(Panels, ConditionPanelStoresTheChosenCode) {
     double ic;
     int code;
   } cases[] = {
-      {ConditionMode::off, "", -1, kIc1, 0},
-      {ConditionMode::phaseRuns, "", 6, kIc1, 7},
-      {ConditionMode::phaseRuns, "", 19, kIc1, 20},
-      {ConditionMode::ah, "0", -1, kIc1, 21},
-      {ConditionMode::ah, "100", -1, kIc1, 28},    // 100 / 3.533 = 28.3
-      {ConditionMode::ah, "abc", -1, kIc1, 0},
-      {ConditionMode::ah, "-5", -1, kIc1, 21},
-      {ConditionMode::ah, "1e9", -1, kIc1, 255},   // beyond the byte: the largest code
-      {ConditionMode::ah, "5,607", -1, kIc19, 255},
-      {ConditionMode::ah, "1,000", -1, kIc19, 45},
+      {ConditionMode::off, "", -1, kIc1, 0},        {ConditionMode::phaseRuns, "", 6, kIc1, 7},
+      {ConditionMode::phaseRuns, "", 19, kIc1, 20}, {ConditionMode::ah, "0", -1, kIc1, 21},
+      {ConditionMode::ah, "100", -1, kIc1, 28},  // 100 / 3.533 = 28.3
+      {ConditionMode::ah, "abc", -1, kIc1, 0},      {ConditionMode::ah, "-5", -1, kIc1, 21},
+      {ConditionMode::ah, "1e9", -1, kIc1, 255},  // beyond the byte: the largest code
+      {ConditionMode::ah, "5,607", -1, kIc19, 255}, {ConditionMode::ah, "1,000", -1, kIc19, 45},
   };
   for (const auto& c : cases) {
     const TConditionPanel panel{c.mode, c.ahText, c.entry};
@@ -53,7 +48,7 @@ TEST(Panels, OptionsPanelRoundTripsTheFlags) {
   const struct {
     std::uint8_t flags;
     LedChoice led;
-  } cases[] = {{0x01, LedChoice::off}, {0x04, LedChoice::on}, {0x02, LedChoice::blinkSlow},
+  } cases[] = {{0x01, LedChoice::off},       {0x04, LedChoice::on}, {0x02, LedChoice::blinkSlow},
                {0x00, LedChoice::blinkFast}, {0x7C, LedChoice::on}, {0x58, LedChoice::blinkFast}};
   for (const auto& c : cases) {
     const auto panel = OptionsPanelFromFlags(c.flags);

@@ -1,7 +1,6 @@
-#include "editor/fields/PhaseEdit.h"
-
 #include <gtest/gtest.h>
 
+#include "editor/fields/PhaseEdit.h"
 #include "support/ImageFixture.h"
 
 namespace {
@@ -20,7 +19,9 @@ TParameters NumberedPhases(int phases) {
 }
 
 // The phase a column now shows, by its voltage code.
-int PhaseIn(const TParameters& image, int k) { return image.page[PageOffset::phaseMaxVoltage + k] - 150; }
+int PhaseIn(const TParameters& image, int k) {
+  return image.page[PageOffset::phaseMaxVoltage + k] - 150;
+}
 
 TEST(PhaseEdit, InsertDuplicatesTheCurrentPhase) {
   TParameters image = NumberedPhases(2);

@@ -1,0 +1,70 @@
+#include <array>
+
+#include "app/session/ConfigLines.h"
+#include "app/session/Configuration.h"
+#include "base/AtomicFile.h"
+
+namespace {
+
+bool IsDecimalText(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Why a line of text would not read back as itself.
+std::optional<std::string> CheckLine(std::string_view name, std::string_view text) {
+  if (text.find('\n') != std::string_view::npos)
+    return std::string(name) + " must not contain a line feed";
+  if (text.size() >= kMaxLineBytes)
+    return std::string(name) + " is longer than " + std::to_string(kMaxLineBytes - 1) + " bytes";
+  return std::nullopt;
+}
+
+std::string EncodeFile(const TConfigValues& values, const std::string& pinHash) {
+  const std::array<std::string, 10> lines = {
+      std::to_string(values.chargerAddress),
+      std::to_string(values.rights),
+      "",
+      "",
+      "",
+      values.userNumber,
+      pinHash,
+      values.aboutLine1,
+      values.aboutLine2,
+      values.aboutLine3,
+  };
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    bytes += EncodeConfigLine(static_cast<int>(i + 1), lines[i]);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckConfigValues(const TConfigValues& values) {
+  if (values.chargerAddress == 0) return "the charger address must not be 0";
+  if (!IsDecimalText(values.userNumber)) return "the user number must be a decimal number";
+  if (auto problem = CheckLine("the user number", values.userNumber)) return problem;
+  const std::array<std::pair<const char*, const std::string*>, 3> about = {{
+      {"About line 1", &values.aboutLine1},
+      {"About line 2", &values.aboutLine2},
+      {"About line 3", &values.aboutLine3},
+  }};
+  for (const auto& [name, text] : about) {
+    if (text->empty()) return std::string(name) + " must not be empty";
+    if (auto problem = CheckLine(name, *text)) return problem;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteConfiguration(const std::string& path, const TConfigValues& values,
+                                              std::string_view pin, TPinCost cost) {
+  if (auto problem = CheckConfigValues(values)) return problem;
+  if (!IsPinCostAllowed(cost)) return "the cost of the PIN hash is out of range";
+  const auto pinHash = HashPin(pin, cost);
+  if (!pinHash) return "the PIN could not be hashed";
+  if (!WriteFileAtomically(path, EncodeFile(values, *pinHash))) return "cannot write " + path;
+  return std::nullopt;
+}

@@ -1,0 +1,90 @@
+#include "app/session/Locking.h"
+
+namespace {
+
+bool Has(int rights, int bits) {
+  return (rights & bits) != 0;
+}
+
+constexpr int kAnyClearRight = kRightClear | kRightWrite;
+
+const char* OperationText(TOperation operation) {
+  switch (operation) {
+    case TOperation::Read: return "reading from the charger";
+    case TOperation::Write: return "writing to the charger";
+    case TOperation::Save: return "saving parameter files";
+    case TOperation::ClearAh: return "clearing the Ah counters";
+    case TOperation::ClearStatus: return "clearing the status counters";
+    case TOperation::Erase: return "erasing all counters";
+    case TOperation::Edit: return "editing the parameters";
+  }
+  return "";
+}
+
+// What is missing for a level that the PIN grants with right `bit`.
+std::optional<std::string> MissingForPin(int rights, int bit, bool granted) {
+  if (granted) return std::nullopt;
+  if (!Has(rights, bit)) return "right " + std::to_string(bit) + " and the PIN";
+  return "the PIN";
+}
+
+std::optional<std::string> Missing(TOperation operation, int rights, TAccess access) {
+  switch (operation) {
+    case TOperation::Read:
+      if (!Has(rights, kRightRead)) return "right 2";
+      return std::nullopt;
+    case TOperation::Save:
+      if (!Has(rights, kRightSave)) return "right 1";
+      return std::nullopt;
+    case TOperation::Erase:
+      if (!Has(rights, kAnyClearRight)) return "right 4 or 8";
+      return std::nullopt;
+    case TOperation::ClearAh:
+    case TOperation::ClearStatus:
+      if (!Has(rights, kAnyClearRight)) return "right 4 or 8";
+      return MissingForPin(rights, kRightEdit, !access.restricted);
+    case TOperation::Edit: return MissingForPin(rights, kRightEdit, !access.restricted);
+    case TOperation::Write: return MissingForPin(rights, kRightWrite, access.serviceAccess);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TLockingState SetLocking(const TLockingInputs& in) {
+  const TAccess access = EffectiveAccess(in.userNumber, in.access);
+  const bool L = access.restricted, W = access.serviceAccess;
+  const bool S = in.selected, V = in.valid, A = in.ahReportValid, T = in.statusReportValid;
+  const bool C = in.chargerPageActive;
+  const bool save = Has(in.rights, kRightSave) && V;
+  const bool read = Has(in.rights, kRightRead) && S;
+  const bool clear = Has(in.rights, kAnyClearRight) && S;
+
+  TLockingState out;
+  out.ToolButton1 = true;
+  out.ToolButton2 = out.Save1 = out.SaveAs1 = save;
+  out.Download1 = W && S && V && C;
+  out.ToolButton4 = W && S && V && C && !L;
+  out.DownloadFull = false;
+  out.ToolButton5 = out.Upload1 = out.UploadFull = out.LoadStatus = out.Button9 = read;
+  out.Copy1 = out.CopyAll1 = V;
+  out.ICP1 = out.DCP1 = V && !L;
+  out.P11 = out.New = out.New1 = !L;
+  out.AhCountersClear = clear && A && !L;
+  out.StatusClear = clear && T && !L;
+  out.EraseALL1 = clear;
+  out.ChargerShown = V;
+  out.ChargerEnabled = !L;
+  out.RepAhShown = A;
+  out.RepStShown = T;
+  out.AutoloadParChecked = in.autoRead;
+  out.access = access;
+  return out;
+}
+
+std::optional<std::string> RefusalOf(TOperation operation, int rights, TAccess access,
+                                     std::string_view userNumber) {
+  const auto missing = Missing(operation, rights, EffectiveAccess(userNumber, access));
+  if (!missing) return std::nullopt;
+  return std::string("refused: ") + OperationText(operation) + " needs " + *missing;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string_view>
+
+// The nominal battery capacity [Ah] typed into the Ah counter page: the decimal
+// number at the start of the text ("." as decimal point, leading blanks
+// skipped, anything after it ignored), or 0 when the text does not start with
+// one. The same in every process locale.
+double NominalCapacity(std::string_view text);

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/session/Access.h"
+#include "app/session/PinHash.h"
+
+namespace {
+
+constexpr TAccess kLocked{.restricted = true, .serviceAccess = false};
+constexpr TAccess kOpen{.restricted = false, .serviceAccess = true};
+const TMessage kWrongPin{"", "PIN Code not correct"};
+
+std::string Stored(const std::string& pin) {
+  return HashPin(pin, kMinimalPinCost).value();
+}
+
+TEST(Access, StartsLockedExceptForTheFactoryUser) {
+  EXPECT_EQ(kFactoryUserNumber, "189");
+  EXPECT_EQ(StartAccess("189"), kOpen);
+  for (const char* user : {"4711", "0", "0189", " 189", "189 "})
+    EXPECT_EQ(StartAccess(user), kLocked) << user;
+}
+
+TEST(Access, ApplyPin) {
+  const std::string stored = Stored("2468");
+  struct Case {
+    const char* what;
+    const char* user;
+    const char* typed;
+    std::string stored;
+    int rights;
+    TAccess current;
+    TAccess expected;
+    bool wrongPin;
+  };
+  const Case cases[] = {
+      {"16 + 8, right PIN", "4711", "2468", stored, 24, kLocked, kOpen, false},
+      {"16, right PIN: edit only", "4711", "2468", stored, 16, kLocked, {false, false}, false},
+      {"8, right PIN: write only", "4711", "2468", stored, 8, kLocked, {true, true}, false},
+      {"right not granted leaves its flag",
+       "4711",
+       "2468",
+       stored,
+       8,
+       {false, false},
+       {false, true},
+       false},
+      {"no PIN rights: nothing changes", "4711", "2468", stored, 7, kLocked, kLocked, false},
+      {"wrong PIN takes all back", "4711", "2469", stored, 24, kOpen, kLocked, true},
+      {"empty field is a wrong PIN", "4711", "", stored, 24, kOpen, kLocked, true},
+      {"empty stored PIN, empty field", "4711", "", "", 24, kLocked, kOpen, false},
+      {"empty stored PIN, some text", "4711", "1", "", 24, kLocked, kLocked, true},
+      {"damaged PIN line matches not even its own text", "4711", "0", "0", 24, kLocked, kLocked,
+       true},
+      {"factory user needs no PIN", "189", "", stored, 0, kLocked, kOpen, false},
+      {"factory user: wrong text is never reported", "189", "nonsense", "0", 0, kLocked, kOpen,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = ApplyPin(c.user, c.typed, c.stored, c.rights, c.current);
+    EXPECT_EQ(result.access, c.expected);
+    EXPECT_EQ(result.message, c.wrongPin ? std::optional(kWrongPin) : std::nullopt);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/session/Locking.h"
+#include "app/session/PinHash.h"
+
+namespace {
+
+constexpr TAccess kLocked{.restricted = true, .serviceAccess = false};
+
+// A charger selected, a set loaded with both reports, the parameter page active.
+TLockingInputs AllLoaded(int rights, std::string_view user = "4711", TAccess access = kLocked) {
+  return {.rights = rights,
+          .selected = true,
+          .valid = true,
+          .ahReportValid = true,
+          .statusReportValid = true,
+          .access = access,
+          .chargerPageActive = true,
+          .autoRead = false,
+          .userNumber = user};
+}
+
+TEST(Locking, ReadOnlyUserCanReadButNotSaveClearOrWrite) {
+  const TLockingState expected{
+      .ToolButton1 = true,
+      .ToolButton2 = false,
+      .Save1 = false,
+      .SaveAs1 = false,
+      .Download1 = false,
+      .ToolButton4 = false,
+      .DownloadFull = false,
+      .ToolButton5 = true,
+      .Upload1 = true,
+      .UploadFull = true,
+      .LoadStatus = true,
+      .Button9 = true,
+      .Copy1 = true,
+      .CopyAll1 = true,
+      .ICP1 = false,
+      .DCP1 = false,
+      .P11 = false,
+      .New = false,
+      .New1 = false,
+      .AhCountersClear = false,
+      .StatusClear = false,
+      .EraseALL1 = false,
+      .ChargerShown = true,
+      .ChargerEnabled = false,
+      .RepAhShown = true,
+      .RepStShown = true,
+      .AutoloadParChecked = false,
+      .access = kLocked,
+  };
+  EXPECT_EQ(SetLocking(AllLoaded(2)), expected);
+}
+
+TEST(Locking, FactoryUserEditsAndWritesWithoutPin) {
+  auto in = AllLoaded(0, "189");
+  in.autoRead = true;
+  const TLockingState expected{
+      .ToolButton1 = true,
+      .ToolButton2 = false,
+      .Save1 = false,
+      .SaveAs1 = false,
+      .Download1 = true,
+      .ToolButton4 = true,
+      .DownloadFull = false,
+      .ToolButton5 = false,
+      .Upload1 = false,
+      .UploadFull = false,
+      .LoadStatus = false,
+      .Button9 = false,
+      .Copy1 = true,
+      .CopyAll1 = true,
+      .ICP1 = true,
+      .DCP1 = true,
+      .P11 = true,
+      .New = true,
+      .New1 = true,
+      .AhCountersClear = false,
+      .StatusClear = false,
+      .EraseALL1 = false,
+      .ChargerShown = true,
+      .ChargerEnabled = true,
+      .RepAhShown = true,
+      .RepStShown = true,
+      .AutoloadParChecked = true,
+      .access = {.restricted = false, .serviceAccess = true},
+  };
+  EXPECT_EQ(SetLocking(in), expected);
+}
+
+TEST(Locking, NothingLoadedNothingSelected) {
+  const TLockingInputs in{.rights = 31, .access = kLocked, .userNumber = "4711"};
+  const auto out = SetLocking(in);
+  EXPECT_TRUE(out.ToolButton1);
+  EXPECT_FALSE(out.ToolButton2 || out.Download1 || out.ToolButton5 || out.Copy1 || out.ICP1 ||
+               out.P11 || out.AhCountersClear || out.StatusClear || out.EraseALL1);
+  EXPECT_FALSE(out.ChargerShown || out.RepAhShown || out.RepStShown);
+}
+
+TEST(Locking, RightEightWithPinWritesFromTheParameterPageOnly) {
+  const auto pin = ApplyPin("4711", "2468", HashPin("2468", kMinimalPinCost).value(), 8, kLocked);
+  ASSERT_FALSE(pin.message);
+  auto in = AllLoaded(8, "4711", pin.access);
+  auto out = SetLocking(in);
+  EXPECT_TRUE(out.Download1);
+  EXPECT_FALSE(out.ToolButton4);  // the page stays read-only
+  EXPECT_FALSE(out.ChargerEnabled);
+
+  in.chargerPageActive = false;
+  EXPECT_FALSE(SetLocking(in).Download1);
+}
+
+TEST(Locking, RightsSixteenAndEightAreGrantedByThePinAndTakenBackByAnEmptyField) {
+  const std::string stored = HashPin("2468", kMinimalPinCost).value();
+  const auto granted = ApplyPin("4711", "2468", stored, 24, kLocked);
+  ASSERT_FALSE(granted.message);
+  auto out = SetLocking(AllLoaded(24, "4711", granted.access));
+  EXPECT_TRUE(out.ToolButton4 && out.Download1 && out.ChargerEnabled && out.ICP1 && out.DCP1 &&
+              out.P11 && out.New && out.AhCountersClear && out.StatusClear);
+
+  const auto cleared = ApplyPin("4711", "", stored, 24, granted.access);
+  EXPECT_EQ(cleared.message, (TMessage{"", "PIN Code not correct"}));
+  out = SetLocking(AllLoaded(24, "4711", cleared.access));
+  EXPECT_FALSE(out.ToolButton4 || out.Download1 || out.ChargerEnabled || out.ICP1 || out.P11 ||
+               out.AhCountersClear || out.StatusClear);
+  EXPECT_TRUE(out.EraseALL1);  // erasing does not depend on the read-only state
+}
+
+TEST(Locking, ClearButtonsNeedTheirDataAndWritablePages) {
+  struct Case {
+    int rights;
+    bool selected, ahData, statusData, restricted;
+    bool ahClear, statusClear, erase;
+  };
+  const Case cases[] = {
+      {4, true, true, true, false, true, true, true},
+      {8, true, true, false, false, true, false, true},
+      {4, true, false, true, false, false, true, true},
+      {4, true, true, true, true, false, false, true},
+      {4, false, true, true, false, false, false, false},
+      {3, true, true, true, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    auto in = AllLoaded(c.rights);
+    in.selected = c.selected;
+    in.ahReportValid = c.ahData;
+    in.statusReportValid = c.statusData;
+    in.access.restricted = c.restricted;
+    const auto out = SetLocking(in);
+    EXPECT_EQ(out.AhCountersClear, c.ahClear) << c.rights << c.selected << c.ahData << c.restricted;
+    EXPECT_EQ(out.StatusClear, c.statusClear) << c.rights << c.statusData << c.restricted;
+    EXPECT_EQ(out.EraseALL1, c.erase) << c.rights << c.selected;
+  }
+}
+
+TEST(Locking, RefusalNamesWhatIsMissing) {
+  constexpr TAccess kEditable{.restricted = false, .serviceAccess = false};
+  constexpr TAccess kWritable{.restricted = true, .serviceAccess = true};
+  struct Case {
+    TOperation operation;
+    int rights;
+    TAccess access;
+    const char* user;
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {TOperation::Read, 1, kLocked, "4711", "refused: reading from the charger needs right 2"},
+      {TOperation::Read, 2, kLocked, "4711", std::nullopt},
+      {TOperation::Save, 2, kLocked, "4711", "refused: saving parameter files needs right 1"},
+      {TOperation::Save, 1, kLocked, "4711", std::nullopt},
+      {TOperation::Write, 2, kLocked, "4711",
+       "refused: writing to the charger needs right 8 and the PIN"},
+      {TOperation::Write, 8, kLocked, "4711", "refused: writing to the charger needs the PIN"},
+      {TOperation::Write, 8, kWritable, "4711", std::nullopt},
+      {TOperation::Write, 0, kLocked, "189", std::nullopt},
+      {TOperation::Edit, 8, kWritable, "4711",
+       "refused: editing the parameters needs right 16 and the PIN"},
+      {TOperation::Edit, 16, kLocked, "4711", "refused: editing the parameters needs the PIN"},
+      {TOperation::Edit, 16, kEditable, "4711", std::nullopt},
+      {TOperation::ClearAh, 2, kEditable, "4711",
+       "refused: clearing the Ah counters needs right 4 or 8"},
+      {TOperation::ClearAh, 4, kLocked, "4711",
+       "refused: clearing the Ah counters needs right 16 and the PIN"},
+      {TOperation::ClearStatus, 20, kLocked, "4711",
+       "refused: clearing the status counters needs the PIN"},
+      {TOperation::ClearStatus, 8, kEditable, "4711", std::nullopt},
+      {TOperation::ClearAh, 4, kLocked, "189", std::nullopt},
+      {TOperation::Erase, 3, kEditable, "4711", "refused: erasing all counters needs right 4 or 8"},
+      {TOperation::Erase, 4, kLocked, "4711", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RefusalOf(c.operation, c.rights, c.access, c.user), c.refusal)
+        << static_cast<int>(c.operation) << " rights " << c.rights;
+}
+
+}  // namespace
