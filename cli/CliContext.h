@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ inline const TNumberFormat kCliNumberFormat{".", ","};
 // What every command is given: the global options and the terminal.
 struct TCliContext {
   std::string installDir;
+  std::optional<std::string> pin;  // as typed into the About box
   TTerminalUi& ui;
   std::vector<std::string> args;  // the command's own arguments
 
@@ -33,3 +35,5 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 int RunDump(TCliContext& context);
 int RunSet(TCliContext& context);
 int RunNew(TCliContext& context);
+int RunReport(TCliContext& context);
+int RunConfig(TCliContext& context);

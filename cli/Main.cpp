@@ -10,18 +10,22 @@
 namespace {
 
 const char kUsage[] =
-    "usage: batlink-cli [--install-dir DIR] [--yes] COMMAND [ARGS]\n"
+    "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] COMMAND [ARGS]\n"
     "\n"
     "Global options (before the command):\n"
     "  --install-dir DIR  where BATLINK.CFG and New.T61 are (default: $BATLINK_HOME,\n"
     "                     else the program's folder)\n"
     "  --yes              answer Yes to every question (without it a question is asked\n"
     "                     on the terminal; with no terminal it counts as No)\n"
+    "  --pin PIN          the PIN, as typed into the About box (or set BATLINK_PIN, which\n"
+    "                     other users cannot see in the list of processes)\n"
     "\n"
     "Commands:\n"
     "  dump FILE [--json]            show a parameter file as the Parameters page does\n"
     "  set FILE EDIT... [-o OUT]     edit a parameter file and save it\n"
     "  new -o OUT                    a new parameter file from the template\n"
+    "  report status|ah FILE         the Status or Ah Counters report of a file\n"
+    "  config make ... | config show FILE   make or show a configuration file\n"
     "\n"
     "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
     "access rules. 'batlink-cli COMMAND --help' tells more.\n";
@@ -42,6 +46,18 @@ const std::map<std::string, std::string> kCommandHelp = {
      "usage: batlink-cli new -o OUT\n"
      "Starts a parameter set from the template New.T61 of the install folder and saves\n"
      "it to OUT.\n"},
+    {"report",
+     "usage: batlink-cli report status|ah FILE [--user N] [--capacity TEXT]\n"
+     "Prints the report the Status or Ah Counters page shows for FILE. --user is the user\n"
+     "number (default: the one of BATLINK.CFG in the install folder); --capacity the\n"
+     "nominal battery capacity text (default 80).\n"},
+    {"config",
+     "usage: batlink-cli config make --address N --rights N --user TEXT --pin TEXT\n"
+     "                             --about LINE1 LINE2 LINE3 -o FILE\n"
+     "       batlink-cli config show FILE\n"
+     "make writes a configuration file (the PIN only as a salted hash; --pin - reads it\n"
+     "from standard input). Rights: 1 save, 2 read, 4 clear counters, 8 clear counters\n"
+     "and write with the PIN, 16 edit with the PIN. show prints the values, never the PIN.\n"},
 };
 
 std::string ProgramDirectory(const char* argv0) {
@@ -57,6 +73,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string installDir;
   bool assumeYes = false;
+  std::optional<std::string> pin;
+  if (const char* environmentPin = std::getenv("BATLINK_PIN")) pin = environmentPin;
   size_t at = 0;
   for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
     if (args[at] == "--help") {
@@ -66,6 +84,8 @@ int main(int argc, char** argv) {
       assumeYes = true;
     } else if (args[at] == "--install-dir" && at + 1 < args.size()) {
       installDir = args[++at];
+    } else if (args[at] == "--pin" && at + 1 < args.size()) {
+      pin = args[++at];
     } else {
       return UsageError("unknown option " + args[at]);
     }
@@ -87,9 +107,11 @@ int main(int argc, char** argv) {
   }
 
   TTerminalUi ui(assumeYes);
-  TCliContext context{installDir, ui, commandArgs};
+  TCliContext context{installDir, pin, ui, commandArgs};
   if (command == "dump") return RunDump(context);
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);
+  if (command == "report") return RunReport(context);
+  if (command == "config") return RunConfig(context);
   return UsageError("unknown command " + command);
 }

@@ -1,4 +1,5 @@
 #include "cli/CliContext.h"
+#include "cli/Installation.h"
 #include "cli/OfflineHost.h"
 
 int RunNew(TCliContext& context) {
@@ -6,6 +7,9 @@ int RunNew(TCliContext& context) {
   bool missing = false;
   const std::string out = TakeOption(args, "-o", missing);
   if (missing || out.empty() || !args.empty()) return UsageError("new takes -o FILE");
+  TInstallation installation(context);
+  for (const auto operation : {TOperation::Edit, TOperation::Save})
+    if (const auto refused = installation.Refuse(operation)) return *refused;
 
   TParameters image;
   TFieldEditor fields(image, kCliNumberFormat);

@@ -1,8 +1,9 @@
 #include "cli/ParametersText.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
+
+#include "reports/CounterReport.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ std::string Padded(const std::string& text, size_t width) {
 std::string FirmwareText(const TParameters& image) {
   if (image.versionHundredths == 255)
     return "none (parameters edited after they came from a charger)";
-  char text[64];
-  std::snprintf(text, sizeof text, "%4.2f", (image.versionCode + 200) * 0.01);
-  std::string result = text;
-  if (image.revisionMajor != 255) {
-    std::snprintf(text, sizeof text, ", revision: %d.%03d", image.revisionMajor,
-                  image.revisionMinor);
-    result += text;
-  }
-  return result;
+  return FirmwareVersionText(image);
 }
 
 std::string ParametersText(const TParameters& image, const TParametersView& view) {

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "cli/CliContext.h"
+#include "cli/Installation.h"
 #include "cli/OfflineHost.h"
 #include "editor/fields/NamedEdits.h"
 
@@ -10,6 +11,9 @@ int RunSet(TCliContext& context) {
   const std::string out = TakeOption(args, "-o", missing);
   if (missing) return UsageError("-o needs a file name");
   if (args.size() < 2) return UsageError("set takes a parameter file and at least one edit");
+  TInstallation installation(context);
+  for (const auto operation : {TOperation::Edit, TOperation::Save})
+    if (const auto refused = installation.Refuse(operation)) return *refused;
 
   TParameters image;
   TFieldEditor fields(image, kCliNumberFormat);

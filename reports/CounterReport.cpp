@@ -16,9 +16,7 @@ std::string Header(const TParameters& image) {
   text += "Charger serial number: " + image.SerialNumberText() + "\n";
   text += PrintfText("%s: #%d = %s\n", "Charger type", image.ChargerTypeIndex() + 1,
                      image.typeRecord->name);
-  text += "\nCharger firmware version: " + PrintfFixed((image.versionCode + 200) * 0.01, 4, 2);
-  if (image.revisionMajor != 255)
-    text += PrintfText(", revision: %d.%03d", image.revisionMajor, image.revisionMinor);
+  text += "\nCharger firmware version: " + FirmwareVersionText(image);
   text += PrintfText("\n\nParameters modified by: #%d\n", image.page[PageOffset::modifiedBy]);
   return text;
 }
@@ -73,6 +71,13 @@ std::string ErrorLines(const TParameters& image) {
 }
 
 }  // namespace
+
+std::string FirmwareVersionText(const TParameters& image) {
+  std::string text = PrintfFixed((image.versionCode + 200) * 0.01, 4, 2);
+  if (image.revisionMajor != 255)
+    text += PrintfText(", revision: %d.%03d", image.revisionMajor, image.revisionMinor);
+  return text;
+}
 
 std::string CounterReportText(const TParameters& image, std::string_view userNumber,
                               const TNumberFormat& format) {

@@ -7,6 +7,9 @@
 #include "model/Parameters.h"
 #include "model/UserNumbers.h"
 
+// The firmware version and revision as the reports show them ("2.05, revision: 1.005").
+std::string FirmwareVersionText(const TParameters& image);
+
 // The time and error counter report of `image`, "\n" ending its lines. The
 // configured `userNumber` decides on the first-phase line (shown to the factory
 // user and to the "0" of a damaged configuration line); the band voltages

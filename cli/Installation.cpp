@@ -1,0 +1,32 @@
+#include "cli/Installation.h"
+
+#include <filesystem>
+#include <iostream>
+
+TInstallation::TInstallation(TCliContext& context) : context_(context) {
+  const auto path = (std::filesystem::path(context.installDir) / kConfigFileName).string();
+  auto read = ReadConfiguration(path);
+  if (auto* message = std::get_if<TMessage>(&read)) {
+    problem_ = *message;
+    return;
+  }
+  config_ = std::get<TConfiguration>(std::move(read));
+  access_ = StartAccess(config_->userNumber);
+  if (context.pin) {
+    const TPinResult result =
+        ApplyPin(config_->userNumber, *context.pin, config_->userPinHash, config_->rights, access_);
+    access_ = result.access;
+    if (result.message) context.ui.ShowMessage(*result.message);
+  }
+}
+
+std::optional<int> TInstallation::Refuse(TOperation operation) {
+  if (problem_) {
+    context_.ui.ShowMessage(*problem_);
+    return kExitFailed;
+  }
+  const auto refusal = RefusalOf(operation, config_->rights, access_, config_->userNumber);
+  if (!refusal) return std::nullopt;
+  std::cerr << "batlink-cli: " << *refusal << '\n';
+  return kExitRefused;
+}

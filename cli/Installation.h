@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/session/Configuration.h"
+#include "app/session/Locking.h"
+#include "cli/CliContext.h"
+
+// The installation a command runs in: its configuration file and the access the
+// PIN of --pin gives, as the About box would.
+class TInstallation {
+ public:
+  explicit TInstallation(TCliContext& context);
+
+  // The configuration, when the file in the install folder can be used.
+  const std::optional<TConfiguration>& Config() const { return config_; }
+
+  // Exit status when `operation` is not allowed here (the reason on stderr),
+  // or nothing when it is. A configuration that cannot be used allows nothing.
+  std::optional<int> Refuse(TOperation operation);
+
+ private:
+  TCliContext& context_;
+  std::optional<TConfiguration> config_;
+  std::optional<TMessage> problem_;
+  TAccess access_;
+};

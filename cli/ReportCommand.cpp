@@ -1,0 +1,45 @@
+#include <iostream>
+
+#include "cli/CliContext.h"
+#include "cli/Installation.h"
+#include "cli/OfflineHost.h"
+#include "reports/AhReport.h"
+#include "reports/CounterReport.h"
+#include "reports/NominalCapacity.h"
+
+int RunReport(TCliContext& context) {
+  auto& args = context.args;
+  bool missingUser = false, missingCapacity = false;
+  const std::string user = TakeOption(args, "--user", missingUser);
+  const std::string capacity = TakeOption(args, "--capacity", missingCapacity);
+  if (missingUser || missingCapacity) return UsageError("--user and --capacity need a value");
+  if (args.size() != 2 || (args[0] != "status" && args[0] != "ah"))
+    return UsageError("report takes status or ah and a parameter file");
+  const bool status = args[0] == "status";
+
+  TParameters image;
+  TFieldEditor fields(image, kCliNumberFormat);
+  TOfflineHost host(fields);
+  TFileCommands commands(fields, context.ui, host, context.TemplatePath());
+  context.ui.chosenFiles = {args[1]};
+  if (!commands.Open().loaded) return kExitFailed;
+  if ((status ? image.statusReportValid : image.ahReportValid) != 1) {
+    std::cerr << "batlink-cli: the " << (status ? "Status" : "Ah Counters")
+              << " page is not shown for this set: its parameters were edited after they came"
+                 " from a charger\n";
+    return kExitFailed;
+  }
+
+  if (status) {
+    std::string userNumber = user;
+    if (userNumber.empty()) {
+      const TInstallation installation(context);
+      if (installation.Config()) userNumber = installation.Config()->userNumber;
+    }
+    std::cout << CounterReportText(image, userNumber, kCliNumberFormat);
+  } else {
+    std::cout << AhReportText(image, NominalCapacity(capacity.empty() ? "80" : capacity),
+                              kCliNumberFormat);
+  }
+  return kExitOk;
+}
