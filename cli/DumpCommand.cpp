@@ -67,17 +67,14 @@ int RunDump(TCliContext& context) {
   TParameters loaded;
   const int result = LoadFile(loaded, path);
 
-  TParameters image;
-  TFieldEditor fields(image, kCliNumberFormat);
-  TOfflineHost host(fields);
-  TFileCommands commands(fields, context.ui, host, context.TemplatePath());
-  context.ui.chosenFiles = {path};
-  const auto opened = commands.Open();
+  TOfflineSet set(context);
+  const auto opened = set.Open(path);
+  const TParameters& image = set.image;
 
   if (json) {
     std::cout << Json(image, result, loaded.page, opened.limited);
-  } else if (opened.loaded && host.View()) {
-    std::cout << "File: " << path << '\n' << ParametersText(image, *host.View());
+  } else if (opened.loaded && set.host.View()) {
+    std::cout << "File: " << path << '\n' << ParametersText(image, *set.host.View());
   }
   return opened.loaded ? kExitOk : kExitFailed;
 }

@@ -11,12 +11,8 @@ int RunNew(TCliContext& context) {
   for (const auto operation : {TOperation::Edit, TOperation::Save})
     if (const auto refused = installation.Refuse(operation)) return *refused;
 
-  TParameters image;
-  TFieldEditor fields(image, kCliNumberFormat);
-  TOfflineHost host(fields);
-  TFileCommands commands(fields, context.ui, host, context.TemplatePath());
-  commands.New();
-  if (image.valid != 1) return kExitFailed;
-  context.ui.chosenFiles = {out};
-  return commands.SaveAs() ? kExitOk : kExitFailed;
+  TOfflineSet set(context);
+  set.commands.New();
+  if (set.image.valid != 1) return kExitFailed;
+  return set.SaveAs(out) ? kExitOk : kExitFailed;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cli/CliContext.h"
 #include "editor/fields/ParametersView.h"
 #include "files/FileCommands.h"
 
@@ -31,4 +32,30 @@ class TOfflineHost : public TFileCommandHost {
  private:
   TFieldEditor& fields_;
   std::optional<TParametersView> view_;
+};
+
+// One parameter set worked on from the terminal with the window's file commands.
+struct TOfflineSet {
+  explicit TOfflineSet(TCliContext& context)
+      : fields(image, kCliNumberFormat),
+        host(fields),
+        commands(fields, context.ui, host, context.TemplatePath()),
+        ui(context.ui) {}
+
+  // File > Open of `path`.
+  TFileCommands::TOpenResult Open(const std::string& path) {
+    ui.chosenFiles = {path};
+    return commands.Open();
+  }
+  // File > Save As to `path`.
+  bool SaveAs(const std::string& path) {
+    ui.chosenFiles = {path};
+    return commands.SaveAs();
+  }
+
+  TParameters image;
+  TFieldEditor fields;
+  TOfflineHost host;
+  TFileCommands commands;
+  TTerminalUi& ui;
 };

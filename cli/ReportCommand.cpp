@@ -17,12 +17,9 @@ int RunReport(TCliContext& context) {
     return UsageError("report takes status or ah and a parameter file");
   const bool status = args[0] == "status";
 
-  TParameters image;
-  TFieldEditor fields(image, kCliNumberFormat);
-  TOfflineHost host(fields);
-  TFileCommands commands(fields, context.ui, host, context.TemplatePath());
-  context.ui.chosenFiles = {args[1]};
-  if (!commands.Open().loaded) return kExitFailed;
+  TOfflineSet set(context);
+  if (!set.Open(args[1]).loaded) return kExitFailed;
+  const TParameters& image = set.image;
   if ((status ? image.statusReportValid : image.ahReportValid) != 1) {
     std::cerr << "batlink-cli: the " << (status ? "Status" : "Ah Counters")
               << " page is not shown for this set: its parameters were edited after they came"

@@ -15,21 +15,16 @@ int RunSet(TCliContext& context) {
   for (const auto operation : {TOperation::Edit, TOperation::Save})
     if (const auto refused = installation.Refuse(operation)) return *refused;
 
-  TParameters image;
-  TFieldEditor fields(image, kCliNumberFormat);
-  TOfflineHost host(fields);
-  TFileCommands commands(fields, context.ui, host, context.TemplatePath());
-  context.ui.chosenFiles = {args[0]};
-  if (!commands.Open().loaded) return kExitFailed;
+  TOfflineSet set(context);
+  if (!set.Open(args[0]).loaded) return kExitFailed;
 
   for (size_t i = 1; i < args.size(); ++i) {
-    const TEditResult result = ApplyNamedEdit(fields, args[i]);
+    const TEditResult result = ApplyNamedEdit(set.fields, args[i]);
     for (const auto& message : result.messages) context.ui.ShowMessage(message);
     if (!result.ok) return UsageError(result.error + "; nothing was saved");
-    host.RefreshParameters();
+    set.host.RefreshParameters();
   }
 
-  if (out.empty()) return commands.Save() ? kExitOk : kExitFailed;
-  context.ui.chosenFiles = {out};
-  return commands.SaveAs() ? kExitOk : kExitFailed;
+  const bool saved = out.empty() ? set.commands.Save() : set.SaveAs(out);
+  return saved ? kExitOk : kExitFailed;
 }
