@@ -18,6 +18,7 @@ inline const TNumberFormat kCliNumberFormat{".", ","};
 struct TCliContext {
   std::string installDir;
   std::optional<std::string> pin;  // as typed into the About box
+  std::string port;                // the serial port; empty: the saved one
   TTerminalUi& ui;
   std::vector<std::string> args;  // the command's own arguments
 
@@ -37,3 +38,9 @@ int RunSet(TCliContext& context);
 int RunNew(TCliContext& context);
 int RunReport(TCliContext& context);
 int RunConfig(TCliContext& context);
+int RunInfo(TCliContext& context);
+int RunRead(TCliContext& context);
+int RunWrite(TCliContext& context);
+int RunTransfer(TCliContext& context);
+int RunClear(TCliContext& context);
+int RunErase(TCliContext& context);

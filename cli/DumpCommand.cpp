@@ -4,8 +4,8 @@
 
 #include "cli/CliContext.h"
 #include "cli/Json.h"
-#include "cli/OfflineHost.h"
 #include "cli/ParametersText.h"
+#include "cli/TerminalHost.h"
 #include "editor/fields/Fields.h"
 #include "files/ParameterFile.h"
 
@@ -67,7 +67,7 @@ int RunDump(TCliContext& context) {
   TParameters loaded;
   const int result = LoadFile(loaded, path);
 
-  TOfflineSet set(context);
+  TTerminalSet set(context);
   const auto opened = set.Open(path);
   const TParameters& image = set.image;
 

@@ -20,11 +20,17 @@ TInstallation::TInstallation(TCliContext& context) : context_(context) {
   }
 }
 
+TAccess TInstallation::Access() const {
+  return config_ ? EffectiveAccess(config_->userNumber, access_) : access_;
+}
+
+bool TInstallation::Usable() {
+  if (problem_) context_.ui.ShowMessage(*problem_);
+  return !problem_;
+}
+
 std::optional<int> TInstallation::Refuse(TOperation operation) {
-  if (problem_) {
-    context_.ui.ShowMessage(*problem_);
-    return kExitFailed;
-  }
+  if (!Usable()) return kExitFailed;
   const auto refusal = RefusalOf(operation, config_->rights, access_, config_->userNumber);
   if (!refusal) return std::nullopt;
   std::cerr << "batlink-cli: " << *refusal << '\n';

@@ -15,6 +15,11 @@ class TInstallation {
 
   // The configuration, when the file in the install folder can be used.
   const std::optional<TConfiguration>& Config() const { return config_; }
+  // The access in force (the factory user has it all).
+  TAccess Access() const;
+
+  // False, with the reason shown, when the configuration cannot be used.
+  bool Usable();
 
   // Exit status when `operation` is not allowed here (the reason on stderr),
   // or nothing when it is. A configuration that cannot be used allows nothing.

@@ -10,7 +10,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] COMMAND [ARGS]\n"
+    "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] [--port NAME] COMMAND [ARGS]\n"
     "\n"
     "Global options (before the command):\n"
     "  --install-dir DIR  where BATLINK.CFG and New.T61 are (default: $BATLINK_HOME,\n"
@@ -19,6 +19,8 @@ const char kUsage[] =
     "                     on the terminal; with no terminal it counts as No)\n"
     "  --pin PIN          the PIN, as typed into the About box (or set BATLINK_PIN, which\n"
     "                     other users cannot see in the list of processes)\n"
+    "  --port NAME        the serial port of the communication box (default: the port\n"
+    "                     the window used last)\n"
     "\n"
     "Commands:\n"
     "  dump FILE [--json]            show a parameter file as the Parameters page does\n"
@@ -26,6 +28,13 @@ const char kUsage[] =
     "  new -o OUT                    a new parameter file from the template\n"
     "  report status|ah FILE         the Status or Ah Counters report of a file\n"
     "  config make ... | config show FILE   make or show a configuration file\n"
+    "With a charger (the address comes from BATLINK.CFG):\n"
+    "  info                          firmware version, type and serial number\n"
+    "  read -o OUT                   read the parameters and save them to OUT\n"
+    "  write FILE                    write the parameters of FILE to the charger\n"
+    "  transfer -o OUT               the complete charger data, unchecked, to OUT\n"
+    "  clear ah|status               clear the Ah or the time and error counters\n"
+    "  erase                         erase all counters\n"
     "\n"
     "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
     "access rules. 'batlink-cli COMMAND --help' tells more.\n";
@@ -51,6 +60,24 @@ const std::map<std::string, std::string> kCommandHelp = {
      "Prints the report the Status or Ah Counters page shows for FILE. --user is the user\n"
      "number (default: the one of BATLINK.CFG in the install folder); --capacity the\n"
      "nominal battery capacity text (default 80).\n"},
+    {"info",
+     "usage: batlink-cli info\nConnects and shows the charger's firmware, type and serial "
+     "number.\n"},
+    {"read",
+     "usage: batlink-cli read -o OUT\nReads the charger's parameters, checks them and saves them "
+     "to OUT.\n"},
+    {"write",
+     "usage: batlink-cli write FILE\nOpens FILE and writes its parameters to the charger of the "
+     "same\n"
+     "type, every byte read back. Asks \"Are you sure?\" (--yes answers it).\n"},
+    {"transfer",
+     "usage: batlink-cli transfer -o OUT\nReads the complete charger data without checking it and "
+     "saves it\n"
+     "to OUT.\n"},
+    {"clear",
+     "usage: batlink-cli clear ah|status\nClears the Ah counters or the time and error "
+     "counters.\n"},
+    {"erase", "usage: batlink-cli erase\nErases all counters of the charger.\n"},
     {"config",
      "usage: batlink-cli config make --address N --rights N --user TEXT --pin TEXT\n"
      "                             --about LINE1 LINE2 LINE3 -o FILE\n"
@@ -74,6 +101,7 @@ int main(int argc, char** argv) {
   std::string installDir;
   bool assumeYes = false;
   std::optional<std::string> pin;
+  std::string port;
   if (const char* environmentPin = std::getenv("BATLINK_PIN")) pin = environmentPin;
   size_t at = 0;
   for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
@@ -84,6 +112,8 @@ int main(int argc, char** argv) {
       assumeYes = true;
     } else if (args[at] == "--install-dir" && at + 1 < args.size()) {
       installDir = args[++at];
+    } else if (args[at] == "--port" && at + 1 < args.size()) {
+      port = args[++at];
     } else if (args[at] == "--pin" && at + 1 < args.size()) {
       pin = args[++at];
     } else {
@@ -107,11 +137,17 @@ int main(int argc, char** argv) {
   }
 
   TTerminalUi ui(assumeYes);
-  TCliContext context{installDir, pin, ui, commandArgs};
+  TCliContext context{installDir, pin, port, ui, commandArgs};
   if (command == "dump") return RunDump(context);
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);
   if (command == "report") return RunReport(context);
   if (command == "config") return RunConfig(context);
+  if (command == "info") return RunInfo(context);
+  if (command == "read") return RunRead(context);
+  if (command == "write") return RunWrite(context);
+  if (command == "transfer") return RunTransfer(context);
+  if (command == "clear") return RunClear(context);
+  if (command == "erase") return RunErase(context);
   return UsageError("unknown command " + command);
 }

@@ -1,6 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/Installation.h"
-#include "cli/OfflineHost.h"
+#include "cli/TerminalHost.h"
 
 int RunNew(TCliContext& context) {
   auto& args = context.args;
@@ -11,7 +11,7 @@ int RunNew(TCliContext& context) {
   for (const auto operation : {TOperation::Edit, TOperation::Save})
     if (const auto refused = installation.Refuse(operation)) return *refused;
 
-  TOfflineSet set(context);
+  TTerminalSet set(context);
   set.commands.New();
   if (set.image.valid != 1) return kExitFailed;
   return set.SaveAs(out) ? kExitOk : kExitFailed;

@@ -2,7 +2,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/Installation.h"
-#include "cli/OfflineHost.h"
+#include "cli/TerminalHost.h"
 #include "reports/AhReport.h"
 #include "reports/CounterReport.h"
 #include "reports/NominalCapacity.h"
@@ -17,7 +17,7 @@ int RunReport(TCliContext& context) {
     return UsageError("report takes status or ah and a parameter file");
   const bool status = args[0] == "status";
 
-  TOfflineSet set(context);
+  TTerminalSet set(context);
   if (!set.Open(args[1]).loaded) return kExitFailed;
   const TParameters& image = set.image;
   if ((status ? image.statusReportValid : image.ahReportValid) != 1) {

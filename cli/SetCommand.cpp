@@ -2,7 +2,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/Installation.h"
-#include "cli/OfflineHost.h"
+#include "cli/TerminalHost.h"
 #include "editor/fields/NamedEdits.h"
 
 int RunSet(TCliContext& context) {
@@ -15,7 +15,7 @@ int RunSet(TCliContext& context) {
   for (const auto operation : {TOperation::Edit, TOperation::Save})
     if (const auto refused = installation.Refuse(operation)) return *refused;
 
-  TOfflineSet set(context);
+  TTerminalSet set(context);
   if (!set.Open(args[0]).loaded) return kExitFailed;
 
   for (size_t i = 1; i < args.size(); ++i) {

@@ -118,9 +118,9 @@ TFileCommands::TOpenResult TFileCommands::Open() {
                            DirectoryOf(openDialogFileName)};
   if (const auto path = ui_.ChooseFileToOpen(dialog)) {
     openDialogFileName = *path;
-    host_.PauseMonitor();
+    // No monitor tick may touch the page half-way through the load.
+    const TMonitorPause pause(host_);
     result.loaded = LoadParameters(*path);
-    host_.ResumeMonitor();
   }
   result.limited = CheckLimits();
   host_.RefreshParameters();
@@ -181,8 +181,7 @@ bool TFileCommands::SaveUnderChosenName() {
                            DirectoryOf(openDialogFileName)};
   const auto chosen = ui_.ChooseFileToSave(dialog);
   if (!chosen) return false;
-  std::string path = *chosen;
-  if (!fs::path(path).has_extension()) path += report ? ".TXT" : ".T61";
+  const std::string path = WithDefaultExtension(*chosen, report ? ".TXT" : ".T61");
   bool saved = false;
   if (page == ActivePage::parameters) {
     saved = SaveParameterFile(path);

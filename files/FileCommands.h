@@ -23,12 +23,29 @@ class TFileCommandHost {
   virtual void ShowNewImage() = 0;
   virtual void RefreshParameters() = 0;
   virtual void UpdateCaption() = 0;
-  // The connection monitor keeps off the image while a file loads.
-  virtual void PauseMonitor() = 0;
-  virtual void ResumeMonitor() = 0;
+  // The connection monitor's timer: commands that must not be interleaved
+  // with a monitor tick stop it and give it back its state afterwards.
+  virtual bool MonitorRunning() const = 0;
+  virtual void SetMonitorRunning(bool running) = 0;
   // A set from a file: no automatic read until the next read, and no write
   // unless service access and a selected charger allow it.
   virtual void MarkLoadedFromFile() = 0;
+};
+
+// Stops the connection monitor for as long as it lives, then gives the timer
+// back the state it had.
+class TMonitorPause {
+ public:
+  explicit TMonitorPause(TFileCommandHost& host) : host_(host), wasRunning_(host.MonitorRunning()) {
+    host_.SetMonitorRunning(false);
+  }
+  ~TMonitorPause() { host_.SetMonitorRunning(wasRunning_); }
+  TMonitorPause(const TMonitorPause&) = delete;
+  TMonitorPause& operator=(const TMonitorPause&) = delete;
+
+ private:
+  TFileCommandHost& host_;
+  bool wasRunning_;
 };
 
 inline constexpr char kParameterChangedTitle[] = "Parameter changed!";

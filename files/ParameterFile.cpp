@@ -1,5 +1,6 @@
 #include "files/ParameterFile.h"
 
+#include <filesystem>
 #include <random>
 
 #include "base/AtomicFile.h"
@@ -21,6 +22,10 @@ std::uint8_t RandomByte() {
 }
 
 }  // namespace
+
+std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
+  return std::filesystem::path(path).has_extension() ? path : path + extension;
+}
 
 int LoadFile(TParameters& image, const std::string& path) {
   const auto file = ReadSmallFile(path, kParameterFileSize);

@@ -14,6 +14,9 @@ inline constexpr int kFileVariantUnknown = -2;  // a variant byte other than 0 a
 inline constexpr std::size_t kParameterFileSize = 611;
 inline constexpr std::size_t kOldLayoutFileSize = 610;
 
+// The path, with `extension` appended when its name has none.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
+
 // Loads a parameter file into the image: the page, the version bytes, and the
 // conversions of the older variants, then Validate. 0, or a negative result.
 int LoadFile(TParameters& image, const std::string& path);

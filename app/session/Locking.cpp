@@ -37,8 +37,9 @@ std::optional<std::string> Missing(TOperation operation, int rights, TAccess acc
       if (!Has(rights, kRightSave)) return "right 1";
       return std::nullopt;
     case TOperation::Erase:
+      // Enabled with either clearing right, but carried out only with service access.
       if (!Has(rights, kAnyClearRight)) return "right 4 or 8";
-      return std::nullopt;
+      return MissingForPin(rights, kRightWrite, access.serviceAccess);
     case TOperation::ClearAh:
     case TOperation::ClearStatus:
       if (!Has(rights, kAnyClearRight)) return "right 4 or 8";

@@ -3,31 +3,12 @@
 #include "editor/fields/LimitCheck.h"
 #include "files/FileCommands.h"
 #include "files/ParameterFile.h"
+#include "support/HostDouble.h"
 #include "support/ImageFixture.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// The window as the file commands see it.
-class THostDouble : public TFileCommandHost {
- public:
-  ActivePage page = ActivePage::parameters;
-  bool busy = false;
-  int shown = 0, refreshed = 0, updates = 0, loadedFromFile = 0;
-  std::string report = "report line\n";
-
-  bool LinkBusy() const override { return busy; }
-  ActivePage CurrentPage() const override { return page; }
-  void UpdateParameters() override { ++updates; }
-  std::string ReportText(ActivePage) const override { return report; }
-  void ShowNewImage() override { ++shown; }
-  void RefreshParameters() override { ++refreshed; }
-  void UpdateCaption() override {}
-  void PauseMonitor() override {}
-  void ResumeMonitor() override {}
-  void MarkLoadedFromFile() override { ++loadedFromFile; }
-};
 
 struct FileCommandsTest : ::testing::Test {
   TTempDir dir;
@@ -64,6 +45,8 @@ TEST_F(FileCommandsTest, OpenLoadsAndRefreshes) {
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.dialogs.at(0).filter, "(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?");
   EXPECT_EQ(commands.openDialogFileName, dir.File("a.T61"));
+  EXPECT_TRUE(host.monitorRunning);  // stopped for the load, and running again
+  EXPECT_EQ(host.monitorChanges, 2);
 }
 
 TEST_F(FileCommandsTest, LoadFailuresSayWhatWentWrong) {

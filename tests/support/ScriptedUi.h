@@ -2,10 +2,16 @@
 
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/UserInterface.h"
+
+// Messages as test failures show them.
+inline void PrintTo(const TMessage& message, std::ostream* out) {
+  *out << "{\"" << message.title << "\", \"" << message.text << "\"}";
+}
 
 // A person who answers from a script and whose every message is kept.
 class TScriptedUi : public TUserInterface {

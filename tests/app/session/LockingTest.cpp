@@ -190,7 +190,10 @@ TEST(Locking, RefusalNamesWhatIsMissing) {
       {TOperation::ClearStatus, 8, kEditable, "4711", std::nullopt},
       {TOperation::ClearAh, 4, kLocked, "189", std::nullopt},
       {TOperation::Erase, 3, kEditable, "4711", "refused: erasing all counters needs right 4 or 8"},
-      {TOperation::Erase, 4, kLocked, "4711", std::nullopt},
+      {TOperation::Erase, 4, kLocked, "4711", "refused: erasing all counters needs right 8 and the PIN"},
+      {TOperation::Erase, 12, kLocked, "4711", "refused: erasing all counters needs the PIN"},
+      {TOperation::Erase, 8, kWritable, "4711", std::nullopt},
+      {TOperation::Erase, 4, kLocked, "189", std::nullopt},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RefusalOf(c.operation, c.rights, c.access, c.user), c.refusal)

@@ -3,15 +3,18 @@
 #include <optional>
 
 #include "cli/CliContext.h"
+#include "commands/ChargerCommandHost.h"
 #include "editor/fields/ParametersView.h"
-#include "files/FileCommands.h"
 
-// The window as the file commands see it, for a terminal: the parameter page is
-// the active page, its controls hold what the last refresh rendered, and there
-// is no link and no monitor.
-class TOfflineHost : public TFileCommandHost {
+// The window as the commands see it, for a terminal: the parameter page is the
+// active page, its controls hold what the last refresh rendered, and nothing
+// else is on show.
+class TTerminalHost : public TChargerCommandHost {
  public:
-  explicit TOfflineHost(TFieldEditor& fields) : fields_(fields) {}
+  explicit TTerminalHost(TFieldEditor& fields) : fields_(fields) {}
+
+  std::string userNumber;  // of the configuration
+  bool monitorRunning = false;
 
   // What the parameter page shows since its last refresh.
   const std::optional<TParametersView>& View() const { return view_; }
@@ -25,8 +28,14 @@ class TOfflineHost : public TFileCommandHost {
   void ShowNewImage() override { RefreshParameters(); }
   void RefreshParameters() override { view_ = RenderParametersPage(fields_); }
   void UpdateCaption() override {}
-  void PauseMonitor() override {}
-  void ResumeMonitor() override {}
+  bool MonitorRunning() const override { return monitorRunning; }
+  void SetMonitorRunning(bool running) override { monitorRunning = running; }
+  void RefreshLocking() override {}
+  void RefreshActivePage() override { RefreshParameters(); }
+  void ShowParametersPage() override {}
+  void RebuildStatusReport() override {}
+  void RebuildAhReport() override {}
+  std::string UserNumber() const override { return userNumber; }
   void MarkLoadedFromFile() override {}
 
  private:
@@ -35,8 +44,8 @@ class TOfflineHost : public TFileCommandHost {
 };
 
 // One parameter set worked on from the terminal with the window's file commands.
-struct TOfflineSet {
-  explicit TOfflineSet(TCliContext& context)
+struct TTerminalSet {
+  explicit TTerminalSet(TCliContext& context)
       : fields(image, kCliNumberFormat),
         host(fields),
         commands(fields, context.ui, host, context.TemplatePath()),
@@ -55,7 +64,7 @@ struct TOfflineSet {
 
   TParameters image;
   TFieldEditor fields;
-  TOfflineHost host;
+  TTerminalHost host;
   TFileCommands commands;
   TTerminalUi& ui;
 };

@@ -1,0 +1,182 @@
+#include "app/session/ConnectionMonitor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/session/Access.h"
+
+namespace {
+
+constexpr int kSelectAttempts = 30;  // then "Not responding"
+constexpr int kLineAttempts = 50;    // then "Disconnected"
+constexpr int kPortListTicks = 10;
+constexpr int kBadVersionTicks = 3;
+constexpr char kChargerPanel[] = "TAV Charger";
+
+bool Supported(int hundredths) {
+  return hundredths >= 200 && hundredths <= 206;
+}
+
+TMessage FirmwareMessage(int hundredths) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "This version of the software package does not support the charger\nwhich is "
+                "connected to the PC.\n\n>>> Charger firmware: v%4.2f\n\nPlease use the correct "
+                "version of the software package.\n",
+                hundredths * 0.01);
+  return {"", text};
+}
+
+}  // namespace
+
+TConnectionMonitor::TConnectionMonitor(TSerialPort& port, TProtocol& link,
+                                       TChargerCommands& commands, TParameters& image,
+                                       TMonitorState& state, TMonitorView& view, int rights)
+    : port_(port),
+      link_(link),
+      commands_(commands),
+      image_(image),
+      state_(state),
+      view_(view),
+      rights_(rights) {}
+
+void TConnectionMonitor::SetPanels(const std::string& connection, const std::string& charger) {
+  panels[1] = connection;
+  panels[2] = charger;
+  view_.PanelsChanged();
+}
+
+void TConnectionMonitor::Tick() {
+  link_.transferCooldownMs = std::max(0, link_.transferCooldownMs - intervalMs);
+  if (port_.isOpen == 0) ChangeComm(port_.portName);
+  if (port_.isOpen == 1) {
+    link_.Wake();
+    if (link_.connected == 1) {
+      if (link_.selected == 0) state_.identityRead = 0;
+      if (link_.SelectCharger(static_cast<std::uint8_t>(link_.chargerAddress)) != 0) {
+        link_.selected = 0;
+        state_.identityRead = 0;
+      } else {
+        panels[2] = kChargerPanel;
+        view_.PanelsChanged();
+        view_.SetCaption();
+      }
+      if (link_.selected == 1) {
+        ChargerPresent();
+      } else {
+        // The line answers, no charger does.
+        if (link_.fastRate == 1) {
+          link_.fastRate = 0;
+          link_.baudRate = kSlowRate;
+          port_.SetBaudRate(kSlowRate);
+          port_.WriteByte(0);
+        }
+        intervalMs = kIdleIntervalMs;
+        if (connectionAttempts < kSelectAttempts) {
+          ++connectionAttempts;
+          SetPanels("Connecting", "");
+        } else {
+          SetPanels("Not responding",
+                    "Please check if charger is connected to the communication box");
+        }
+      }
+    } else {
+      link_.selected = 0;
+      state_.identityRead = 0;
+      intervalMs = kIdleIntervalMs;
+      if (connectionAttempts < kLineAttempts) {
+        ++connectionAttempts;
+        SetPanels("Connecting", "");
+      } else {
+        SetPanels("Disconnected",
+                  "Please check if the cable is connected to the communication box");
+        port_.DetectBox();
+      }
+    }
+  }
+
+  if (++portListTicks_ >= kPortListTicks) {
+    portListTicks_ = 0;
+    RefreshCommPortNames();
+  }
+  if (link_.selected != lastSelected_) {
+    image_.SelectTypeRecord();
+    view_.SelectionChanged();
+  }
+  lastSelected_ = link_.selected;
+  view_.UpdateClock();
+  if (image_.PollChanged()) view_.ImageChanged();
+}
+
+void TConnectionMonitor::ChargerPresent() {
+  intervalMs = kSelectedIntervalMs;
+  std::uint8_t code = 0;
+  if (link_.ReadSoftwareVersion(code) != 0) return;
+  image_.versionCode = code;
+  image_.versionHundredths = static_cast<std::uint8_t>((code + 200) % 256);
+  if (!Supported(image_.versionHundredths)) {
+    if (image_.badVersionCount < kBadVersionTicks) {
+      ++image_.badVersionCount;
+    } else {
+      enabled = false;
+      view_.FirmwareRefused(FirmwareMessage(image_.versionHundredths));
+      return;
+    }
+  } else {
+    image_.badVersionCount = 0;
+    if (image_.autoRead == 1 && state_.identityRead == 0) commands_.Get_Version_and_SerNo();
+  }
+  connectionAttempts = 0;
+  panels[1] = "Connected";
+  view_.PanelsChanged();
+
+  const bool wanted = image_.valid == 0 || state_.otherChargerDetected == 1;
+  if (wanted && image_.modified == 0 && state_.autoReadTried == 0 && (rights_ & kRightRead) &&
+      image_.autoRead == 1 && state_.loadedFromFile == 0) {
+    state_.otherChargerDetected = 0;
+    enabled = false;
+    if (image_.badVersionCount == 0) {
+      commands_.MenuUploadClick();
+      if (image_.valid == 0) state_.autoReadTried = 1;
+    }
+    enabled = true;
+  }
+}
+
+void TConnectionMonitor::ChangeComm(const std::string& name) {
+  port_.Close();
+  link_.selected = 0;
+  state_.identityRead = 0;
+  link_.baudRate = kSlowRate;
+  link_.fastRate = 0;
+  port_.Open(name, 2, 8, 0, 0);
+  int rate = 0;
+  if (port_.isOpen == 1) {
+    port_.portName = name;
+    rate = port_.GetBaudRate();
+    port_.SetBaudRate(kSlowRate);
+  }
+  if (port_.isOpen != 1) {
+    panels[0] = panels[1] = "- ";
+    boxFound = 0;
+  } else if (rate == kAdapterWithoutBoxRate) {
+    panels[0] = port_.portName + " ALL-USB";
+    port_.SetDtr(1);
+  } else {
+    boxFound = port_.DetectBox();
+    panels[0] = port_.portName + " " + (boxFound == 1 ? "USB" : "");
+  }
+  view_.PanelsChanged();
+  view_.PortsChanged(ports_, port_.isOpen == 1 ? port_.portName : "");
+}
+
+void TConnectionMonitor::RefreshCommPortNames() {
+  std::vector<std::string> present;
+  port_.ListPorts(present);
+  if (present.size() == ports_.size()) return;
+  if (port_.isOpen == 1 &&
+      std::find(present.begin(), present.end(), port_.portName) == present.end())
+    port_.Close();
+  ports_ = std::move(present);
+  view_.PortsChanged(ports_, port_.isOpen == 1 ? port_.portName : "");
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "base/Message.h"
+#include "base/SerialPort.h"
+#include "commands/ChargerCommands.h"
+
+// What the window shows of the monitor.
+class TMonitorView {
+ public:
+  virtual ~TMonitorView() = default;
+  // The status bar panels changed (port, connection state, charger or hint).
+  virtual void PanelsChanged() = 0;
+  virtual void SetCaption() = 0;
+  // The charger selection changed: locking, the parameter page and the caption follow.
+  virtual void SelectionChanged() = 0;
+  // The image changed under the window: the parameter page and the caption follow.
+  virtual void ImageChanged() = 0;
+  // The serial ports of the system, and the open one.
+  virtual void PortsChanged(const std::vector<std::string>& ports, const std::string& current) = 0;
+  virtual void UpdateClock() = 0;
+  // The firmware is not supported: the message is shown and the window closes.
+  virtual void FirmwareRefused(const TMessage& message) = 0;
+};
+
+inline constexpr int kIdleIntervalMs = 100;
+inline constexpr int kSelectedIntervalMs = 500;
+
+// The connection monitor: one tick of it per timer interval keeps the program in
+// touch with whatever is on the serial line.
+class TConnectionMonitor {
+ public:
+  TConnectionMonitor(TSerialPort& port, TProtocol& link, TChargerCommands& commands,
+                     TParameters& image, TMonitorState& state, TMonitorView& view, int rights);
+
+  // The timer the window runs the ticks by.
+  bool enabled = true;
+  int intervalMs = kIdleIntervalMs;
+
+  // Status bar panels: the port, the connection state, the charger or a hint.
+  std::array<std::string, 3> panels = {"-", "-", "-"};
+  int connectionAttempts = 0;
+  int boxFound = 0;
+
+  void Tick();
+  void ChangeComm(const std::string& name);
+  void RefreshCommPortNames();
+
+  const std::vector<std::string>& Ports() const { return ports_; }
+
+ private:
+  void ChargerPresent();
+  void SetPanels(const std::string& connection, const std::string& charger);
+
+  TSerialPort& port_;
+  TProtocol& link_;
+  TChargerCommands& commands_;
+  TParameters& image_;
+  TMonitorState& state_;
+  TMonitorView& view_;
+  int rights_;
+  int portListTicks_ = 0;
+  int lastSelected_ = 0;
+  std::vector<std::string> ports_;
+};

@@ -1,0 +1,42 @@
+#include "cli/ChargerSession.h"
+
+#include <iostream>
+
+namespace {
+
+// Enough ticks for the monitor to give up on the line (50) and on the charger
+// (30 more), with room for a charger that is slow to answer.
+constexpr int kConnectTicks = 100;
+
+}  // namespace
+
+TChargerSession::TChargerSession(TCliContext& context, TTerminalSet& set, int address, int rights)
+    : link(port, context.ui),
+      commands(link, set.fields, context.ui, set.host, state),
+      monitor(port, link, commands, set.image, state, view, rights),
+      context_(context),
+      set_(set) {
+  link.chargerAddress = address;
+}
+
+bool TChargerSession::Connect(const std::string& portName) {
+  monitor.ChangeComm(portName);
+  if (port.isOpen != 1) {
+    std::cerr << "batlink-cli: cannot open the serial port " << portName << '\n';
+    return false;
+  }
+  for (int tick = 0; tick < kConnectTicks; ++tick) {
+    monitor.Tick();
+    if (view.refusal) {
+      context_.ui.ShowMessage(*view.refusal);
+      return false;
+    }
+    if (monitor.panels[1] == "Not responding" || monitor.panels[1] == "Disconnected") break;
+    if (link.selected == 1 && monitor.panels[1] == "Connected" &&
+        (state.identityRead == 1 || commands.Get_Version_and_SerNo() >= 0))
+      return true;
+  }
+  std::cerr << "batlink-cli: " << portName << ": " << monitor.panels[1]
+            << (monitor.panels[2].empty() ? "" : " - " + monitor.panels[2]) << '\n';
+  return false;
+}

@@ -1,0 +1,112 @@
+#include <functional>
+#include <iostream>
+
+#include "app/session/Settings.h"
+#include "cli/ChargerSession.h"
+#include "cli/Installation.h"
+#include "reports/CounterReport.h"
+
+namespace {
+
+using TOnlineBody = std::function<bool(TTerminalSet&, TChargerSession&)>;
+
+// Runs `body` with a charger connected, when the access rules allow every one
+// of `operations` for this installation and PIN.
+int WithCharger(TCliContext& context, std::initializer_list<TOperation> operations,
+                const TOnlineBody& before, const TOnlineBody& body) {
+  TInstallation installation(context);
+  if (!installation.Usable()) return kExitFailed;
+  for (const TOperation operation : operations)
+    if (const auto refused = installation.Refuse(operation)) return *refused;
+  const TConfiguration& config = *installation.Config();
+
+  TTerminalSet set(context);
+  set.host.userNumber = config.userNumber;
+  const TAccess access = installation.Access();
+  set.image.restricted = access.restricted ? 1 : 0;
+  set.image.serviceAccess = access.serviceAccess ? 1 : 0;
+  TChargerSession session(context, set, config.chargerAddress, config.rights);
+  if (before && !before(set, session)) return kExitFailed;
+  const std::string port = context.port.empty() ? TSettings::Load().commPort : context.port;
+  if (!session.Connect(port)) return kExitFailed;
+  return body(set, session) ? kExitOk : kExitFailed;
+}
+
+// The single output file of a command: "-o FILE".
+std::optional<std::string> OutputOf(TCliContext& context) {
+  bool missing = false;
+  const std::string out = TakeOption(context.args, "-o", missing);
+  if (missing || out.empty() || !context.args.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+int RunInfo(TCliContext& context) {
+  if (!context.args.empty()) return UsageError("info takes no arguments");
+  return WithCharger(context, {}, nullptr, [](TTerminalSet& set, TChargerSession& session) {
+    TParameters& image = set.image;
+    if (image.versionHundredths >= 205 && image.versionHundredths <= 209 &&
+        session.link.ReadRevision(image.revisionMajor, image.revisionMinor) != 0)
+      image.revisionMajor = 0xFF;
+    const int type = session.state.lastReadType;
+    const unsigned serial = session.state.rememberedSerial;
+    std::cout << "Port: " << session.monitor.panels[0] << '\n'
+              << "Connection: " << session.monitor.panels[1] << '\n'
+              << "Charger firmware version: " << FirmwareVersionText(image) << '\n'
+              << "Charger type: "
+              << (session.state.identityRead ? ChargerTypeEntry(type) : std::string("unknown"))
+              << '\n'
+              << "Charger serial number: "
+              << (serial == 0 || serial == 0xFFFF ? std::string("Invalid") : std::to_string(serial))
+              << '\n';
+    return true;
+  });
+}
+
+int RunRead(TCliContext& context) {
+  const auto out = OutputOf(context);
+  if (!out) return UsageError("read takes -o FILE");
+  return WithCharger(context, {TOperation::Read, TOperation::Save}, nullptr,
+                     [&](TTerminalSet& set, TChargerSession& session) {
+                       session.commands.MenuUploadClick();
+                       return set.image.valid == 1 && set.SaveAs(*out);
+                     });
+}
+
+int RunWrite(TCliContext& context) {
+  if (context.args.size() != 1) return UsageError("write takes one parameter file");
+  const std::string file = context.args[0];
+  return WithCharger(
+      context, {TOperation::Write},
+      [&](TTerminalSet& set, TChargerSession&) { return set.Open(file).loaded; },
+      [](TTerminalSet&, TChargerSession& session) { return session.commands.Download1Click(); });
+}
+
+int RunTransfer(TCliContext& context) {
+  const auto out = OutputOf(context);
+  if (!out) return UsageError("transfer takes -o FILE");
+  return WithCharger(context, {TOperation::Read}, nullptr,
+                     [&](TTerminalSet& set, TChargerSession& session) {
+                       set.ui.chosenFiles = {*out};
+                       return session.commands.UploadFullClick();
+                     });
+}
+
+int RunClear(TCliContext& context) {
+  if (context.args.size() != 1 || (context.args[0] != "ah" && context.args[0] != "status"))
+    return UsageError("clear takes ah or status");
+  const bool ah = context.args[0] == "ah";
+  return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
+                     [ah](TTerminalSet&, TChargerSession& session) {
+                       return ah ? session.commands.AhCountersClearClick()
+                                 : session.commands.StatusClearClick();
+                     });
+}
+
+int RunErase(TCliContext& context) {
+  if (!context.args.empty()) return UsageError("erase takes no arguments");
+  return WithCharger(
+      context, {TOperation::Erase}, nullptr,
+      [](TTerminalSet&, TChargerSession& session) { return session.commands.EraseALL1Click(); });
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "files/FileCommands.h"
+
+// What the charger commands need of the window beyond the file commands.
+class TChargerCommandHost : public TFileCommandHost {
+ public:
+  // Recomputes the enabled and visible state of the governed controls.
+  virtual void RefreshLocking() = 0;
+  // Redraws the active page (the parameter page, or a report page rebuilt).
+  virtual void RefreshActivePage() = 0;
+  // Makes the parameter page the active page.
+  virtual void ShowParametersPage() = 0;
+  // Rebuild the report pages from the image.
+  virtual void RebuildStatusReport() = 0;
+  virtual void RebuildAhReport() = 0;
+  // The user number of the configuration.
+  virtual std::string UserNumber() const = 0;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/UserInterface.h"
+#include "commands/ChargerCommandHost.h"
+#include "commands/MonitorState.h"
+#include "editor/fields/FieldEditor.h"
+#include "link/Protocol.h"
+
+inline constexpr char kReadTitle[] = "Read parameters from the charger";
+inline constexpr char kReadCaption[] = "Reading parameters and data from the charger";
+inline constexpr char kReadError[] = "Read error";
+inline constexpr char kWriteError[] = "Write error";
+
+// The commands that move the parameter page between the charger and the image:
+// read, write, the transfer of the complete data to a file, the clearing of
+// counters, and the identity check of the connected charger. Every question and
+// message goes through the user interface seam.
+class TChargerCommands {
+ public:
+  TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
+                   TChargerCommandHost& host, TMonitorState& monitor);
+
+  // The whole page into the image, by the method the firmware allows; 0 or -1.
+  int Upload_celotni_EEPROM();
+  // The calibration of the image: 0 sound, -1 unsound (its message shown).
+  int PreveriKorekcijskeKonstante();
+
+  // Read parameters: true when the image now holds a valid set from the charger.
+  bool Upload1Click();
+  void MenuUploadClick();
+  // Write parameters, after "Are you sure?": true when every range was written.
+  bool Download1Click();
+  bool Download2Click();
+  // Transfer the complete charger data to a file: true when saved.
+  bool UploadFullClick();
+  // Clear counters: true when the charger's counters are cleared.
+  bool StatusClearClick();
+  bool AhCountersClearClick();
+  bool EraseALL1Click();
+
+  // Type and serial number of the connected charger against the image: 0 the
+  // same charger, 1 another, 2 no serial number, 3 no known type, -1 failed.
+  int Get_Version_and_SerNo();
+
+ private:
+  // Clears `count` counter bytes from `start` in the charger; on failure takes
+  // back what the charger holds.
+  bool ClearCounters(int start, int count, const char* caption);
+  void ShowWriteRefusal(const char* text);
+
+  TProtocol& link_;
+  TFieldEditor& fields_;
+  TParameters& image_;
+  TUserInterface& ui_;
+  TChargerCommandHost& host_;
+  TMonitorState& monitor_;
+};

@@ -1,0 +1,146 @@
+#include <cstdio>
+
+#include "commands/ChargerCommands.h"
+#include "editor/fields/LimitCheck.h"
+#include "files/ParameterFile.h"
+
+namespace {
+
+// The firmware versions that carry a revision and a faster way to read.
+bool HasRevision(int hundredths) {
+  return hundredths >= 205 && hundredths <= 209;
+}
+
+std::string Formatted(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
+                                   TChargerCommandHost& host, TMonitorState& monitor)
+    : link_(link),
+      fields_(fields),
+      image_(fields.Image()),
+      ui_(ui),
+      host_(host),
+      monitor_(monitor) {}
+
+int TChargerCommands::Upload_celotni_EEPROM() {
+  link_.PrepareTransfer();
+  const int hundredths = image_.versionHundredths;
+  if (!HasRevision(hundredths)) {
+    ui_.ShowProgress(256, kReadCaption);
+    image_.revisionMajor = 0xFF;
+    return link_.ReadRange(image_.page, 0, 256, true);
+  }
+  if (link_.ReadRevision(image_.revisionMajor, image_.revisionMinor) != 0) {
+    image_.revisionMajor = 0xFF;
+    return -1;
+  }
+  if (image_.revisionMajor > 5 || hundredths > 205) {
+    ui_.ShowProgress(128, kReadCaption);
+    return link_.ReadCheckedPage(image_.page);
+  }
+  ui_.ShowProgress(256, kReadCaption);
+  return link_.ReadPage(image_.page);
+}
+
+int TChargerCommands::PreveriKorekcijskeKonstante() {
+  switch (image_.CheckCalibration()) {
+    case 0: return 0;
+    case -1: ui_.ShowMessage({"", "Bad calibration data checksum"}); return -1;
+    case -2: ui_.ShowMessage({"", Formatted("Bad value Ki=%6.3f", image_.Ki)}); return -1;
+    default: ui_.ShowMessage({"", Formatted("Bad value Ku=%6.3f", image_.Ku)}); return -1;
+  }
+}
+
+bool TChargerCommands::Upload1Click() {
+  if (image_.modified == 1 && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
+    return false;
+  image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
+  monitor_.loadedFromFile = 0;
+  int result;
+  {
+    const TMonitorPause pause(host_);
+    link_.PrepareTransfer();
+    ui_.ShowProgress(256, kReadCaption);
+    result = Upload_celotni_EEPROM();
+    ui_.HideProgress();
+  }
+  if (result < 0) {
+    host_.RefreshLocking();
+    ui_.ShowMessage({kReadTitle, kReadError});
+    return false;
+  }
+  monitor_.lastReadType = image_.ChargerTypeIndex();
+  if (PreveriKorekcijskeKonstante() != 0) {
+    host_.RefreshLocking();
+    host_.RefreshParameters();
+    return false;
+  }
+  if (const int validation = image_.Validate(); validation < 0) {
+    host_.RefreshLocking();
+    host_.RefreshParameters();
+    if (validation == kUnsupportedType) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "Charger type #%d not supported by this PC software => download a new version",
+                    image_.ChargerTypeIndex() + 1);
+      ui_.ShowMessage({"", text});
+    } else {
+      ui_.ShowMessage({kWriteParametersTitle, "Bad parameter checksum"});
+    }
+    return false;
+  }
+  image_.SelectTypeRecord();
+  image_.fileName = "Charger data";
+  image_.valid = image_.statusReportValid = image_.ahReportValid = 1;
+  image_.CountPhases();
+  host_.RefreshActivePage();
+  image_.SyncReference();
+  image_.modified = 0;
+  host_.RefreshLocking();
+  host_.UpdateCaption();
+  monitor_.rememberedSerial =
+      image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
+  monitor_.otherChargerDetected = 0;
+  host_.RefreshParameters();
+  return true;
+}
+
+void TChargerCommands::MenuUploadClick() {
+  if (link_.busy) return;
+  Upload1Click();
+  if (image_.valid == 1) host_.ShowParametersPage();
+  if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
+  host_.RefreshParameters();
+}
+
+bool TChargerCommands::UploadFullClick() {
+  if (link_.selected == 0) return false;
+  if (image_.modified == 1 && !ui_.AskYesNo(kParameterChangedTitle, "Are you sure?")) return false;
+  ui_.ShowProgress(256, kReadCaption);
+  int result;
+  {
+    const TMonitorPause pause(host_);
+    link_.PrepareTransfer();
+    result = Upload_celotni_EEPROM();
+    ui_.HideProgress();
+  }
+  host_.SetMonitorRunning(true);
+  // Unvalidated charger data: nothing may be written or saved from it as a set.
+  image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
+  bool saved = false;
+  if (result < 0) {
+    ui_.ShowMessage({kReadTitle, kReadError});
+  } else if (const auto path =
+                 ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""})) {
+    saved = SaveFile(image_, WithDefaultExtension(*path, ".T61")) == 0;
+    if (!saved) ui_.ShowMessage({"Save", kWriteError});
+  }
+  host_.RefreshParameters();
+  return saved;
+}

@@ -1,0 +1,105 @@
+#include <string>
+#include <vector>
+
+#include "commands/ChargerCommands.h"
+#include "editor/fields/LimitCheck.h"
+#include "model/ChargerTypes.h"
+
+namespace {
+
+// Bytes that a write moves: the type byte and the calibration read back, five
+// single bytes and the 72 of the parameters, and for newer firmware the power
+// limit; each both written and read back.
+constexpr int kWriteCountOlder = 83;
+constexpr int kWriteCountNewer = 86;
+
+// The type name as the charger type selector shows it.
+std::string TypeName(int index) {
+  return index < kChargerTypeCount ? ChargerTypeEntry(index) : "Invalid";
+}
+
+}  // namespace
+
+bool TChargerCommands::Download1Click() {
+  if (link_.busy) return false;
+  if (!ui_.AskYesNo(kWriteParametersTitle, "Are you sure?")) return false;
+  return Download2Click();
+}
+
+void TChargerCommands::ShowWriteRefusal(const char* text) {
+  ui_.HideProgress();
+  ui_.ShowMessage({kWriteParametersTitle, text});
+}
+
+bool TChargerCommands::Download2Click() {
+  const TMonitorPause pause(host_);
+  bool written = false;
+  if (image_.valid == 1) {
+    if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
+    host_.UpdateParameters();
+    const bool newer = image_.versionCode > 5;
+    ui_.ShowProgress(newer ? kWriteCountNewer : kWriteCountOlder,
+                     "Writing parameters to the charger");
+    link_.PrepareTransfer();
+    written = [&] {
+      if (link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 1, true) != 0) {
+        ShowWriteRefusal(kReadError);
+        return false;
+      }
+      const int chargerType = image_.scratchPage[PageOffset::chargerType];
+      if (chargerType != image_.ChargerTypeIndex()) {
+        ui_.HideProgress();
+        ui_.ShowMessage(
+            {kWriteParametersTitle,
+             "Bad charger type #. You are trying to send the parameters\nfor charger #" +
+                 TypeName(image_.ChargerTypeIndex()) + " to the \ncharger #" +
+                 TypeName(chargerType) +
+                 "!\nPlease select the proper charger type and review\nthe parameter values before "
+                 "sending them to the charger."});
+        return false;
+      }
+      // The charger's own calibration replaces the image's and is never written.
+      if (link_.ReadRange(image_.page, PageOffset::KiRaw, 5, true) != 0) {
+        ShowWriteRefusal(kReadError);
+        return false;
+      }
+      if (PreveriKorekcijskeKonstante() != 0) {
+        ShowWriteRefusal("Bad calibration data checksum");
+        return false;
+      }
+      if (const auto message = image_.DeriveChargerValues()) ui_.ShowMessage(*message);
+      image_.UpdateChecks();
+
+      auto& page = image_.page;
+      struct TRange {
+        int start, count;
+      };
+      std::vector<TRange> ranges = {
+          {PageOffset::firstPhaseCount, 1},      {PageOffset::restartDays, 1},
+          {PageOffset::modifiedBy, 1},           {PageOffset::batteryType, 1},
+          {PageOffset::restartVoltageCounts, 1}, {0, 72}};
+      if (newer)
+        ranges.insert(ranges.end(),
+                      {{PageOffset::maxPowerHigh, 2}, {PageOffset::maxPowerCheck, 1}});
+      for (const TRange& range : ranges) {
+        // Who wrote last, and a fresh count of first phases, go with the write.
+        if (range.start == PageOffset::firstPhaseCount) page[range.start] = 0;
+        if (range.start == PageOffset::modifiedBy)
+          page[range.start] =
+              static_cast<std::uint8_t>(ReadWholeNumber(host_.UserNumber()).value_or(0) & 0xFF);
+        if (link_.WriteRange(page, range.start, range.count) != 0) {
+          ShowWriteRefusal(kWriteError);
+          return false;
+        }
+      }
+      ui_.HideProgress();
+      image_.SyncReference();
+      image_.modified = 0;
+      page[PageOffset::serialNumber] = static_cast<std::uint8_t>(monitor_.rememberedSerial >> 8);
+      page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(monitor_.rememberedSerial);
+      return true;
+    }();
+  }
+  host_.RefreshActivePage();
+  return written;
+}

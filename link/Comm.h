@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QSerialPort>
+#include <string>
+#include <vector>
+
+#include "base/SerialPort.h"
+
+// The rate value the connection monitor opens a port with: not a real rate.
+inline constexpr int kOpenRateValue = 2;
+
+// The one serial port to the communication box: 8N1 without flow control,
+// single-byte reads and writes, the DTR/RTS lines and the box's ring-indicator
+// loop. Works without a running Qt event loop: every wait is a waitFor... call
+// that sleeps in the operating system until a byte comes or the time runs out.
+//
+// Devices without modem lines (pseudo-terminals, some adapters) refuse DTR, RTS
+// and ring-indicator requests. Such a port is an adapter that needs no box
+// detection: GetBaudRate reads back kAdapterWithoutBoxRate, SetDtr/SetRts
+// answer -3 without marking the port not open, and RingIndicator is 0.
+class TComm : public TSerialPort {
+ public:
+  TComm() = default;
+  TComm(const TComm&) = delete;
+  TComm& operator=(const TComm&) = delete;
+
+  // byteSize 5..8; parity 0 none, 1 odd, 2 even, 3 mark, 4 space; stopBits
+  // 0 one, 1 one and a half, 2 two. A port already open is closed first.
+  // -1 the device could not be opened; otherwise isOpen (0: the settings were
+  // refused). The rate value 2 is accepted even where the driver refuses it:
+  // the port then runs at 2400 and remembers the 2 it was asked for.
+  int Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) override;
+  // 0 applied; -2 no open device; -3 a setting was refused (isOpen 0 in both
+  // cases). -4 (time-outs refused) does not happen here: reads wait per call.
+  int Configure(int baud, int byteSize, int parity, int stopBits);
+  // RTS off, then close. Non-zero closed; 0 nothing was open. isOpen is 0 afterwards.
+  int Close() override;
+
+  // Non-zero when the rate was applied; isOpen untouched.
+  int SetBaudRate(int rate) override;
+  // The rate last applied (or asked for by Open), kAdapterWithoutBoxRate for
+  // a device without modem lines; -2 and isOpen 0 without an open device.
+  int GetBaudRate() override;
+
+  int PollByte() override;
+  int ReadByte(unsigned timeoutMs) override;
+  int WriteByte(std::uint8_t value) override;
+
+  // The modes of SetDtr and SetRts that this port applies.
+  static constexpr int kLineOff = 0;
+  static constexpr int kLineOn = 1;
+  // mode & 3: kLineOff or kLineOn. 0 ok; -2 no open device (isOpen 0);
+  // -3 refused: a failing line marks the port not open, while a device
+  // without modem lines and the modes 2 and 3 leave isOpen as it was.
+  int SetDtr(int mode) override;
+  int SetRts(int mode) override;
+  // 1 the ring-indicator input is on, else 0.
+  int RingIndicator() override;
+  // The box loops DTR back, inverted, onto the ring indicator. 1 box present
+  // (RTS then on); 0 no box; -3 ring indicator stuck on. DTR is left on.
+  int DetectBox() override;
+  // Whether the open device has DTR, RTS and ring-indicator lines.
+  bool HasModemLines() const { return modemLines_; }
+
+  // Appends the serial devices of the system: device paths such as
+  // /dev/ttyUSB0 on Linux, COM names on Windows. Pseudo-terminals are not
+  // among them.
+  void ListPorts(std::vector<std::string>& list) override;
+
+ private:
+  bool ApplyRate(int baud);
+  int SetModemLine(int mode, bool dtr);
+
+  QSerialPort port_;
+  int rate_ = 0;  // the rate value last applied or asked for by Open
+  bool modemLines_ = false;
+};

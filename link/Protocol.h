@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+#include "base/ByteLine.h"
+#include "base/UserInterface.h"
+
+// The charger's command bytes.
+namespace Command {
+inline constexpr std::uint8_t wake = 0xFF;
+inline constexpr std::uint8_t select = 0x5E;          // '^' address
+inline constexpr std::uint8_t setAddress = 0x46;      // 'F' address
+inline constexpr std::uint8_t readNext = 0x76;        // 'v'
+inline constexpr std::uint8_t writeNext = 0x56;       // 'V' value
+inline constexpr std::uint8_t readVersion = 0x66;     // 'f'
+inline constexpr std::uint8_t readRevision = 0x6E;    // 'n', with the address pointer at 0xFF
+inline constexpr std::uint8_t fastRate = 0x86;        // answered 'U' when the charger agrees
+inline constexpr std::uint8_t readPage = 0x7E;        // '~'
+inline constexpr std::uint8_t fastRateAgreed = 0x55;  // 'U'
+inline constexpr std::uint8_t checkedPageAddress = 0xE7;
+inline constexpr std::uint8_t revisionAddress = 0xFF;
+}  // namespace Command
+
+inline constexpr int kSlowRate = 2400;
+inline constexpr int kFastRate = 4800;
+inline constexpr unsigned kByteTimeoutMs = 50;
+inline constexpr int kTransferCooldownMs = 2000;
+
+using TPageBuffer = std::array<std::uint8_t, 256>;
+
+// The link to one charger: the echo-verified command set and the verified block
+// transfers of its 256-byte memory page. Every operation returns 0 (or a data
+// byte) on success and -1 on any time-out or echo mismatch; nothing is retried
+// and nothing is shown here. A failed transfer leaves the caller's buffer as it
+// was.
+class TProtocol {
+ public:
+  // `ui` carries the progress bar of the transfers and their one chance for the
+  // window to process pending messages between two passes.
+  TProtocol(TByteLine& line, TUserInterface& ui);
+
+  int selected = 0;        // a charger answered its address
+  int connected = 0;       // the last wake-up was echoed
+  int busy = 0;            // the window is processing messages inside a transfer
+  int chargerAddress = 0;  // the low byte is sent
+  int baudRate = kSlowRate;
+  int fastRate = 0;            // the charger and the port run at 4800 baud
+  int transferCooldownMs = 0;  // counted down by the connection monitor
+
+  // Primitives.
+  int Wake();
+  int SelectCharger(std::uint8_t address);
+  int SetMemoryAddress(std::uint8_t address);
+  int ReadNextByte(std::uint8_t& value);
+  int WriteNextByte(std::uint8_t value);
+  int ReadSoftwareVersion(std::uint8_t& code);
+  // 1 the charger agreed, 0 it answered something else, -1 no answer.
+  int SwitchToFastRate();
+  int ReadRevision(std::uint8_t& major, std::uint8_t& minor);
+
+  // Block transfers. `withBar`: step the progress bar once per byte and pass.
+  int ReadPage(TPageBuffer& buffer);
+  int ReadCheckedPage(TPageBuffer& buffer);
+  int ReadRange(TPageBuffer& buffer, int start, int count, bool withBar);
+  int WriteRange(const TPageBuffer& buffer, int start, int count);
+  void PrepareTransfer();
+
+  TByteLine& Line() { return line_; }
+
+ private:
+  void Drain();
+  // Sends the bytes, then expects each of `echo` within the byte time-out.
+  bool Exchange(std::initializer_list<std::uint8_t> sent, std::initializer_list<std::uint8_t> echo);
+  // Lets the window process what is pending, once, with busy set.
+  void Breathe();
+  // Sends a one-byte command, expects its echo and takes the answer byte.
+  int ReadAnswer(std::uint8_t command, std::uint8_t& value);
+  // Drain, select the charger and start a '~' page read.
+  bool StartPageRead();
+  std::uint8_t AddressByte() const;
+
+  TByteLine& line_;
+  TUserInterface& ui_;
+};

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "ChargerFixture.h"
+
+namespace {
+
+struct ClearCase {
+  const char* what;
+  int first, last;
+  bool (TChargerCommands::*command)();
+  TMessage question;
+};
+
+const ClearCase kClears[] = {
+    {"Ah counters",
+     82,
+     149,
+     &TChargerCommands::AhCountersClearClick,
+     {"Clear Ah Counters", "Are you sure?"}},
+    {"status",
+     150,
+     240,
+     &TChargerCommands::StatusClearClick,
+     {"Clear charger status and errors", "Are you sure?"}},
+    {"all counters",
+     82,
+     240,
+     &TChargerCommands::EraseALL1Click,
+     {"Clear ALL counters", "Are you sure?"}},
+};
+
+TEST(CounterCommands, ClearExactlyTheirRange) {
+  for (const auto& c : kClears) {
+    TChargerFixture f;
+    f.image.page = f.ChargerPage();
+    const TPageBuffer before = f.ChargerPage();
+    f.ui.yesNo = {true};
+    EXPECT_TRUE((f.commands.*c.command)()) << c.what;
+    EXPECT_EQ(f.ui.questions.at(0), c.question);
+    for (int i = 0; i < 256; ++i) {
+      const bool cleared = i >= c.first && i <= c.last;
+      EXPECT_EQ(f.ChargerPage()[i], cleared ? 0 : before[i]) << c.what << " " << i;
+      EXPECT_EQ(f.image.page[i], cleared ? 0 : before[i]) << c.what << " " << i;
+    }
+    EXPECT_TRUE(f.ui.messages.empty());
+  }
+}
+
+TEST(CounterCommands, NoLeavesEverything) {
+  for (const auto& c : kClears) {
+    TChargerFixture f;
+    f.image.page = f.ChargerPage();
+    const TPageBuffer before = f.ChargerPage();
+    EXPECT_FALSE((f.commands.*c.command)()) << c.what;
+    EXPECT_EQ(f.ChargerPage(), before);
+    EXPECT_EQ(f.image.page, before);
+  }
+}
+
+TEST(CounterCommands, AFailedClearShowsWhatTheChargerHolds) {
+  for (const auto& c : kClears) {
+    TChargerFixture f;
+    f.image.page = f.ChargerPage();
+    const TPageBuffer before = f.ChargerPage();
+    f.ui.yesNo = {true};
+    // Every read-back byte damaged: the write is not verified.
+    f.line.Faults().corruptProbability = 0.3;
+    EXPECT_FALSE((f.commands.*c.command)()) << c.what;
+    const std::string caption = c.first == 82 && c.last == 149 ? "Clear Ah counters"
+                                : c.first == 150               ? "Clear errors and status"
+                                                               : "Clear ALL counters";
+    EXPECT_EQ(f.ui.messages.at(0), (TMessage{caption, "Write error"})) << c.what;
+    // The image holds either what the charger holds now, or the zeros if that
+    // could not be read either; never counters outside the range.
+    for (int i = 0; i < 256; ++i) {
+      if (i < c.first || i > c.last) {
+        EXPECT_EQ(f.image.page[i], before[i]) << i;
+      }
+    }
+  }
+}
+
+TEST(CounterCommands, EraseNeedsServiceAccessAndACharger) {
+  TChargerFixture f;
+  const TPageBuffer before = f.ChargerPage();
+  f.ui.yesNo = {true, true};
+  f.image.serviceAccess = 0;
+  EXPECT_FALSE(f.commands.EraseALL1Click());
+  f.image.serviceAccess = 1;
+  f.link.selected = 0;
+  EXPECT_FALSE(f.commands.EraseALL1Click());
+  EXPECT_TRUE(f.ui.questions.empty());
+  EXPECT_EQ(f.ChargerPage(), before);
+}
+
+TEST(CounterCommands, ReportsAreRebuiltAfterTheirClear) {
+  TChargerFixture f;
+  f.ui.yesNo = {true, true};
+  f.commands.AhCountersClearClick();
+  f.commands.StatusClearClick();
+  EXPECT_EQ(f.host.ahReports, 1);
+  EXPECT_EQ(f.host.statusReports, 1);
+}
+
+TEST(IdentityCheck, ResultsAgainstTheImage) {
+  const struct {
+    int chargerType;
+    unsigned serial;
+    int imageType;
+    unsigned imageSerial;
+    int result, identityRead, other;
+  } cases[] = {
+      {1, 0x1234, 1, 0x1234, 0, 1, 0},  {1, 0x1234, 1, 0x1235, 1, 1, 1},
+      {1, 0x1234, 2, 0x1234, 1, 1, 1},  {1, 0, 1, 0, 2, 1, 0},
+      {1, 0xFFFF, 1, 0xFFFF, 2, 1, 0},  {0, 0x1234, 0, 0x1234, 3, 0, 0},
+      {22, 0x1234, 1, 0x1234, 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TParameters charger = TChargerFixture::ChargerImage();
+    charger.page[253] = static_cast<std::uint8_t>(c.chargerType);
+    charger.page[254] = static_cast<std::uint8_t>(c.serial >> 8);
+    charger.page[255] = static_cast<std::uint8_t>(c.serial);
+    TChargerFixture f(5, 1, charger);
+    f.image = ValidImage(c.imageType, 1);
+    f.image.page[254] = static_cast<std::uint8_t>(c.imageSerial >> 8);
+    f.image.page[255] = static_cast<std::uint8_t>(c.imageSerial);
+    EXPECT_EQ(f.commands.Get_Version_and_SerNo(), c.result) << c.chargerType << " " << c.serial;
+    EXPECT_EQ(f.monitor.identityRead, c.identityRead);
+    EXPECT_EQ(f.monitor.otherChargerDetected, c.other);
+    EXPECT_EQ(f.image.valid, c.result == 3 ? 0 : 1);
+  }
+  TChargerFixture lost;
+  lost.line.CutAfter(0);
+  EXPECT_EQ(lost.commands.Get_Version_and_SerNo(), -1);
+  EXPECT_EQ(lost.link.selected, 0);
+}
+
+}  // namespace

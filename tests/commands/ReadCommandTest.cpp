@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ChargerFixture.h"
+#include "files/ParameterFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(ReadCommand, MethodFollowsTheFirmware) {
+  const struct {
+    int versionCode, revisionMajor;
+    const char* progress;  // the bar the read prepared last
+    int revisionAfter;
+    bool byteByByte;  // 256 single-byte reads, twice
+  } cases[] = {
+      {4, 1, "show 256 Reading parameters and data from the charger", 0xFF, true},  // 2.04
+      {6, 0, "show 128 Reading parameters and data from the charger", 0, false},    // 2.06: checked
+      {5, 3, "show 256 Reading parameters and data from the charger", 3, false},  // 2.05: '~' twice
+      {5, 6, "show 128 Reading parameters and data from the charger", 6, false},  // rev 6: checked
+  };
+  for (const auto& c : cases) {
+    TChargerFixture f(c.versionCode, c.revisionMajor);
+    f.line.Charger().OnWrite([](std::uint8_t, std::uint8_t) { FAIL() << "a read wrote"; });
+    ASSERT_TRUE(f.commands.Upload1Click()) << c.versionCode;
+    EXPECT_EQ(f.line.BytesWritten() > 500, c.byteByByte) << c.versionCode;
+    EXPECT_EQ(f.image.page, f.ChargerPage());
+    EXPECT_EQ(f.image.revisionMajor, c.revisionAfter);
+    const auto lastShown =
+        std::find_if(f.ui.progress.rbegin(), f.ui.progress.rend(),
+                     [](const std::string& p) { return p.rfind("show", 0) == 0; });
+    ASSERT_NE(lastShown, f.ui.progress.rend());
+    EXPECT_EQ(*lastShown, c.progress) << c.versionCode;
+    EXPECT_EQ(f.ui.progress.back(), "hide");
+    EXPECT_EQ(f.image.valid, 1);
+    EXPECT_EQ(f.image.ahReportValid, 1);
+    EXPECT_EQ(f.image.fileName, "Charger data");
+    EXPECT_EQ(f.image.modified, 0);
+    EXPECT_EQ(f.monitor.rememberedSerial, 0x1234u);
+    EXPECT_EQ(f.monitor.lastReadType, 1);
+    EXPECT_TRUE(f.host.monitorRunning);
+    EXPECT_TRUE(f.ui.messages.empty());
+  }
+}
+
+TEST(ReadCommand, AFailedTransferLeavesThePage) {
+  TChargerFixture f(6, 0);
+  f.image = ValidImage(2, 1);
+  f.image.modified = 0;
+  const TPage before = f.image.page;
+  f.line.CutAfter(40);
+  EXPECT_FALSE(f.commands.Upload1Click());
+  EXPECT_EQ(f.ui.messages.back(), (TMessage{"Read parameters from the charger", "Read error"}));
+  EXPECT_EQ(f.image.page, before);
+  EXPECT_EQ(f.image.valid, 0);
+  EXPECT_EQ(f.ui.progress.back(), "hide");
+}
+
+TEST(ReadCommand, UnsoundDataIsShownButNotValid) {
+  struct Case {
+    const char* what;
+    int offset;
+    std::uint8_t value;
+    TMessage message;
+  };
+  const Case cases[] = {
+      {"calibration check byte", 78, 0, {"", "Bad calibration data checksum"}},
+      {"Ki too high", 74, 0xA0, {"", "Bad value Ki= 1.250"}},
+      {"type 23",
+       PageOffset::chargerType,
+       22,
+       {"", "Charger type #23 not supported by this PC software => download a new version"}},
+      {"phase check",
+       PhaseOffset(0, PhaseByte::phaseCheck),
+       0,
+       {"Write parameters to charger", "Bad parameter checksum"}},
+  };
+  for (const auto& c : cases) {
+    TParameters charger = TChargerFixture::ChargerImage();
+    charger.page[c.offset] = c.value;
+    if (c.offset == 74)
+      charger.page[78] =
+          0xAC ^ charger.page[74] ^ charger.page[75] ^ charger.page[76] ^ charger.page[77];
+    TChargerFixture f(6, 0, charger);
+    EXPECT_FALSE(f.commands.Upload1Click()) << c.what;
+    EXPECT_EQ(f.ui.messages.back(), c.message) << c.what;
+    EXPECT_EQ(f.image.valid, 0) << c.what;
+    EXPECT_EQ(f.image.page, charger.page) << c.what;
+  }
+}
+
+TEST(ReadCommand, AskedBeforeReplacingChanges) {
+  TChargerFixture f;
+  f.image = ValidImage(2, 1);
+  f.image.modified = 1;
+  f.ui.yesNo = {false};
+  EXPECT_FALSE(f.commands.Upload1Click());
+  EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Parameter changed!", "Load new parameters?"}));
+  EXPECT_EQ(f.image.ChargerTypeIndex(), 2);
+}
+
+TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
+  TTempDir dir;
+  TParameters charger = TChargerFixture::ChargerImage();
+  charger.page[78] ^= 0x55;  // unsound calibration: transferred all the same
+  TChargerFixture f(6, 0, charger);
+  f.host.monitorRunning = false;
+  f.ui.files = {dir.File("all")};
+  EXPECT_TRUE(f.commands.UploadFullClick());
+  EXPECT_EQ(f.image.valid, 0);
+  EXPECT_TRUE(f.host.monitorRunning);  // always running again afterwards
+  TParameters saved;
+  LoadFile(saved, dir.File("all.T61"));
+  EXPECT_EQ(saved.page, charger.page);
+
+  f.link.selected = 0;
+  EXPECT_FALSE(f.commands.UploadFullClick());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "ChargerFixture.h"
+
+namespace {
+
+// The image of a set to write: type 1 like the charger, with values of its own.
+TParameters SetToWrite() {
+  TParameters set = ValidImage(1, 2);
+  set.page[PageOffset::phaseMaxVoltage] = 188;
+  set.page[PageOffset::restartDays] = 9;
+  set.page[PageOffset::batteryType] = 3;
+  set.page[254] = 0x77;  // another serial number: never written
+  set.page[255] = 0x77;
+  for (int i = 82; i <= 240; ++i) set.page[i] = 0xEE;  // counters: never written
+  set.UpdateChecks();
+  return set;
+}
+
+TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
+  for (int versionCode : {5, 6}) {
+    TChargerFixture f(versionCode);
+    f.image = SetToWrite();
+    f.image.versionCode = static_cast<std::uint8_t>(versionCode);
+    f.image.versionHundredths = static_cast<std::uint8_t>(200 + versionCode);
+    f.monitor.rememberedSerial = 0x1234;
+    const TPageBuffer before = f.ChargerPage();
+    f.ui.yesNo = {true};
+    ASSERT_TRUE(f.commands.Download1Click()) << versionCode;
+    EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger", "Are you sure?"}));
+
+    const auto& charger = f.ChargerPage();
+    TParameters expected = SetToWrite();
+    expected.versionCode = static_cast<std::uint8_t>(versionCode);
+    for (int i = 74; i <= 78; ++i) expected.page[i] = before[i];  // the charger's calibration
+    expected.CheckCalibration();
+    expected.DeriveChargerValues();
+    expected.UpdateChecks();
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], expected.page[i]) << i;
+    for (int i : {72, 73, 79})
+      EXPECT_EQ(charger[i], versionCode > 5 ? expected.page[i] : before[i]) << i;
+    EXPECT_EQ(charger[PageOffset::restartDays], 9);
+    EXPECT_EQ(charger[PageOffset::batteryType], 3);
+    EXPECT_EQ(charger[PageOffset::restartVoltageCounts], expected.page[246]);
+    EXPECT_EQ(charger[PageOffset::firstPhaseCount], 0);
+    EXPECT_EQ(charger[PageOffset::modifiedBy], 1234 & 0xFF);
+    for (int i = 74; i <= 78; ++i) EXPECT_EQ(charger[i], before[i]) << i;
+    for (int i = 80; i <= 241; ++i) EXPECT_EQ(charger[i], before[i]) << i;
+    for (int i : {244, 245, 247, 249, 250, 252, 253, 254, 255})
+      EXPECT_EQ(charger[i], before[i]) << i;
+
+    // Every byte moved shows on the bar: 83 bytes, or 86 with the power limit.
+    const int bytes = versionCode > 5 ? 86 : 83;
+    EXPECT_EQ(f.ui.progress.front(),
+              "show " + std::to_string(bytes) + " Writing parameters to the charger");
+    EXPECT_EQ(std::count(f.ui.progress.begin(), f.ui.progress.end(), "step"), 2 * bytes);
+    EXPECT_EQ(f.image.modified, 0);
+    EXPECT_EQ(f.image.page[254], 0x12);  // the connected charger's serial number
+    EXPECT_EQ(f.image.page[255], 0x34);
+    EXPECT_TRUE(f.host.monitorRunning);
+    EXPECT_TRUE(f.ui.messages.empty());
+  }
+}
+
+TEST(WriteCommand, AChargerOfAnotherTypeGetsNothing) {
+  TChargerFixture f(6);
+  f.image = SetToWrite();
+  f.image.page[PageOffset::chargerType] = 2;
+  f.image.SelectTypeRecord();
+  f.image.UpdateChecks();
+  const TPageBuffer before = f.ChargerPage();
+  const TPage image = f.image.page;
+  EXPECT_FALSE(f.commands.Download2Click());
+  EXPECT_EQ(f.ChargerPage(), before);
+  EXPECT_EQ(f.image.page, image);
+  ASSERT_EQ(f.ui.messages.size(), 1u);
+  EXPECT_EQ(f.ui.messages[0].title, "Write parameters to charger");
+  EXPECT_EQ(f.ui.messages[0].text,
+            "Bad charger type #. You are trying to send the parameters\nfor charger #3= TC-102 24V "
+            "20A to the \ncharger #2= TC-101 24V 17A!\nPlease select the proper charger type and "
+            "review\nthe parameter values before sending them to the charger.");
+  EXPECT_EQ(f.ui.progress.back(), "hide");
+}
+
+TEST(WriteCommand, UnsoundCalibrationInTheChargerStopsTheWrite) {
+  TParameters charger = TChargerFixture::ChargerImage();
+  charger.page[78] ^= 0x01;
+  TChargerFixture f(6, 0, charger);
+  f.image = SetToWrite();
+  EXPECT_FALSE(f.commands.Download2Click());
+  ASSERT_EQ(f.ui.messages.size(), 2u);
+  EXPECT_EQ(f.ui.messages[0], (TMessage{"", "Bad calibration data checksum"}));
+  EXPECT_EQ(f.ui.messages[1],
+            (TMessage{"Write parameters to charger", "Bad calibration data checksum"}));
+  EXPECT_EQ(f.ChargerPage(), charger.page);
+  for (int i = 74; i <= 78; ++i)
+    EXPECT_EQ(f.image.page[i], charger.page[i]);  // taken from the charger
+}
+
+TEST(WriteCommand, ALostLineSaysWhichStepFailed) {
+  const struct {
+    std::size_t cutAfter;
+    const char* text;
+  } cases[] = {{2, "Read error"}, {60, "Write error"}, {400, "Write error"}};
+  for (const auto& c : cases) {
+    TChargerFixture f(6);
+    f.image = SetToWrite();
+    f.image.modified = 1;
+    f.line.CutAfter(c.cutAfter);
+    EXPECT_FALSE(f.commands.Download2Click());
+    EXPECT_EQ(f.ui.messages.back(), (TMessage{"Write parameters to charger", c.text}))
+        << c.cutAfter;
+    EXPECT_EQ(f.image.modified, 1);
+    EXPECT_TRUE(f.host.monitorRunning);
+  }
+}
+
+TEST(WriteCommand, NothingWithoutAValidSetOrAYes) {
+  TChargerFixture f;
+  const TPageBuffer before = f.ChargerPage();
+  EXPECT_FALSE(f.commands.Download2Click());  // no valid set
+  f.image = SetToWrite();
+  f.ui.yesNo = {false};
+  EXPECT_FALSE(f.commands.Download1Click());
+  EXPECT_EQ(f.ChargerPage(), before);
+  EXPECT_EQ(f.line.BytesWritten(), 2u);  // the fixture's select only
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "link/Protocol.h"
+#include "link/ScriptedLine.h"
+
+// The charger's side of the commands, as script steps that answer correctly.
+namespace ChargerScript {
+
+inline void Select(TScriptedLine& line, std::uint8_t address) {
+  line.Expect({Command::select, address}, {Command::select, address, address});
+}
+
+inline void Address(TScriptedLine& line, std::uint8_t address) {
+  line.Expect({Command::setAddress, address}, {Command::setAddress, address, address});
+}
+
+inline void ReadNext(TScriptedLine& line, std::uint8_t value) {
+  line.Expect({Command::readNext}, {Command::readNext, value});
+}
+
+inline void WriteNext(TScriptedLine& line, std::uint8_t value) {
+  line.Expect({Command::writeNext, value}, {Command::writeNext, value, value});
+}
+
+// '~' echoed, then the page and whatever follows it.
+inline void PageRead(TScriptedLine& line, const TPageBuffer& page, const TBytes& after = {}) {
+  TBytes answer{Command::readPage};
+  answer.insert(answer.end(), page.begin(), page.end());
+  answer.insert(answer.end(), after.begin(), after.end());
+  line.Expect({Command::readPage}, answer);
+}
+
+// A page whose every byte differs from its neighbours and includes 0x00.
+inline TPageBuffer CountingPage() {
+  TPageBuffer page{};
+  for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7);
+  return page;
+}
+
+}  // namespace ChargerScript

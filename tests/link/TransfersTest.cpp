@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/ChargerScript.h"
+#include "link/ProtocolFixture.h"
+
+namespace {
+
+using namespace ChargerScript;
+
+TPageBuffer Filled(std::uint8_t value) {
+  TPageBuffer buffer{};
+  buffer.fill(value);
+  return buffer;
+}
+
+void ReadsBack(TScriptedLine& line, const TBytes& values) {
+  for (const std::uint8_t value : values) ReadNext(line, value);
+}
+
+using TransfersTest = ProtocolTest;
+
+TEST_F(TransfersTest, ReadPageReadsThePageTwice) {
+  const TPageBuffer page = CountingPage();
+  Select(line, kAddress);
+  PageRead(line, page);
+  Select(line, kAddress);
+  PageRead(line, page);
+
+  TPageBuffer buffer = Filled(0xEE);
+  EXPECT_EQ(link.ReadPage(buffer), 0);
+  EXPECT_EQ(buffer, page);
+  EXPECT_EQ(Steps(), 512);
+  EXPECT_EQ(ui.processed, 1);
+}
+
+TEST_F(TransfersTest, ReadPageWithADifferentLastByteFailsAfterAFullBar) {
+  const TPageBuffer page = CountingPage();
+  TPageBuffer second = page;
+  second[255] ^= 0x01;
+  Select(line, kAddress);
+  PageRead(line, page);
+  Select(line, kAddress);
+  PageRead(line, second);
+
+  TPageBuffer buffer = Filled(0xEE);
+  EXPECT_EQ(link.ReadPage(buffer), -1);
+  EXPECT_EQ(buffer, Filled(0xEE));
+  EXPECT_EQ(Steps(), 512);
+}
+
+TEST_F(TransfersTest, ReadPageTimeOutInTheFirstPassEndsAtOnce) {
+  TPageBuffer page = CountingPage();
+  TBytes answer{Command::readPage};
+  answer.insert(answer.end(), page.begin(), page.begin() + 100);
+  Select(line, kAddress);
+  line.Expect({Command::readPage}, answer);
+
+  TPageBuffer buffer = Filled(0xEE);
+  EXPECT_EQ(link.ReadPage(buffer), -1);
+  EXPECT_EQ(buffer, Filled(0xEE));
+  EXPECT_EQ(Steps(), 100);
+  EXPECT_EQ(ui.processed, 0);
+}
+
+// A monitor tick between the passes may leave bytes on the line; the second
+// pass drains, selects and starts its '~' afresh.
+TEST_F(TransfersTest, ReadPageSecondPassSurvivesATickBetweenThePasses) {
+  const TPageBuffer page = CountingPage();
+  Select(line, kAddress);
+  PageRead(line, page);
+  line.Expect({Command::readVersion}, {Command::readVersion, 6, 0x42, 0x43});
+  Select(line, kAddress);
+  PageRead(line, page);
+  ui.onProcess = [this] {
+    std::uint8_t code = 0;
+    EXPECT_EQ(link.ReadSoftwareVersion(code), 0);
+  };
+
+  TPageBuffer buffer{};
+  EXPECT_EQ(link.ReadPage(buffer), 0);
+  EXPECT_EQ(buffer, page);
+}
+
+TEST_F(TransfersTest, ReadCheckedPageNeedsSumAndXor) {
+  const TPageBuffer page = CountingPage();
+  std::uint8_t sum = 0, xorSum = 0;
+  for (const std::uint8_t value : page) {
+    sum = static_cast<std::uint8_t>(sum + value);
+    xorSum ^= value;
+  }
+  ASSERT_NE(sum, xorSum);
+  struct TCase {
+    std::string name;
+    TBytes checks;
+    int result;
+  };
+  const TCase cases[] = {
+      {"both right", {sum, xorSum}, 0},
+      {"wrong xor", {sum, static_cast<std::uint8_t>(xorSum ^ 0x80)}, -1},
+      {"wrong sum", {static_cast<std::uint8_t>(sum + 1), xorSum}, -1},
+      {"sum and xor swapped", {xorSum, sum}, -1},
+      {"xor missing", {sum}, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScriptedLine caseLine;
+    TScriptedUi caseUi;
+    TProtocol caseLink{caseLine, caseUi};
+    caseLink.chargerAddress = kAddress;
+    caseLine.Stray({0x31});
+    Address(caseLine, Command::checkedPageAddress);
+    PageRead(caseLine, page, c.checks);
+
+    TPageBuffer buffer = Filled(0xEE);
+    EXPECT_EQ(caseLink.ReadCheckedPage(buffer), c.result);
+    EXPECT_EQ(buffer, c.result == 0 ? page : Filled(0xEE));
+    EXPECT_EQ(caseUi.progress.size(), 256u);
+    EXPECT_EQ(caseUi.processed, 0);
+    EXPECT_TRUE(caseLine.AllSent());
+  }
+}
+
+TEST_F(TransfersTest, ReadRangeWithoutBarTouchesOnlyItsBytes) {
+  const TBytes values{0x00, 0x4A, 0xFF, 0x01, 0x80};
+  Select(line, kAddress);
+  Address(line, 74);
+  ReadsBack(line, values);
+  Address(line, 74);
+  ReadsBack(line, values);
+
+  TPageBuffer buffer = Filled(0xEE);
+  EXPECT_EQ(link.ReadRange(buffer, 74, 5, false), 0);
+  for (int i = 0; i < 256; ++i) {
+    const bool inRange = i >= 74 && i <= 78;
+    EXPECT_EQ(buffer[i], inRange ? values[i - 74] : 0xEE) << "byte " << i;
+  }
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(ui.processed, 1);
+}
+
+TEST_F(TransfersTest, ReadRangeSecondPassMustAgree) {
+  Select(line, kAddress);
+  Address(line, 255);
+  ReadsBack(line, {0x10});
+  Address(line, 255);
+  ReadsBack(line, {0x11});
+
+  TPageBuffer buffer = Filled(0xEE);
+  EXPECT_EQ(link.ReadRange(buffer, 255, 1, true), -1);
+  EXPECT_EQ(buffer, Filled(0xEE));
+  EXPECT_EQ(Steps(), 2);
+}
+
+// The monitor's tick (wake, select, version) may run between the passes; the
+// second pass sets the address afresh and still agrees.
+TEST_F(TransfersTest, ReadRangeSecondPassStartsFromAFreshAddress) {
+  const TBytes values{21, 0x12, 0x34};
+  Select(line, kAddress);
+  Address(line, 253);
+  ReadsBack(line, values);
+  Select(line, kAddress);
+  line.Expect({Command::readVersion}, {Command::readVersion, 6});
+  Address(line, 253);
+  ReadsBack(line, values);
+  ui.onProcess = [this] {
+    std::uint8_t code = 0;
+    EXPECT_EQ(link.Wake(), 0);
+    EXPECT_EQ(link.SelectCharger(kAddress), 0);
+    EXPECT_EQ(link.ReadSoftwareVersion(code), 0);
+  };
+
+  TPageBuffer buffer{};
+  EXPECT_EQ(link.ReadRange(buffer, 253, 3, true), 0);
+  EXPECT_EQ(buffer[253], 21);
+  EXPECT_EQ(buffer[255], 0x34);
+  EXPECT_EQ(Steps(), 6);
+}
+
+TEST_F(TransfersTest, WriteRangeWritesThenReadsBack) {
+  TPageBuffer buffer = Filled(0xEE);
+  buffer[200] = 0x00;
+  buffer[201] = 0x10;
+  buffer[202] = 0xFF;
+  Select(line, kAddress);
+  Address(line, 200);
+  for (const std::uint8_t value : TBytes{0x00, 0x10, 0xFF}) WriteNext(line, value);
+  Address(line, 200);
+  ReadsBack(line, {0x00, 0x10, 0xFF});
+
+  EXPECT_EQ(link.WriteRange(buffer, 200, 3), 0);
+  EXPECT_EQ(Steps(), 6);
+  EXPECT_EQ(ui.processed, 1);
+}
+
+TEST_F(TransfersTest, WriteRangeReadBackDifferingInOneByteFails) {
+  TPageBuffer buffer = CountingPage();
+  const TPageBuffer before = buffer;
+  Select(line, kAddress);
+  Address(line, 10);
+  for (int i = 10; i < 14; ++i) WriteNext(line, buffer[i]);
+  Address(line, 10);
+  ReadsBack(line, {buffer[10], buffer[11], static_cast<std::uint8_t>(buffer[12] + 1)});
+
+  EXPECT_EQ(link.WriteRange(buffer, 10, 4), -1);
+  EXPECT_EQ(buffer, before);
+}
+
+TEST_F(TransfersTest, CountZeroSelectsAndSetsTheAddressTwice) {
+  for (int i = 0; i < 2; ++i) {
+    Select(line, kAddress);
+    Address(line, 10);
+    Address(line, 10);
+  }
+
+  TPageBuffer buffer = Filled(0xEE);
+  EXPECT_EQ(link.ReadRange(buffer, 10, 0, true), 0);
+  EXPECT_EQ(link.WriteRange(buffer, 10, 0), 0);
+  EXPECT_EQ(buffer, Filled(0xEE));
+  EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(TransfersTest, RangesOutsideThePageFailWithoutTouchingTheLine) {
+  struct TCase {
+    int start;
+    int count;
+  };
+  const TCase cases[] = {{250, 7}, {0, 257}, {-1, 3}, {0, -1}, {256, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.count));
+    TPageBuffer buffer = Filled(0xEE);
+    EXPECT_EQ(link.ReadRange(buffer, c.start, c.count, true), -1);
+    EXPECT_EQ(link.WriteRange(buffer, c.start, c.count), -1);
+    EXPECT_EQ(buffer, Filled(0xEE));
+  }
+  EXPECT_TRUE(line.sent.empty());
+  EXPECT_EQ(line.polls, 0);
+  EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(TransfersTest, BusyIsSetOnlyWhileTheWindowProcessesMessages) {
+  std::vector<int> busyAtSteps, busyAtProcessing;
+  ui.onStep = [&] { busyAtSteps.push_back(link.busy); };
+  ui.onProcess = [&] { busyAtProcessing.push_back(link.busy); };
+  TPageBuffer buffer = Filled(0x00);
+  Select(line, kAddress);
+  Address(line, 0);
+  WriteNext(line, 0x00);
+  WriteNext(line, 0x00);
+  Address(line, 0);
+  ReadsBack(line, {0x00, 0x00});
+
+  EXPECT_EQ(link.WriteRange(buffer, 0, 2), 0);
+  EXPECT_EQ(busyAtSteps, std::vector<int>(4, 0));
+  EXPECT_EQ(busyAtProcessing, std::vector<int>{1});
+  EXPECT_EQ(link.busy, 0);
+}
+
+struct PrepareTransferTest : ProtocolTest {
+  PrepareTransferTest() { link.selected = 1; }
+};
+
+TEST_F(PrepareTransferTest, AgreedFastRateSwitchesThePort) {
+  line.Expect({0x86}, {0x86, 'U'});
+
+  link.PrepareTransfer();
+  EXPECT_EQ(link.fastRate, 1);
+  EXPECT_EQ(link.baudRate, 4800);
+  EXPECT_EQ(line.rates, std::vector<int>{4800});
+  EXPECT_EQ(link.transferCooldownMs, 2000);
+}
+
+TEST_F(PrepareTransferTest, RefusedOrSilentChargerIsSelectedAgainAtTheSlowRate) {
+  for (const TBytes& answer : {TBytes{0x86, 0x00}, TBytes{0x86}, TBytes{}}) {
+    TScriptedLine caseLine;
+    TProtocol caseLink{caseLine, ui};
+    caseLink.selected = 1;
+    caseLink.chargerAddress = kAddress;
+    caseLine.Expect({0x86}, answer);
+    Select(caseLine, kAddress);
+
+    caseLink.PrepareTransfer();
+    EXPECT_EQ(caseLink.fastRate, 0);
+    EXPECT_EQ(caseLink.baudRate, 2400);
+    EXPECT_TRUE(caseLine.rates.empty());
+    EXPECT_EQ(caseLink.transferCooldownMs, 2000);
+    EXPECT_TRUE(caseLine.AllSent());
+  }
+}
+
+TEST_F(PrepareTransferTest, SecondCallWithinTheCooldownDoesNothing) {
+  line.Expect({0x86}, {0x86, 0x00});
+  Select(line, kAddress);
+
+  link.PrepareTransfer();
+  link.transferCooldownMs -= 500;  // one monitor tick
+  link.PrepareTransfer();
+  EXPECT_EQ(link.transferCooldownMs, 1500);
+}
+
+TEST_F(PrepareTransferTest, DoesNothingWhenFastBusyUnselectedOrCooling) {
+  const std::function<void(TProtocol&)> states[] = {
+      [](TProtocol& l) { l.fastRate = 1; },
+      [](TProtocol& l) { l.busy = 1; },
+      [](TProtocol& l) { l.selected = 0; },
+      [](TProtocol& l) { l.transferCooldownMs = 100; },
+  };
+  for (const auto& state : states) {
+    link.fastRate = 0;
+    link.busy = 0;
+    link.selected = 1;
+    link.transferCooldownMs = 0;
+    state(link);
+    const int cooldown = link.transferCooldownMs;
+
+    link.PrepareTransfer();
+    EXPECT_EQ(link.transferCooldownMs, cooldown);
+  }
+  EXPECT_TRUE(line.sent.empty());
+  EXPECT_TRUE(line.rates.empty());
+}
+
+}  // namespace
