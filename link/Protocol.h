@@ -6,6 +6,7 @@
 
 #include "base/ByteLine.h"
 #include "base/UserInterface.h"
+#include "model/PageLayout.h"
 
 // The charger's command bytes.
 namespace Command {
@@ -28,7 +29,8 @@ inline constexpr int kFastRate = 4800;
 inline constexpr unsigned kByteTimeoutMs = 50;
 inline constexpr int kTransferCooldownMs = 2000;
 
-using TPageBuffer = std::array<std::uint8_t, 256>;
+// The charger's memory page, as the transfers move it.
+using TPageBuffer = TPage;
 
 // The link to one charger: the echo-verified command set and the verified block
 // transfers of its 256-byte memory page. Every operation returns 0 (or a data

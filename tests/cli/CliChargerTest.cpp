@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "CliRunner.h"
+#include "files/ParameterFile.h"
+#include "model/PageLayout.h"
+#include "sim/SimProcess.h"
+
+namespace {
+
+// An install folder, a virtual charger on a pseudo-terminal in it, and the
+// command line talking to that charger as a service technician would.
+class CliCharger : public ::testing::Test {
+ protected:
+  TTempDir dir;
+  std::unique_ptr<TSimProcess> sim;
+
+  void SetUp() override {
+    const auto made = RunCli(dir,
+                             "config make --address 3 --rights 31 --user 189 --pin 1 "
+                             "--about 'TAV service' 'Road 1' '+1 555' -o BATLINK.CFG");
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+
+  // Starts the charger with the shipped sample page, or `page`.
+  void StartCharger(std::vector<std::string> options, const std::string& page = "") {
+    std::vector<std::string> args = {
+        "--link", dir.File("charger-link"), "--save", dir.File("charger.bin"), "--address", "3"};
+    if (!page.empty()) args.insert(args.end(), {"--page", page});
+    args.insert(args.end(), options.begin(), options.end());
+    sim = std::make_unique<TSimProcess>(args, dir.File("sim.err"));
+    ASSERT_EQ(sim->ReadLine(), "ready " + dir.File("charger-link"));
+  }
+
+  // The charger's page as it keeps it, after the charger has stopped.
+  TPage StopCharger() {
+    EXPECT_EQ(sim->Stop(), 0) << ReadText(dir.File("sim.err"));
+    const auto bytes = ReadBytes(dir.File("charger.bin"));
+    TPage page{};
+    EXPECT_EQ(bytes.size(), 256u);
+    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), 256), page.begin());
+    return page;
+  }
+
+  TCliRun Cli(const std::string& arguments) {
+    return RunCli(dir, "--install-dir . --port '" + dir.File("charger-link") + "' " + arguments);
+  }
+
+  static TParameters Sample() {
+    TParameters sample;
+    EXPECT_EQ(LoadFile(sample, ShippedSet("Sample.T61")), 0);
+    return sample;
+  }
+};
+
+TEST_F(CliCharger, InfoNamesTheCharger) {
+  StartCharger({"--version-code", "6", "--revision", "2.7"});
+  const auto run = Cli("info");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Port: " + dir.File("charger-link") +
+                " ALL-USB\nConnection: Connected\nCharger firmware version: 2.06, revision: "
+                "2.007\nCharger type: 2= TC-101 24V 17A\nCharger serial number: 4660\n");
+}
+
+TEST_F(CliCharger, ReadsByEveryMethodTheFirmwareAllows) {
+  for (const char* version : {"4", "5", "6"}) {
+    for (const char* revision : {"3.0", "6.1"}) {
+      StartCharger({"--version-code", version, "--revision", revision});
+      const auto run = Cli("read -o read");
+      ASSERT_EQ(run.status, 0) << version << " " << run.err;
+      TParameters read;
+      ASSERT_EQ(LoadFile(read, dir.File("read.T61")), 0);
+      EXPECT_EQ(read.page, Sample().page) << version << " " << revision;
+      EXPECT_EQ(read.versionHundredths, 200 + std::stoi(version));
+      StopCharger();
+    }
+  }
+}
+
+TEST_F(CliCharger, WritesTheParametersOfAFile) {
+  for (const char* version : {"5", "6"}) {
+    StartCharger({"--version-code", version});
+    const auto edited =
+        Cli("set '" + ShippedSet("Sample.T61") + "' p1.maxVoltage=28.0 restartDays=9 -o set");
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    const auto run = Cli("--yes write set.T61");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const TPage charger = StopCharger();
+
+    TParameters expected;
+    ASSERT_EQ(LoadFile(expected, dir.File("set.T61")), 0);
+    expected.versionCode = static_cast<std::uint8_t>(std::stoi(version));
+    expected.DeriveChargerValues();
+    expected.UpdateChecks();
+    const TPage before = Sample().page;
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], expected.page[i]) << i;
+    EXPECT_EQ(charger[PageOffset::phaseMaxVoltage], 180);
+    EXPECT_EQ(charger[PageOffset::restartDays], 9);
+    EXPECT_EQ(charger[PageOffset::modifiedBy], 189);
+    EXPECT_EQ(charger[PageOffset::firstPhaseCount], 0);
+    for (int i : {72, 73, 79})
+      EXPECT_EQ(charger[i], std::string(version) == "6" ? expected.page[i] : before[i]) << i;
+    for (int i = 74; i <= 78; ++i) EXPECT_EQ(charger[i], before[i]);
+    for (int i = 80; i <= 241; ++i) EXPECT_EQ(charger[i], before[i]) << i;
+  }
+}
+
+TEST_F(CliCharger, AWriteToAnotherTypeOrAnUnsoundChargerWritesNothing) {
+  const auto other = Cli("set '" + ShippedSet("Sample.T61") + "' chargerType=3 -o other");
+  ASSERT_EQ(other.status, 0) << other.err;
+  StartCharger({});
+  const auto refused = Cli("--yes write other.T61");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Write parameters to charger: Bad charger type #."),
+            std::string::npos);
+  EXPECT_EQ(StopCharger(), Sample().page);
+
+  TParameters unsound = Sample();
+  unsound.page[78] ^= 0x01;
+  SaveFile(unsound, dir.File("unsound.T61"));
+  StartCharger({}, dir.File("unsound.T61"));
+  const auto bad = Cli("--yes write '" + ShippedSet("Sample.T61") + "'");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err,
+            "Bad calibration data checksum\nWrite parameters to charger: Bad calibration data "
+            "checksum\n");
+  EXPECT_EQ(StopCharger(), unsound.page);
+}
+
+TEST_F(CliCharger, TransferClearAndErase) {
+  StartCharger({"--version-code", "6"});
+  ASSERT_EQ(Cli("transfer -o all").status, 0);
+  TParameters all;
+  LoadFile(all, dir.File("all.T61"));
+  EXPECT_EQ(all.page, Sample().page);
+
+  ASSERT_EQ(Cli("--yes clear ah").status, 0);
+  ASSERT_EQ(Cli("--yes clear status").status, 0);
+  TPage expected = Sample().page;
+  std::fill(expected.begin() + 82, expected.begin() + 241, 0);
+  EXPECT_EQ(StopCharger(), expected);
+
+  StartCharger({});
+  EXPECT_EQ(Cli("erase").status, 1);  // no terminal to say Yes on
+  ASSERT_EQ(Cli("--yes erase").status, 0);
+  EXPECT_EQ(StopCharger(), expected);
+}
+
+TEST_F(CliCharger, WithoutACharger) {
+  const auto run = Cli("info");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "batlink-cli: cannot open the serial port " + dir.File("charger-link") + "\n");
+}
+
+TEST_F(CliCharger, RightsAreCheckedBeforeTheLineIsTouched) {
+  ASSERT_EQ(
+      RunCli(dir,
+             "config make --address 3 --rights 3 --user 77 --pin 1 --about a b c -o BATLINK.CFG")
+          .status,
+      0);
+  StartCharger({});
+  EXPECT_EQ(Cli("--yes erase").status, 3);
+  EXPECT_EQ(Cli("--yes clear ah").status, 3);
+  const auto write = Cli("--yes write '" + ShippedSet("Sample.T61") + "'");
+  EXPECT_EQ(write.status, 3);
+  EXPECT_EQ(write.err, "batlink-cli: refused: writing to the charger needs right 8 and the PIN\n");
+  EXPECT_EQ(Cli("read -o r").status, 0);
+  EXPECT_EQ(StopCharger(), Sample().page);
+}
+
+TEST_F(CliCharger, ANoisyLineNeverGivesWrongBytes) {
+  const TPage sample = Sample().page;
+  const auto edited = Cli("set '" + ShippedSet("Sample.T61") + "' p2.maxCurrent=5 -o set");
+  ASSERT_EQ(edited.status, 0);
+  int succeeded = 0, failed = 0;
+  for (int seed = 1; seed <= 6; ++seed) {
+    const std::string rate = seed % 2 ? "0.002" : "0.0005";
+    StartCharger(
+        {"--version-code", "6", "--drop", rate, "--corrupt", rate, "--seed", std::to_string(seed)});
+    std::filesystem::remove(dir.File("read.T61"));
+    const auto read = Cli("read -o read");
+    if (read.status == 0) {
+      TParameters got;
+      ASSERT_EQ(LoadFile(got, dir.File("read.T61")), 0);
+      EXPECT_EQ(got.page, sample);
+      ++succeeded;
+    } else {
+      EXPECT_EQ(read.status, 1);
+      EXPECT_FALSE(read.err.empty());
+      EXPECT_FALSE(std::filesystem::exists(dir.File("read.T61")));
+      ++failed;
+    }
+    const auto set = ReadBytes(dir.File("set.T61"));
+    const auto write = Cli("--yes write set.T61");
+    EXPECT_EQ(ReadBytes(dir.File("set.T61")), set);
+    const TPage charger = StopCharger();
+    TParameters expected;
+    ASSERT_EQ(LoadFile(expected, dir.File("set.T61")), 0);
+    expected.versionCode = 6;
+    expected.DeriveChargerValues();
+    expected.UpdateChecks();
+    expected.page[PageOffset::firstPhaseCount] = 0;
+    expected.page[PageOffset::modifiedBy] = 189;
+    if (write.status == 0) {
+      for (int i = 0; i < 80; ++i) {
+        if (i < 74 || i > 78) {
+          EXPECT_EQ(charger[i], expected.page[i]) << i;
+        }
+      }
+      ++succeeded;
+    } else {
+      EXPECT_NE(write.err.find("Write parameters to charger"), std::string::npos) << write.err;
+      ++failed;
+    }
+    // Whatever happened, every byte of the charger is its old one or the one
+    // meant for it: a damaged answer never turns into a damaged byte.
+    for (int i = 0; i < 256; ++i)
+      EXPECT_TRUE(charger[i] == sample[i] || charger[i] == expected.page[i]) << i;
+  }
+  std::cout << "noisy line: " << succeeded << " commands succeeded, " << failed << " failed\n";
+  EXPECT_GT(succeeded, 0);
+}
+
+}  // namespace
