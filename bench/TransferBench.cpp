@@ -1,0 +1,143 @@
+// How close a full read and a full write come to the time the bytes need on the
+// line, and what they cost the processor. Run against batlink-sim --pace, which
+// spends the real line time per byte.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "commands/ChargerCommands.h"
+#include "link/Comm.h"
+
+namespace {
+
+// Counts the bytes that cross the line at each rate.
+class TCountingLine : public TByteLine {
+ public:
+  explicit TCountingLine(TByteLine& line) : line_(line) {}
+
+  double LineSeconds() const {
+    return static_cast<double>(slowBytes) * 10.0 / kSlowRate +
+           static_cast<double>(fastBytes) * 10.0 / kFastRate;
+  }
+  long slowBytes = 0, fastBytes = 0;
+
+  int PollByte() override { return Count(line_.PollByte()); }
+  int ReadByte(unsigned timeoutMs) override { return Count(line_.ReadByte(timeoutMs)); }
+  int WriteByte(std::uint8_t value) override {
+    return Count(line_.WriteByte(value) == 0 ? value : -1) < 0 ? -1 : 0;
+  }
+  int SetBaudRate(int rate) override {
+    rate_ = rate;
+    return line_.SetBaudRate(rate);
+  }
+
+ private:
+  int Count(int result) {
+    if (result >= 0) ++(rate_ == kFastRate ? fastBytes : slowBytes);
+    return result;
+  }
+  TByteLine& line_;
+  int rate_ = kSlowRate;
+};
+
+class TQuietUi : public TUserInterface {
+ public:
+  bool AskYesNo(const std::string&, const std::string&) override { return true; }
+  TAnswer AskYesNoCancel(const std::string&, const std::string&) override { return TAnswer::yes; }
+  void ShowMessage(const TMessage& message) override {
+    std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
+  }
+  std::optional<std::string> ChooseFileToOpen(const TFileDialog&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const TFileDialog&) override { return std::nullopt; }
+  void ShowProgress(int, const std::string&) override {}
+  void StepProgress() override {}
+  void HideProgress() override {}
+  void ProcessPendingMessages() override {}
+};
+
+class TQuietHost : public TChargerCommandHost {
+ public:
+  bool LinkBusy() const override { return false; }
+  ActivePage CurrentPage() const override { return ActivePage::parameters; }
+  void UpdateParameters() override {}
+  std::string ReportText(ActivePage) const override { return {}; }
+  void ShowNewImage() override {}
+  void RefreshParameters() override {}
+  void UpdateCaption() override {}
+  bool MonitorRunning() const override { return false; }
+  void SetMonitorRunning(bool) override {}
+  void MarkLoadedFromFile() override {}
+  void RefreshLocking() override {}
+  void RefreshActivePage() override {}
+  void ShowParametersPage() override {}
+  void RebuildStatusReport() override {}
+  void RebuildAhReport() override {}
+  std::string UserNumber() const override { return "189"; }
+};
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs one transfer and prints its figures; false when it failed.
+bool Measure(const char* name, TCountingLine& line, const std::function<bool()>& transfer) {
+  line.slowBytes = line.fastBytes = 0;
+  const double cpuBefore = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = transfer();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = CpuSeconds() - cpuBefore;
+  const double minimum = line.LineSeconds();
+  std::printf(
+      "%-6s %-4s %6ld bytes  measured %6.3f s  line minimum %6.3f s  ratio %5.3f  CPU %6.3f s "
+      "(%4.1f %%)\n",
+      name, ok ? "ok" : "FAIL", line.slowBytes + line.fastBytes, elapsed, minimum,
+      elapsed / minimum, cpu, 100 * cpu / elapsed);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: transfer-bench PORT (a batlink-sim --pace link)\n");
+    return 2;
+  }
+  TComm port;
+  if (port.Open(argv[1], 2, 8, 0, 0) != 1) {
+    std::fprintf(stderr, "cannot open %s\n", argv[1]);
+    return 1;
+  }
+  port.SetBaudRate(kSlowRate);
+  TCountingLine line(port);
+  TQuietUi ui;
+  TQuietHost host;
+  TParameters image;
+  TFieldEditor fields(image, TNumberFormat{});
+  TMonitorState state;
+  TProtocol link(line, ui);
+  link.chargerAddress = 1;
+  TChargerCommands commands(link, fields, ui, host, state);
+
+  std::uint8_t code = 0;
+  if (link.Wake() != 0 || link.SelectCharger(1) != 0 || link.ReadSoftwareVersion(code) != 0) {
+    std::fprintf(stderr, "no charger answers on %s\n", argv[1]);
+    return 1;
+  }
+  image.versionCode = code;
+  image.versionHundredths = static_cast<std::uint8_t>(code + 200);
+  state.rememberedSerial = 0;
+
+  const bool read = Measure("read", line, [&] { return commands.Upload1Click(); });
+  const bool write = read && Measure("write", line, [&] { return commands.Download2Click(); });
+  return read && write ? 0 : 1;
+}
