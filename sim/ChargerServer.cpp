@@ -49,7 +49,8 @@ int TChargerServer::Run(int masterFd, int stopFd) {
     pollfd fds[2] = {
         {stopFd, POLLIN, 0},
         {masterFd, static_cast<short>((listening ? POLLIN : 0) | (blocked ? POLLOUT : 0)), 0}};
-    if (poll(fds, 2, blocked ? -1 : PollTimeout(now)) < 0) {
+    const auto timeout = PollTimeout(now);
+    if (ppoll(fds, 2, blocked || !timeout ? nullptr : &*timeout, nullptr) < 0) {
       if (errno == EINTR) continue;
       return -1;
     }
@@ -93,8 +94,13 @@ bool TChargerServer::SendDue(int masterFd, TClock::time_point now) {
   }
 }
 
-int TChargerServer::PollTimeout(TClock::time_point now) const {
-  if (outgoing_.empty()) return -1;
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(outgoing_.front().due - now);
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
+std::optional<timespec> TChargerServer::PollTimeout(TClock::time_point now) const {
+  if (outgoing_.empty()) return std::nullopt;
+  // To the nanosecond: a wait rounded to whole milliseconds would make the line
+  // look slower than it is.
+  const auto wait =
+      std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(outgoing_.front().due - now),
+               std::chrono::nanoseconds(0));
+  return timespec{static_cast<time_t>(wait.count() / 1000000000),
+                  static_cast<long>(wait.count() % 1000000000)};
 }

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "sim/AnswerFaults.h"
 #include "sim/VirtualCharger.h"
@@ -43,8 +45,8 @@ class TChargerServer {
   void Take(std::uint8_t byte, TClock::time_point now);
   // Writes the answer bytes that are due; false when the terminal failed.
   bool SendDue(int masterFd, TClock::time_point now);
-  // The poll time-out: until the next answer byte is due, or -1 for none.
-  int PollTimeout(TClock::time_point now) const;
+  // How long to wait for the next answer byte to fall due; none: no answer waits.
+  std::optional<timespec> PollTimeout(TClock::time_point now) const;
 
   TVirtualCharger& charger_;
   TAnswerFaults& faults_;
