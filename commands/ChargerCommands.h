@@ -43,9 +43,9 @@ class TChargerCommands {
   int Get_Version_and_SerNo();
 
  private:
-  // Clears `count` counter bytes from `start` in the charger; on failure takes
-  // back what the charger holds.
-  bool ClearCounters(int start, int count, const char* caption);
+  // Clears `count` counter bytes from `start` in the charger; on failure
+  // `readBack` takes back into the image what the charger holds.
+  bool ClearCounters(int start, int count, const char* caption, bool readBack);
   void ShowWriteRefusal(const char* text);
 
   TProtocol& link_;

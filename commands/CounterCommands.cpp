@@ -6,17 +6,19 @@ namespace {
 constexpr char kEraseTitle[] = "Clear ALL counters";
 }
 
-bool TChargerCommands::ClearCounters(int start, int count, const char* caption) {
+bool TChargerCommands::ClearCounters(int start, int count, const char* caption, bool readBack) {
   std::fill_n(image_.page.begin() + start, count, 0);
   ui_.ShowProgress(count, caption);
   const bool cleared = link_.WriteRange(image_.page, start, count) == 0;
   ui_.HideProgress();
   if (!cleared) {
     ui_.ShowMessage({caption, kWriteError});
-    // Show what the charger holds now, not counters it may still have.
-    ui_.ShowProgress(count, caption);
-    link_.ReadRange(image_.page, start, count, true);
-    ui_.HideProgress();
+    if (readBack) {
+      // Show what the charger holds now, not counters it may still have.
+      ui_.ShowProgress(count, caption);
+      link_.ReadRange(image_.page, start, count, true);
+      ui_.HideProgress();
+    }
   }
   return cleared;
 }
@@ -26,7 +28,7 @@ bool TChargerCommands::StatusClearClick() {
   link_.PrepareTransfer();
   const bool cleared = ClearCounters(PageOffset::statusBlockFirst,
                                      PageOffset::statusBlockLast - PageOffset::statusBlockFirst + 1,
-                                     "Clear errors and status");
+                                     "Clear errors and status", true);
   host_.RebuildStatusReport();
   return cleared;
 }
@@ -34,9 +36,9 @@ bool TChargerCommands::StatusClearClick() {
 bool TChargerCommands::AhCountersClearClick() {
   if (!ui_.AskYesNo("Clear Ah Counters", "Are you sure?")) return false;
   link_.PrepareTransfer();
-  const bool cleared =
-      ClearCounters(PageOffset::ahBlockFirst,
-                    PageOffset::ahBlockLast - PageOffset::ahBlockFirst + 1, "Clear Ah counters");
+  const bool cleared = ClearCounters(PageOffset::ahBlockFirst,
+                                     PageOffset::ahBlockLast - PageOffset::ahBlockFirst + 1,
+                                     "Clear Ah counters", true);
   host_.RebuildAhReport();
   return cleared;
 }
@@ -45,8 +47,10 @@ bool TChargerCommands::EraseALL1Click() {
   if (link_.busy == 1 || link_.selected == 0 || image_.serviceAccess == 0) return false;
   link_.PrepareTransfer();
   if (!ui_.AskYesNo(kEraseTitle, "Are you sure?")) return false;
+  // A failed erase leaves the zeros in the image: the counters are to go anyway.
   return ClearCounters(PageOffset::ahBlockFirst,
-                       PageOffset::statusBlockLast - PageOffset::ahBlockFirst + 1, kEraseTitle);
+                       PageOffset::statusBlockLast - PageOffset::ahBlockFirst + 1, kEraseTitle,
+                       false);
 }
 
 int TChargerCommands::Get_Version_and_SerNo() {

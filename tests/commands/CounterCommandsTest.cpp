@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ChargerFixture.h"
 
 namespace {
@@ -70,12 +72,19 @@ TEST(CounterCommands, AFailedClearShowsWhatTheChargerHolds) {
                                 : c.first == 150               ? "Clear errors and status"
                                                                : "Clear ALL counters";
     EXPECT_EQ(f.ui.messages.at(0), (TMessage{caption, "Write error"})) << c.what;
-    // The image holds either what the charger holds now, or the zeros if that
-    // could not be read either; never counters outside the range.
+    // Never counters outside the range.
     for (int i = 0; i < 256; ++i) {
       if (i < c.first || i > c.last) {
         EXPECT_EQ(f.image.page[i], before[i]) << i;
       }
+    }
+    // The clears take back what the charger holds; the erase keeps its zeros.
+    const bool erase = c.first == 82 && c.last == 240;
+    const auto shows = std::count_if(f.ui.progress.begin(), f.ui.progress.end(),
+                                     [](const std::string& p) { return p.rfind("show", 0) == 0; });
+    EXPECT_EQ(shows, erase ? 1 : 2) << c.what;
+    if (erase) {
+      for (int i = c.first; i <= c.last; ++i) EXPECT_EQ(f.image.page[i], 0) << i;
     }
   }
 }
