@@ -176,7 +176,8 @@ bool TFileCommands::SaveAs() {
 bool TFileCommands::SaveUnderChosenName() {
   const ActivePage page = host_.CurrentPage();
   const bool report = IsReportPage(page);
-  const TFileDialog dialog{"Save Data", report ? "(*.TXT)|*.TXT" : "(*.T61)|*.T61", ".T61",
+  const TFileDialog dialog{"Save Data", report ? "(*.TXT)|*.TXT" : "(*.T61)|*.T61",
+                           report ? ".TXT" : ".T61",
                            fs::path(WithoutExtension(image_.fileName)).filename().string(),
                            DirectoryOf(openDialogFileName)};
   const auto chosen = ui_.ChooseFileToSave(dialog);

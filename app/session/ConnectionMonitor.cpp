@@ -14,7 +14,7 @@ constexpr int kBadVersionTicks = 3;
 constexpr char kChargerPanel[] = "TAV Charger";
 
 bool Supported(int hundredths) {
-  return hundredths >= 200 && hundredths <= 206;
+  return hundredths >= kOldestFirmware && hundredths <= kNewestFirmware;
 }
 
 TMessage FirmwareMessage(int hundredths) {

@@ -26,6 +26,10 @@ class TMonitorView {
   virtual void FirmwareRefused(const TMessage& message) = 0;
 };
 
+// The firmware versions, in hundredths, that the program supports.
+inline constexpr int kOldestFirmware = 200;
+inline constexpr int kNewestFirmware = 206;
+
 inline constexpr int kIdleIntervalMs = 100;
 inline constexpr int kSelectedIntervalMs = 500;
 
