@@ -1,0 +1,450 @@
+#include "app/window/MainWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/window/AboutBox.h"
+#include "app/window/QtUserInterface.h"
+#include "editor/widgets/ParametersPage.h"
+#include "reports/AhReport.h"
+#include "reports/CounterReport.h"
+#include "reports/NominalCapacity.h"
+
+namespace {
+
+constexpr char kConfigQuestion[] = "Copy the configuration file to the BATLINK install directory?";
+
+// The number format of the person's locale.
+TNumberFormat LocaleFormat() {
+  const QLocale locale;
+  return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
+
+// The configuration, or the defaults of a program that is about to end.
+TConfiguration ReadConfigurationOrShow(const std::string& installDir, TUserInterface& ui,
+                                       bool& mustEnd) {
+  const auto path = (std::filesystem::path(installDir) / kConfigFileName).string();
+  auto read = ReadConfiguration(path);
+  if (auto* message = std::get_if<TMessage>(&read)) {
+    ui.ShowMessage(*message);
+    mustEnd = true;
+    return {};
+  }
+  return std::get<TConfiguration>(std::move(read));
+}
+
+bool HasConfigExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".tavcfg";
+}
+
+QString ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return QString::fromStdString(
+      {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
+}  // namespace
+
+TKmain::TKmain(const TStartOptions& options, TUserInterface* ui)
+    : ownUi_(ui ? nullptr : std::make_unique<TQtUserInterface>(this)), ui_(ui ? ui : ownUi_.get()) {
+  setObjectName("Kmain");
+  Start(options);
+}
+
+TKmain::~TKmain() = default;
+
+TUserInterface& TKmain::Ui() {
+  return *ui_;
+}
+
+QAction* TKmain::Action(const char* name, const QString& text, const QKeySequence& key) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(name);
+  if (!key.isEmpty()) action->setShortcut(key);
+  actions_[name] = action;
+  return action;
+}
+
+void TKmain::SetEnabled(const char* name, bool enabled) {
+  if (const auto found = actions_.find(name); found != actions_.end())
+    found->second->setEnabled(enabled);
+}
+
+// --- Start-up and close -------------------------------------------------------
+
+void TKmain::Start(const TStartOptions& options) {
+  startedWithArgument_ = options.argument.has_value();
+  const bool configArgument = startedWithArgument_ && HasConfigExtension(*options.argument);
+  if (configArgument && ui_->AskYesNo("", kConfigQuestion)) {
+    std::error_code error;
+    std::filesystem::copy_file(*options.argument,
+                               std::filesystem::path(options.installDir) / kConfigFileName,
+                               std::filesystem::copy_options::overwrite_existing, error);
+  }
+  const TConfiguration configuration = ReadConfigurationOrShow(options.installDir, *ui_, mustEnd_);
+  session_ = std::make_unique<TSession>(LocaleFormat(), *ui_, *this, *this, configuration,
+                                        options.installDir);
+
+  BuildActions();
+  BuildMenus();
+  BuildToolBar();
+  BuildPages();
+  BuildStatusBar();
+  aboutBox_ = std::make_unique<TAboutBox>(session_->InstallPath("About.jpg"), this);
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName("Timer1");
+  connect(timer1_, &QTimer::timeout, this, &TKmain::Timer1Timer);
+
+  session_->files.openDialogFileName = "Untitled.T61";
+  session_->port.portName = "COM1";
+  session_->image.autoRead = 0;
+  ApplySettings(TSettings::Load());
+  if (!options.port.empty()) session_->port.portName = options.port;
+  parametersPage_->SetColWidths();
+  SetCaption();
+  SetEnabled("ToolButton5", false);
+  session_->link.baudRate = kSlowRate;
+  session_->link.fastRate = 0;
+  RefreshLocking();
+  session_->monitor.RefreshCommPortNames();
+  session_->nominalCapacity = NominalCapacity(edit9_->text().toStdString());
+  if (startedWithArgument_ && !configArgument) session_->files.LoadParameters(*options.argument);
+  if (!mustEnd_) timer1_->start(session_->monitor.intervalMs);
+}
+
+void TKmain::ApplySettings(const TSettings& s) {
+  setGeometry(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
+  session_->port.portName = s.commPort;
+  edit9_->setText(QString::fromStdString(s.nominalAh));
+  session_->files.openDialogFileName = s.fileName;
+  QFont font(QString::fromStdString(s.fontName), s.fontSize);
+  font.setFixedPitch(true);
+  font.setStyleHint(QFont::TypeWriter);
+  re1_->setFont(font);
+  re2_->setFont(re1_->font());
+  session_->image.autoRead = s.autoLoad;
+  actions_["AutoloadPar"]->setChecked(s.autoLoad == 1);
+}
+
+TSettings TKmain::CurrentSettings() const {
+  TSettings s;
+  const QRect frame = geometry();
+  s.windowLeft = frame.left();
+  s.windowTop = frame.top();
+  s.windowWidth = frame.width();
+  s.windowHeight = frame.height();
+  s.commPort = session_->port.portName;
+  s.nominalAh = edit9_->text().toStdString();
+  s.fileName = session_->files.openDialogFileName;
+  s.fontName = re1_->font().family().toStdString();
+  s.fontSize = re1_->font().pointSize();
+  s.autoLoad = session_->image.autoRead;
+  return s;
+}
+
+void TKmain::closeEvent(QCloseEvent* event) {
+  if (mustEnd_) {
+    event->accept();
+    return;
+  }
+  session_->port.SetBaudRate(0);
+  session_->port.Close();
+  if (!session_->files.MayClose()) {
+    event->ignore();
+    return;
+  }
+  timer1_->stop();
+  CurrentSettings().Save(!startedWithArgument_);
+  event->accept();
+}
+
+void TKmain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (parametersPage_) parametersPage_->SetColWidths();
+}
+
+// --- What the commands and the monitor see -------------------------------------
+
+bool TKmain::LinkBusy() const {
+  return session_->link.busy == 1;
+}
+
+ActivePage TKmain::CurrentPage() const {
+  const QWidget* page = pages_->currentWidget();
+  if (page == parametersPage_) return ActivePage::parameters;
+  if (page == repAh_) return ActivePage::ahCounters;
+  if (page == repSt_) return ActivePage::status;
+  return ActivePage::other;
+}
+
+void TKmain::UpdateParameters() {
+  parametersPage_->UpdateParameters();
+}
+
+std::string TKmain::ReportText(ActivePage page) const {
+  const QPlainTextEdit* box = page == ActivePage::ahCounters ? re1_ : re2_;
+  return box->toPlainText().toStdString();
+}
+
+void TKmain::ShowNewImage() {
+  SetCaption();
+  RefreshLocking();
+  pages_->setCurrentWidget(parametersPage_);
+  parametersPage_->Charger_p();
+}
+
+void TKmain::RefreshParameters() {
+  parametersPage_->Charger_p();
+}
+
+void TKmain::UpdateCaption() {
+  SetCaption();
+}
+
+bool TKmain::MonitorRunning() const {
+  return timer1_->isActive();
+}
+
+void TKmain::SetMonitorRunning(bool running) {
+  session_->monitor.enabled = running;
+  if (running)
+    timer1_->start(session_->monitor.intervalMs);
+  else
+    timer1_->stop();
+}
+
+void TKmain::MarkLoadedFromFile() {
+  session_->state.loadedFromFile = 1;
+  const bool writable = session_->image.serviceAccess == 1 && session_->link.selected == 1;
+  SetEnabled("Download1", writable);
+  SetEnabled("ToolButton4", writable);
+}
+
+void TKmain::RefreshLocking() {
+  const TLockingState s = session_->Locking(CurrentPage() == ActivePage::parameters);
+  session_->image.restricted = s.access.restricted ? 1 : 0;
+  session_->image.serviceAccess = s.access.serviceAccess ? 1 : 0;
+  const std::pair<const char*, bool> states[] = {{"ToolButton1", s.ToolButton1},
+                                                 {"ToolButton2", s.ToolButton2},
+                                                 {"Save1", s.Save1},
+                                                 {"SaveAs1", s.SaveAs1},
+                                                 {"Download1", s.Download1},
+                                                 {"ToolButton4", s.ToolButton4},
+                                                 {"ToolButton5", s.ToolButton5},
+                                                 {"Upload1", s.Upload1},
+                                                 {"UploadFull", s.UploadFull},
+                                                 {"Copy1", s.Copy1},
+                                                 {"CopyAll1", s.CopyAll1},
+                                                 {"ICP1", s.ICP1},
+                                                 {"DCP1", s.DCP1},
+                                                 {"New", s.New},
+                                                 {"New1", s.New1},
+                                                 {"EraseALL1", s.EraseALL1}};
+  for (const auto& [name, enabled] : states) SetEnabled(name, enabled);
+  for (const auto& [name, enabled] :
+       {std::pair{"LoadStatus", s.LoadStatus}, std::pair{"Button9", s.Button9},
+        std::pair{"AhCountersClear", s.AhCountersClear}, std::pair{"StatusClear", s.StatusClear}})
+    if (auto* button = findChild<QPushButton*>(name)) button->setEnabled(enabled);
+  parametersPage_->SetReadOnly(!s.ChargerEnabled);
+  parametersPage_->SetChargerTypeEnabled(s.P11);
+  pages_->setTabVisible(pages_->indexOf(parametersPage_), s.ChargerShown);
+  pages_->setTabVisible(pages_->indexOf(repAh_), s.RepAhShown);
+  pages_->setTabVisible(pages_->indexOf(repSt_), s.RepStShown);
+  actions_["AutoloadPar"]->setChecked(s.AutoloadParChecked);
+}
+
+void TKmain::RefreshActivePage() {
+  PageCChange();
+}
+
+void TKmain::ShowParametersPage() {
+  pages_->setCurrentWidget(parametersPage_);
+}
+
+void TKmain::RebuildStatusReport() {
+  Logfile1Click();
+}
+
+void TKmain::RebuildAhReport() {
+  AhCounters1Click();
+}
+
+std::string TKmain::UserNumber() const {
+  return session_->configuration.userNumber;
+}
+
+void TKmain::PanelsChanged() {
+  for (size_t i = 0; i < panels_.size(); ++i)
+    panels_[i]->setText(QString::fromStdString(session_->monitor.panels[i]));
+}
+
+void TKmain::SetCaption() {
+  setWindowTitle(QString::fromStdString(session_->Caption()));
+}
+
+void TKmain::SelectionChanged() {
+  RefreshLocking();
+  parametersPage_->Charger_p();
+  SetCaption();
+}
+
+void TKmain::ImageChanged() {
+  parametersPage_->Charger_p();
+  SetCaption();
+}
+
+void TKmain::PortsChanged(const std::vector<std::string>& ports, const std::string& current) {
+  for (QAction* action : portActions_) {
+    options_->removeAction(action);
+    action->deleteLater();
+  }
+  portActions_.clear();
+  QAction* before = options_->actions().isEmpty() ? nullptr : options_->actions().front();
+  for (const std::string& port : ports) {
+    auto* action = new QAction(QString::fromStdString(port), options_);
+    action->setObjectName(QString::fromStdString(port));
+    action->setCheckable(true);
+    action->setChecked(port == current);
+    connect(action, &QAction::triggered, this, [this, port] { ChangePort(port); });
+    options_->insertAction(before, action);
+    portActions_.push_back(action);
+  }
+  actions_["OtherPort"]->setChecked(!current.empty() &&
+                                    std::find(ports.begin(), ports.end(), current) == ports.end());
+}
+
+void TKmain::UpdateClock() {
+  clock_->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void TKmain::FirmwareRefused(const TMessage& message) {
+  timer1_->stop();
+  ui_->ShowMessage(message);
+  close();
+}
+
+// --- Commands ------------------------------------------------------------------
+
+void TKmain::Timer1Timer() {
+  TConnectionMonitor& monitor = session_->monitor;
+  monitor.Tick();
+  if (monitor.enabled)
+    timer1_->start(monitor.intervalMs);
+  else
+    timer1_->stop();
+}
+
+void TKmain::ChangePort(const std::string& name) {
+  if (name.empty()) return;
+  session_->monitor.ChangeComm(name);
+  RefreshLocking();
+}
+
+void TKmain::OtherPortClick() {
+  bool ok = false;
+  const QString name =
+      QInputDialog::getText(this, "Other port", "Serial device:", QLineEdit::Normal,
+                            QString::fromStdString(session_->port.portName), &ok);
+  if (ok) ChangePort(name.trimmed().toStdString());
+}
+
+void TKmain::PageCChange() {
+  switch (CurrentPage()) {
+    case ActivePage::ahCounters: AhCounters1Click(); break;
+    case ActivePage::status: Logfile1Click(); break;
+    case ActivePage::parameters: parametersPage_->Charger_p(); break;
+    case ActivePage::other: break;
+  }
+  RefreshLocking();
+}
+
+void TKmain::Exit1Click() {
+  if (session_->image.valid == 1) UpdateParameters();
+  close();
+}
+
+void TKmain::Help2Click() {
+  const auto manual = std::filesystem::path(session_->installDir) / "DOC" / "Manual.pdf";
+  if (!std::filesystem::exists(manual) ||
+      !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string()))))
+    ui_->ShowMessage({"", "Could not open file \"Manual.pdf\"."});
+}
+
+void TKmain::About1Click() {
+  const auto message = session_->ApplyPin(aboutBox_->Run(session_->configuration));
+  if (message) ui_->ShowMessage(*message);
+  RefreshLocking();
+  parametersPage_->Charger_p();
+}
+
+void TKmain::AutoloadParClick() {
+  session_->image.autoRead = session_->image.autoRead == 1 ? 0 : 1;
+  actions_["AutoloadPar"]->setChecked(session_->image.autoRead == 1);
+}
+
+void TKmain::ReportError() {
+  const bool running = MonitorRunning();
+  timer1_->stop();
+  ui_->ShowMessage({"Save", "Write error:\n" + session_->reportFile.Path()});
+  if (running) timer1_->start();
+}
+
+void TKmain::Logfile1Click() {
+  TParameters& image = session_->image;
+  if (image.statusReportValid != 1 || image.valid != 1) return;
+  const std::string& path = session_->reportFile.Path();
+  if (WriteCounterReport(path, image, session_->configuration.userNumber,
+                         session_->fields.Format()) != 0)
+    return ReportError();
+  re2_->setPlainText(ReadWholeFile(path));
+}
+
+void TKmain::AhCounters1Click() {
+  TParameters& image = session_->image;
+  if (image.ahReportValid != 1 || image.valid != 1) return;
+  const std::string& path = session_->reportFile.Path();
+  if (WriteAhReport(path, image, session_->nominalCapacity, session_->fields.Format()) != 0)
+    return ReportError();
+  re1_->setPlainText(ReadWholeFile(path));
+}
+
+void TKmain::Edit9Change() {
+  session_->nominalCapacity = NominalCapacity(edit9_->text().toStdString());
+  AhCounters1Click();
+}
+
+QWidget* TKmain::ActiveReportBox() const {
+  switch (CurrentPage()) {
+    case ActivePage::ahCounters: return re1_;
+    case ActivePage::status: return re2_;
+    default: return nullptr;
+  }
+}

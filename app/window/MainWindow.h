@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/session/Session.h"
+#include "app/session/Settings.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class TAboutBox;
+class TParametersPage;
+class TQtUserInterface;
+
+// How the program was started.
+struct TStartOptions {
+  std::string installDir;
+  std::string port;                     // instead of the saved one, when not empty
+  std::optional<std::string> argument;  // the one command-line argument
+};
+
+// The main window: it owns the session for the whole run, shows it, and hands
+// the person's commands to it. It is also what the commands and the connection
+// monitor see of the window.
+class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorView {
+  Q_OBJECT
+
+ public:
+  // `ui` stands in for the window's own dialogs (tests give a scripted person).
+  explicit TKmain(const TStartOptions& options, TUserInterface* ui = nullptr);
+  ~TKmain() override;
+
+  // The configuration did not allow the program to run: it ends at once.
+  bool MustEnd() const { return mustEnd_; }
+
+  TSession& Session() { return *session_; }
+  TUserInterface& Ui();
+
+  // TFileCommandHost
+  bool LinkBusy() const override;
+  ActivePage CurrentPage() const override;
+  void UpdateParameters() override;
+  std::string ReportText(ActivePage page) const override;
+  void ShowNewImage() override;
+  void RefreshParameters() override;
+  void UpdateCaption() override;
+  bool MonitorRunning() const override;
+  void SetMonitorRunning(bool running) override;
+  void MarkLoadedFromFile() override;
+  // TChargerCommandHost
+  void RefreshLocking() override;
+  void RefreshActivePage() override;
+  void ShowParametersPage() override;
+  void RebuildStatusReport() override;
+  void RebuildAhReport() override;
+  std::string UserNumber() const override;
+  // TMonitorView
+  void PanelsChanged() override;
+  void SetCaption() override;
+  void SelectionChanged() override;
+  void ImageChanged() override;
+  void PortsChanged(const std::vector<std::string>& ports, const std::string& current) override;
+  void UpdateClock() override;
+  void FirmwareRefused(const TMessage& message) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Building the window.
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildPages();
+  QWidget* BuildReportPage(QPlainTextEdit*& box, const char* name);
+  void BuildStatusBar();
+  QAction* Action(const char* name, const QString& text, const QKeySequence& key = {});
+
+  // Start-up and close.
+  void Start(const TStartOptions& options);
+  void ApplySettings(const TSettings& settings);
+  TSettings CurrentSettings() const;
+
+  // Commands.
+  void Timer1Timer();
+  void PageCChange();
+  void Exit1Click();
+  void Help2Click();
+  void About1Click();
+  void AutoloadParClick();
+  void ChangePort(const std::string& name);
+  void OtherPortClick();
+  void Logfile1Click();
+  void AhCounters1Click();
+  void Edit9Change();
+  void ReportError();
+  QWidget* ActiveReportBox() const;
+
+  void SetEnabled(const char* name, bool enabled);
+
+  std::unique_ptr<TQtUserInterface> ownUi_;
+  TUserInterface* ui_;
+  std::unique_ptr<TSession> session_;
+  bool mustEnd_ = false;
+  bool startedWithArgument_ = false;
+
+  std::map<std::string, QAction*> actions_;
+  QTabWidget* pages_ = nullptr;
+  TParametersPage* parametersPage_ = nullptr;
+  QWidget* repAh_ = nullptr;
+  QWidget* repSt_ = nullptr;
+  QPlainTextEdit* re1_ = nullptr;
+  QPlainTextEdit* re2_ = nullptr;
+  QLineEdit* edit9_ = nullptr;
+  std::array<QLabel*, 3> panels_{};
+  QLabel* clock_ = nullptr;
+  QMenu* options_ = nullptr;
+  QAction* portSeparator_ = nullptr;
+  std::vector<QAction*> portActions_;
+  QTimer* timer1_ = nullptr;
+  std::unique_ptr<TAboutBox> aboutBox_;
+};

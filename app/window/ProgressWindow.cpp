@@ -1,0 +1,95 @@
+#include "app/window/ProgressWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+constexpr int kClientWidth = 470;
+constexpr int kClientHeight = 84;
+constexpr int kDefaultMaximum = 512;
+// How long showing the window may wait for the window system to map it.
+constexpr int kExposeWaitMs = 200;
+
+// Painting, but neither the person's input nor timers nor the serial port: the
+// connection monitor must not tick in the middle of a command.
+constexpr QEventLoop::ProcessEventsFlags kPaintOnly = QEventLoop::ExcludeUserInputEvents |
+                                                      QEventLoop::ExcludeSocketNotifiers |
+                                                      QEventLoop::X11ExcludeTimers;
+
+}  // namespace
+
+TPbarF::TPbarF(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
+      bar_(new QProgressBar(this)) {
+  setObjectName("PbarF");
+  setFixedSize(kClientWidth, kClientHeight);
+  setModal(false);
+
+  bar_->setObjectName("PB");
+  bar_->setRange(0, kDefaultMaximum);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 0, 16, 0);
+  layout->addWidget(bar_);
+}
+
+void TPbarF::ShowProgress(int count, const QString& caption) {
+  bar_->setMaximum(2 * count);
+  bar_->setValue(0);
+  setWindowTitle(caption);
+  show();
+  raise();
+  PaintNow();
+}
+
+void TPbarF::Step() {
+  bar_->setValue(bar_->value() + 1);
+}
+
+void TPbarF::Hide() {
+  hide();
+}
+
+void TPbarF::showEvent(QShowEvent* event) {
+  CentreOnParent();
+  QDialog::showEvent(event);
+}
+
+void TPbarF::closeEvent(QCloseEvent* event) {
+  event->ignore();
+}
+
+void TPbarF::CentreOnParent() {
+  const QWidget* owner = parentWidget();
+  QRect area;
+  if (owner && owner->isVisible())
+    area = owner->frameGeometry();
+  else if (const QScreen* display = owner ? owner->screen() : screen())
+    area = display->availableGeometry();
+  if (area.isNull()) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(area.center());
+  move(frame.topLeft());
+}
+
+// The window system maps a new window asynchronously; until it has, a repaint
+// draws nothing. Waits a short while for that, handling only what paints.
+void TPbarF::PaintNow() {
+  const QDeadlineTimer deadline(kExposeWaitMs);
+  QCoreApplication::processEvents(kPaintOnly);
+  while (windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired()) {
+    QThread::msleep(1);
+    QCoreApplication::processEvents(kPaintOnly);
+  }
+  repaint();
+}

@@ -1,0 +1,120 @@
+#include "app/window/QtUserInterface.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/window/ProgressWindow.h"
+
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QString FileName(const std::string& name) {
+  return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// A box that shows its text as it is: a file name never turns into markup.
+class TMessageBox : public QMessageBox {
+ public:
+  TMessageBox(QWidget* parent, Icon icon, const std::string& title, const std::string& text,
+              StandardButtons buttons)
+      : QMessageBox(icon, Text(title), Text(text), buttons, parent) {
+    setObjectName("MessageBox");
+    setTextFormat(Qt::PlainText);
+  }
+
+  bool Clicked(StandardButton which) const { return clickedButton() == button(which); }
+};
+
+std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialog& request,
+                                         QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, Text(request.title), FileName(request.initialDirectory));
+  dialog.setObjectName("FileDialog");
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  if (const QStringList filters = NameFilters(request.filter); !filters.isEmpty())
+    dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(Text(request.defaultExtension));  // Qt drops a leading dot
+  if (!request.initialName.empty()) dialog.selectFile(FileName(request.initialName));
+
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return QFile::encodeName(chosen.first()).toStdString();
+}
+
+}  // namespace
+
+QStringList NameFilters(const std::string& filter) {
+  QStringList filters;
+  const QStringList parts = Text(filter).split('|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) pattern = pattern.trimmed();
+    patterns.removeAll(QString());
+    if (patterns.isEmpty()) continue;
+    filters << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return filters;
+}
+
+TQtUserInterface::TQtUserInterface(QWidget* parent)
+    : parent_(parent), progress_(new TPbarF(parent)) {}
+
+TQtUserInterface::~TQtUserInterface() {
+  delete progress_;
+}
+
+bool TQtUserInterface::AskYesNo(const std::string& title, const std::string& text) {
+  TMessageBox box(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.exec();
+  return box.Clicked(QMessageBox::Yes);
+}
+
+TAnswer TQtUserInterface::AskYesNoCancel(const std::string& title, const std::string& text) {
+  TMessageBox box(parent_, QMessageBox::Question, title, text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.Clicked(QMessageBox::Yes)) return TAnswer::yes;
+  if (box.Clicked(QMessageBox::No)) return TAnswer::no;
+  return TAnswer::cancel;
+}
+
+void TQtUserInterface::ShowMessage(const TMessage& message) {
+  TMessageBox box(parent_, QMessageBox::NoIcon, message.title, message.text, QMessageBox::Ok);
+  box.exec();
+}
+
+std::optional<std::string> TQtUserInterface::ChooseFileToOpen(const TFileDialog& dialog) {
+  return RunFileDialog(parent_, dialog, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> TQtUserInterface::ChooseFileToSave(const TFileDialog& dialog) {
+  return RunFileDialog(parent_, dialog, QFileDialog::AcceptSave);
+}
+
+void TQtUserInterface::ShowProgress(int count, const std::string& caption) {
+  if (progress_) progress_->ShowProgress(count, Text(caption));
+}
+
+void TQtUserInterface::StepProgress() {
+  if (progress_) progress_->Step();
+}
+
+void TQtUserInterface::HideProgress() {
+  if (progress_) progress_->Hide();
+}
+
+void TQtUserInterface::ProcessPendingMessages() {
+  QCoreApplication::processEvents();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+
+#include "base/UserInterface.h"
+
+class QWidget;
+class TPbarF;
+
+// "(*.T61)|*.t61|(*.T62)|*.t62": description and pattern in pairs, as the
+// commands give them, in the form of Qt's name filters: "(*.T61) (*.t61)", ...
+// Several patterns of one pair may be separated by ';'. A description without
+// its pattern is left out.
+QStringList NameFilters(const std::string& filter);
+
+// The person at the window: modal message boxes, file dialogs and the progress
+// window, all owned by `parent`. The message boxes and file dialogs carry the
+// object names "MessageBox" and "FileDialog".
+class TQtUserInterface : public TUserInterface {
+ public:
+  explicit TQtUserInterface(QWidget* parent);
+  ~TQtUserInterface() override;
+  TQtUserInterface(const TQtUserInterface&) = delete;
+  TQtUserInterface& operator=(const TQtUserInterface&) = delete;
+
+  // Yes and No, Yes the default.
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  // Yes, No and Cancel, Yes the default; Escape is Cancel.
+  TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+  // OK only; the title as given, even when empty.
+  void ShowMessage(const TMessage& message) override;
+  std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override;
+  // Asks before a file is overwritten.
+  std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override;
+
+  void ShowProgress(int count, const std::string& caption) override;
+  void StepProgress() override;
+  void HideProgress() override;
+
+  void ProcessPendingMessages() override;
+
+ private:
+  QWidget* parent_;
+  QPointer<TPbarF> progress_;  // a child of parent_, which may delete it first
+};

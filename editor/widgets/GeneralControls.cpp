@@ -1,0 +1,283 @@
+#include "editor/widgets/GeneralControls.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "editor/fields/LimitCheck.h"
+#include "editor/fields/Panels.h"
+#include "model/ChargerTypes.h"
+
+namespace {
+
+constexpr int kPhaseCountField = 0;
+constexpr int kBatteryTypeField = 5;
+constexpr int kBattTempMinField = 8;  // "-" is the sign of a temperature below zero
+
+// Control names by field id.
+constexpr const char* kControlNames[kGeneralControls] = {"P1", "P2", "P3", "P4", "P5", "Pb",
+                                                         "P6", "P7", "P8", "P9", "P10"};
+
+// Where each control sits: three groups of label, control and unit columns, four
+// rows. The temperatures share the last group with the charger type, whose wide
+// list leaves room for the long unit of the temperature compensation.
+struct TPlace {
+  int row, group;
+};
+constexpr TPlace kPlaces[kGeneralControls] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1},
+                                              {0, 2}, {2, 1}, {1, 2}, {2, 2}, {3, 1}};
+constexpr TPlace kChargerTypePlace = {3, 2};
+constexpr int kColumnsPerGroup = 3;  // label, control, unit
+constexpr int kValueWidth = 56;
+constexpr int kGroupGap = 24;  // the least room behind a group's units
+
+bool IsEnter(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// A message box or a pop-up list takes the focus only for a while.
+bool LeavesControl(const QFocusEvent& event) {
+  return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+TGeneralControls::TGeneralControls(TFieldEditor& fields, TUserInterface& ui, QWidget* parent)
+    : QGroupBox("Battery Charger Parameters", parent), fields_(fields), ui_(ui) {
+  setObjectName("GB1");
+  Build();
+}
+
+void TGeneralControls::Build() {
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setVerticalSpacing(4);
+  layout->setHorizontalSpacing(6);
+  auto place = [&](TPlace at, QLabel* label, QWidget* control, const char* unit) {
+    const int column = at.group * kColumnsPerGroup;
+    layout->addWidget(label, at.row, column);
+    layout->addWidget(control, at.row, column + 1);
+    if (unit && *unit) {
+      auto* unitLabel = new QLabel(QString::fromUtf8(unit), this);
+      unitLabel->setObjectName(label->objectName() + "u");
+      layout->addWidget(unitLabel, at.row, column + 2);
+    }
+    label->setBuddy(control);
+  };
+
+  for (int id = 0; id < kGeneralControls; ++id) {
+    QWidget* control = nullptr;
+    if (id == kPhaseCountField || id == kBatteryTypeField) {
+      auto* box = new QComboBox(this);
+      box->setEditable(true);
+      box->setInsertPolicy(QComboBox::NoInsert);
+      const int entries = id == kPhaseCountField ? kPhaseMax : 16;
+      for (int n = 1; n <= entries; ++n) box->addItem(QString::number(n));
+      control = box;
+    } else {
+      control = new QLineEdit(this);
+    }
+    control->setObjectName(kControlNames[id]);
+    control->setFixedWidth(kValueWidth);
+    control->installEventFilter(this);
+    controls_[id] = control;
+    auto* label = new QLabel(QString::fromUtf8(GENERAL_LABELS[id].label), this);
+    label->setObjectName("L" + QString::number(id + 1));
+    place(kPlaces[id], label, control, GENERAL_LABELS[id].unit);
+    if (id == kBatteryTypeField) batteryTypeLabel_ = label;
+  }
+
+  chargerType_ = new QComboBox(this);
+  chargerType_->setObjectName("P11");
+  for (int type = 0; type < kChargerTypeCount; ++type)
+    chargerType_->addItem(FromUtf8(ChargerTypeEntry(type)));
+  auto* chargerTypeLabel = new QLabel(kChargerTypeLabel, this);
+  chargerTypeLabel->setObjectName("L12");
+  chargerTypeLabel->setBuddy(chargerType_);
+  // The type's name needs the width of a control and its unit.
+  const int column = kChargerTypePlace.group * kColumnsPerGroup;
+  layout->addWidget(chargerTypeLabel, kChargerTypePlace.row, column);
+  layout->addWidget(chargerType_, kChargerTypePlace.row, column + 1, 1, 2);
+  // Spare width goes between the groups.
+  for (int group : {0, 1}) {
+    const int unitColumn = group * kColumnsPerGroup + 2;
+    layout->setColumnMinimumWidth(unitColumn, kGroupGap);
+    layout->setColumnStretch(unitColumn, 1);
+  }
+
+  auto* phaseCount = static_cast<QComboBox*>(controls_[kPhaseCountField]);
+  connect(phaseCount, &QComboBox::activated, this, &TGeneralControls::P1Click);
+  connect(static_cast<QComboBox*>(controls_[kBatteryTypeField]), &QComboBox::activated, this,
+          [this] { PChange(kBatteryTypeField); });
+  connect(chargerType_, &QComboBox::activated, this, &TGeneralControls::P11Change);
+}
+
+int TGeneralControls::FieldOf(const QObject* control) const {
+  for (int id = 0; id < kGeneralControls; ++id)
+    if (controls_[id] == control) return id;
+  return -1;
+}
+
+QString TGeneralControls::Text(int fieldId) const {
+  QWidget* control = controls_[fieldId];
+  if (auto* box = qobject_cast<QComboBox*>(control)) return box->currentText();
+  return static_cast<QLineEdit*>(control)->text();
+}
+
+void TGeneralControls::SetText(int fieldId, const QString& text) {
+  QWidget* control = controls_[fieldId];
+  if (auto* box = qobject_cast<QComboBox*>(control)) {
+    // The list keeps its place at the value shown, for the arrow keys.
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
+  } else {
+    static_cast<QLineEdit*>(control)->setText(text);
+  }
+}
+
+void TGeneralControls::Render(int fieldId) {
+  SetText(fieldId, FromUtf8(fields_.RenderField(fieldId)));
+}
+
+bool TGeneralControls::IsValueControl(int fieldId) const {
+  return fieldId > kPhaseCountField && fieldId != kBatteryTypeField;
+}
+
+void TGeneralControls::Show(const TParametersView& view) {
+  for (int id = 0; id < kGeneralControls; ++id) SetText(id, FromUtf8(view.general[id]));
+  chargerType_->setCurrentIndex(view.chargerTypeEntry < kChargerTypeCount ? view.chargerTypeEntry
+                                                                          : -1);
+  batteryTypeLabel_->setText(FromUtf8(view.batteryTypeLabel));
+}
+
+void TGeneralControls::CommitTexts() {
+  std::array<std::string, kGeneralControls> texts;
+  for (int id = 0; id < kGeneralControls; ++id) texts[id] = Text(id).toStdString();
+  CommitGeneralTexts(fields_, texts);
+  for (int id = 0; id < kGeneralControls; ++id)
+    if (IsValueControl(id)) Render(id);
+  emit Edited();
+}
+
+void TGeneralControls::SetChargerTypeEnabled(bool enabled) {
+  chargerType_->setEnabled(enabled);
+}
+
+bool TGeneralControls::eventFilter(QObject* object, QEvent* event) {
+  const int id = FieldOf(object);
+  if (id < 0) return QGroupBox::eventFilter(object, event);
+  if (event->type() == QEvent::KeyPress) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    return id == kPhaseCountField ? P1Key(key) : PKeyPress(id, key);
+  }
+  if (event->type() == QEvent::FocusOut && LeavesControl(*static_cast<QFocusEvent*>(event))) {
+    if (id == kPhaseCountField)
+      P1Exit();
+    else
+      PChange(id);
+  }
+  return QGroupBox::eventFilter(object, event);
+}
+
+void TGeneralControls::SetPhaseCount(int count) {
+  TParameters& image = fields_.Image();
+  const bool changed = count != image.phaseCount;
+  image.phaseCount = count;
+  image.SyncReference();
+  // The count is no page byte: the reference copy does not see it change.
+  if (changed) image.modified = 1;
+}
+
+void TGeneralControls::P1Click(int entry) {
+  SetPhaseCount(entry + 1);
+  fields_.Image().modified = 1;
+  emit RefreshRequested();
+  emit Edited();
+}
+
+bool TGeneralControls::P1Key(const QKeyEvent& key) {
+  if (IsEnter(key)) {
+    P1Enter();
+    return true;
+  }
+  const bool up = key.key() == Qt::Key_Plus, down = key.key() == Qt::Key_Minus;
+  if (!up && !down) return false;
+  const int count = fields_.Image().phaseCount;
+  if ((up && count < kPhaseMax) || (down && count > 1)) {
+    SetPhaseCount(count + (up ? 1 : -1));
+    emit RefreshRequested();
+    emit Edited();
+  }
+  Render(kPhaseCountField);
+  return true;
+}
+
+std::optional<int> TGeneralControls::TypedPhaseCount() {
+  const QString text = Text(kPhaseCountField);
+  const auto count = PhaseCountFromText(text.toStdString());
+  if (!count) {
+    // The count stays; the person is told why the text was not taken.
+    ui_.ShowMessage({"", "'" + text.toStdString() + "' is not a valid integer value"});
+    Render(kPhaseCountField);
+  }
+  return count;
+}
+
+void TGeneralControls::P1Enter() {
+  const auto count = TypedPhaseCount();
+  if (!count) return;
+  SetPhaseCount(*count);
+  emit RefreshRequested();
+  emit Edited();
+}
+
+void TGeneralControls::P1Exit() {
+  const auto count = TypedPhaseCount();
+  if (count && *count != fields_.Image().phaseCount) {
+    SetPhaseCount(*count);
+    emit Edited();
+  }
+  emit RefreshRequested();
+}
+
+bool TGeneralControls::PKeyPress(int fieldId, const QKeyEvent& key) {
+  const QString typed = key.text();
+  const bool step = typed == "+" || (typed == "-" && fieldId != kBattTempMinField);
+  if (!step && !IsEnter(key)) return false;
+  if (typed == "+")
+    fields_.StepFieldUp(fieldId);
+  else if (typed == "-")
+    fields_.StepFieldDown(fieldId);
+  else
+    fields_.ParseField(fieldId, Text(fieldId).toStdString());
+  fields_.Image().SyncReference();
+  Render(fieldId);
+  emit Edited();
+  if (IsEnter(key)) focusNextChild();
+  return true;
+}
+
+void TGeneralControls::PChange(int fieldId) {
+  fields_.ParseField(fieldId, Text(fieldId).toStdString());
+  fields_.Image().SyncReference();
+  Render(fieldId);
+  emit Edited();
+}
+
+void TGeneralControls::P11Change(int entry) {
+  TParameters& image = fields_.Image();
+  image.page[PageOffset::chargerType] = static_cast<std::uint8_t>(entry);
+  image.SelectTypeRecord();
+  image.CheckCalibration();
+  if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
+  image.SyncReference();
+  emit RefreshRequested();
+  emit Edited();
+}

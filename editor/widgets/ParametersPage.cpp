@@ -1,0 +1,82 @@
+#include "editor/widgets/ParametersPage.h"
+
+#include <QVBoxLayout>
+
+#include "editor/fields/ParametersView.h"
+#include "editor/fields/PhaseEdit.h"
+#include "editor/widgets/ConditionEditor.h"
+#include "editor/widgets/GeneralControls.h"
+#include "editor/widgets/OptionsEditor.h"
+#include "editor/widgets/PhaseGrid.h"
+#include "editor/widgets/PhaseTable.h"
+#include "editor/widgets/SwitchList.h"
+
+TParametersPage::TParametersPage(TFieldEditor& fields, TUserInterface& ui, QWidget* parent)
+    : QWidget(parent),
+      fields_(fields),
+      general_(new TGeneralControls(fields, ui, this)),
+      grid_(new TPhaseGrid(this)),
+      switchList_(new TSwitchList(this)),
+      condition_(new TConditionEditor(this)),
+      options_(new TOptionsEditor(this)) {
+  grid_->setObjectName("Pars");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(general_);
+  layout->addWidget(grid_);
+  layout->addStretch();
+  // The helpers float over the grid, outside the layout.
+  table_ = std::make_unique<TPhaseTable>(fields, ui, *grid_, *switchList_, *condition_, *options_);
+
+  connect(general_, &TGeneralControls::Edited, this, &TParametersPage::Edited);
+  connect(general_, &TGeneralControls::RefreshRequested, this, &TParametersPage::Charger_p);
+  connect(table_.get(), &TPhaseTable::Edited, this, &TParametersPage::Edited);
+  connect(table_.get(), &TPhaseTable::RefreshRequested, this, &TParametersPage::Charger_p);
+}
+
+TParametersPage::~TParametersPage() = default;
+
+void TParametersPage::Charger_p() {
+  const auto view = RenderParametersPage(fields_);
+  if (!view) return;
+  // A refresh overwrites what is typed and not committed.
+  grid_->DiscardEditor();
+  general_->Show(*view);
+  grid_->SetPhaseCount(fields_.Image().phaseCount);
+  SetColWidths();
+  table_->Show(*view);
+  if (grid_->Column() < 1 || grid_->Row() < 1) grid_->SetCell(1, 1);
+}
+
+void TParametersPage::UpdateParameters() {
+  general_->CommitTexts();
+  table_->ParsExit();
+  grid_->viewport()->update();
+}
+
+void TParametersPage::SetColWidths() {
+  grid_->SetColWidths();
+}
+
+void TParametersPage::InsertChargingPhase() {
+  TParameters& image = fields_.Image();
+  if (!::InsertChargingPhase(image, grid_->Column())) return;
+  Charger_p();
+  image.SyncReference();
+  emit Edited();
+}
+
+void TParametersPage::DeleteChargingPhase() {
+  TParameters& image = fields_.Image();
+  if (!::DeleteChargingPhase(image, grid_->Column())) return;
+  Charger_p();
+  image.SyncReference();
+  emit Edited();
+}
+
+void TParametersPage::SetReadOnly(bool restricted) {
+  setEnabled(!restricted);
+}
+
+void TParametersPage::SetChargerTypeEnabled(bool enabled) {
+  general_->SetChargerTypeEnabled(enabled);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "base/UserInterface.h"
+#include "editor/fields/FieldEditor.h"
+
+class TConditionEditor;
+class TGeneralControls;
+class TOptionsEditor;
+class TPhaseGrid;
+class TPhaseTable;
+class TSwitchList;
+
+// The "Parameters" page: the general charger parameters (`GB1`) above the
+// charging phase table (`Pars`). Every control is a view of the image inside
+// `fields`; typed values reach the image through the field machinery, and
+// every message goes through `ui`.
+class TParametersPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  TParametersPage(TFieldEditor& fields, TUserInterface& ui, QWidget* parent = nullptr);
+  ~TParametersPage() override;
+
+  // Shows the image in every control; nothing when the image is not valid.
+  void Charger_p();
+  // Commits what is typed and not yet committed: P2..P10, then the grid.
+  void UpdateParameters();
+  void SetColWidths();
+  // The Edit menu's "Insert charging phase" and "Delete charging phase", at
+  // the grid's current column.
+  void InsertChargingPhase();
+  void DeleteChargingPhase();
+  // The page is disabled while the access is restricted.
+  void SetReadOnly(bool restricted);
+  // The charger type selector is enabled together with the "New" commands.
+  void SetChargerTypeEnabled(bool enabled);
+
+ signals:
+  // The page was synchronised with its reference copy: `modified` may have changed.
+  void Edited();
+
+ private:
+  TFieldEditor& fields_;
+  TGeneralControls* general_;
+  TPhaseGrid* grid_;
+  TSwitchList* switchList_;
+  TConditionEditor* condition_;
+  TOptionsEditor* options_;
+  std::unique_ptr<TPhaseTable> table_;
+};

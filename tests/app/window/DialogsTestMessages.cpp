@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "app/window/DialogsTestModal.h"
+#include "app/window/QtUserInterface.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Button = QMessageBox::StandardButton;
+
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  QWidget owner;
+  TQtUserInterface ui{&owner};
+};
+
+// How the person closes a box: a button, or the Escape key.
+struct TClose {
+  std::optional<Button> button;  // none: Escape
+  TAnswer answer;
+};
+
+void Close(QMessageBox& box, const TClose& close) {
+  if (close.button)
+    QTest::mouseClick(box.button(*close.button), Qt::LeftButton);
+  else
+    QTest::keyClick(&box, Qt::Key_Escape);
+}
+
+TEST_F(MessageBoxTest, YesNoHasExactlyYesAndNoWithYesTheDefault) {
+  for (const TClose close : {TClose{Button::Yes, TAnswer::yes}, TClose{Button::No, TAnswer::no},
+                             TClose{std::nullopt, TAnswer::no}}) {
+    WhenOpen<QMessageBox>([&](QMessageBox& box) {
+      EXPECT_EQ(box.objectName(), "MessageBox");
+      EXPECT_EQ(box.windowTitle(), "Open");
+      EXPECT_EQ(box.text(), "Load new parameters?");
+      EXPECT_EQ(box.standardButtons(), Button::Yes | Button::No);
+      EXPECT_EQ(box.defaultButton(), box.button(Button::Yes));
+      Close(box, close);
+    });
+    EXPECT_EQ(ui.AskYesNo("Open", "Load new parameters?"), close.answer == TAnswer::yes);
+  }
+}
+
+TEST_F(MessageBoxTest, YesNoCancelHasThreeButtonsAndEscapeCancels) {
+  for (const TClose close :
+       {TClose{Button::Yes, TAnswer::yes}, TClose{Button::No, TAnswer::no},
+        TClose{Button::Cancel, TAnswer::cancel}, TClose{std::nullopt, TAnswer::cancel}}) {
+    WhenOpen<QMessageBox>([&](QMessageBox& box) {
+      EXPECT_EQ(box.windowTitle(), "Parameter changed!");
+      EXPECT_EQ(box.text(), "Do you want to save changes?");
+      EXPECT_EQ(box.standardButtons(), Button::Yes | Button::No | Button::Cancel);
+      EXPECT_EQ(box.defaultButton(), box.button(Button::Yes));
+      Close(box, close);
+    });
+    EXPECT_EQ(ui.AskYesNoCancel("Parameter changed!", "Do you want to save changes?"),
+              close.answer);
+  }
+}
+
+// The application's name never stands in for an empty title, and a text that
+// looks like markup is shown as it is.
+TEST_F(MessageBoxTest, AMessageHasOnlyOkAndItsOwnTitleAndText) {
+  QCoreApplication::setApplicationName("BATLINK PC Software");
+  const std::string text =
+      "File not found: /opt/<batlink>/BATLINK.CFG  =>  Read the installation "
+      "instructions!";
+  for (const std::string title : {"", "BATLINK PC Software"}) {
+    WhenOpen<QMessageBox>([&](QMessageBox& box) {
+      EXPECT_EQ(box.objectName(), "MessageBox");
+      EXPECT_EQ(box.windowTitle().toStdString(), title);
+      EXPECT_EQ(box.text().toStdString(), text);
+      EXPECT_EQ(box.textFormat(), Qt::PlainText);
+      EXPECT_EQ(box.standardButtons(), Button::Ok);
+      QTest::mouseClick(box.button(Button::Ok), Qt::LeftButton);
+    });
+    ui.ShowMessage({title, text});
+  }
+}
+
+TEST(NameFiltersTest, PairsOfDescriptionAndPatternBecomeQtFilters) {
+  const struct {
+    std::string filter;
+    QStringList expected;
+  } cases[] = {
+      {"(*.T61)|*.T61", {"(*.T61) (*.T61)"}},
+      {"(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?",
+       {"(*.T61) (*.t61)", "(*.T62) (*.t62)", "(*.T6?) (*.t6?)"}},
+      {"Texts|*.txt; *.lst", {"Texts (*.txt *.lst)"}},
+      {"(*.TXT)|*.TXT|(*.T61)", {"(*.TXT) (*.TXT)"}},
+      {"Nothing|", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameFilters(c.filter), c.expected) << c.filter;
+}
+
+// The dialog's OK, as its buttons and the Enter key reach it.
+void Accept(QDialog& dialog) {
+  dialog.accept();
+}
+
+class FileDialogTest : public MessageBoxTest {
+ protected:
+  QString Folder() const { return QFile::decodeName(folder.Path().c_str()); }
+  TTempDir folder;
+};
+
+TEST_F(FileDialogTest, OpenShowsTheFiltersInTheFolderAndReturnsTheChosenFile) {
+  std::ofstream(folder.File("Battery.T61")) << "x";
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), "FileDialog");
+    EXPECT_EQ(dialog.windowTitle(), "Open");
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog.nameFilters(), NameFilters("(*.T61)|*.t61|(*.T62)|*.t62"));
+    EXPECT_EQ(dialog.defaultSuffix(), "t61");
+    EXPECT_EQ(dialog.directory().absolutePath(), Folder());
+    dialog.selectFile(Folder() + "/Battery.T61");
+    Accept(dialog);
+  });
+  const auto chosen = ui.ChooseFileToOpen(
+      {"Open", "(*.T61)|*.t61|(*.T62)|*.t62", "t61", "Untitled.T61", folder.Path().string()});
+  EXPECT_EQ(chosen, folder.File("Battery.T61"));
+}
+
+TEST_F(FileDialogTest, CancelChoosesNothing) {
+  WhenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_EQ(ui.ChooseFileToOpen({"Open", "(*.T61)|*.t61", "t61", "", folder.Path().string()}),
+            std::nullopt);
+}
+
+TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionWithoutItsDot) {
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Save Data");
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog.defaultSuffix(), "T61");
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{Folder() + "/Battery.T61"});
+    dialog.selectFile("Charger");
+    Accept(dialog);
+  });
+  const auto chosen = ui.ChooseFileToSave(
+      {"Save Data", "(*.T61)|*.T61", ".T61", "Battery", folder.Path().string()});
+  EXPECT_EQ(chosen, folder.File("Charger.T61"));
+}
+
+TEST_F(FileDialogTest, SaveAsksBeforeReplacingAFile) {
+  std::ofstream(folder.File("Battery.T61")) << "x";
+  for (const bool replace : {false, true}) {
+    bool asked = false;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      WhenOpen<QMessageBox>([&](QMessageBox& question) {
+        asked = true;
+        question.button(replace ? Button::Yes : Button::No)->click();
+      });
+      dialog.selectFile("Battery.T61");
+      Accept(dialog);
+      if (dialog.isVisible()) dialog.reject();
+    });
+    const auto chosen =
+        ui.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", "T61", "", folder.Path().string()});
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(chosen, replace ? std::optional(folder.File("Battery.T61")) : std::nullopt);
+  }
+}
+
+}  // namespace

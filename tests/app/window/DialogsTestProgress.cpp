@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/window/ProgressWindow.h"
+#include "app/window/QtUserInterface.h"
+
+namespace {
+
+class ProgressWindowTest : public ::testing::Test {
+ protected:
+  ProgressWindowTest() {
+    owner.setGeometry(40, 30, 700, 500);
+    owner.show();
+  }
+
+  QProgressBar& Bar(QWidget& window) { return *window.findChild<QProgressBar*>("PB"); }
+
+  QWidget owner;
+  TPbarF progress{&owner};
+};
+
+TEST_F(ProgressWindowTest, IsAFixedSmallDialogWithoutSystemButtonsAlwaysOnTop) {
+  EXPECT_EQ(progress.objectName(), "PbarF");
+  EXPECT_EQ(progress.size(), QSize(470, 84));
+  EXPECT_EQ(progress.minimumSize(), progress.maximumSize());
+  const Qt::WindowFlags flags = progress.windowFlags();
+  EXPECT_EQ(progress.windowType(), Qt::Dialog);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinMaxButtonsHint));
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_EQ(Bar(progress).minimum(), 0);
+  EXPECT_EQ(Bar(progress).maximum(), 512);
+}
+
+TEST_F(ProgressWindowTest, ShowsABarOfTwiceTheCountCentredOnItsOwner) {
+  progress.ShowProgress(128, "Read parameters from the charger");
+
+  EXPECT_EQ(Bar(progress).maximum(), 256);
+  EXPECT_EQ(Bar(progress).value(), 0);
+  EXPECT_EQ(progress.windowTitle(), "Read parameters from the charger");
+  EXPECT_TRUE(progress.isVisible());
+  EXPECT_FALSE(progress.isModal());
+  ASSERT_NE(progress.windowHandle(), nullptr);
+  EXPECT_TRUE(progress.windowHandle()->isExposed());
+  const QPoint offset = progress.frameGeometry().center() - owner.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
+}
+
+TEST_F(ProgressWindowTest, StepsOncePerCallUpToTheEndAndStartsAgainAtZero) {
+  progress.ShowProgress(3, "Clear");
+  for (int step = 1; step <= 6; ++step) {
+    progress.Step();
+    EXPECT_EQ(Bar(progress).value(), step);
+  }
+  progress.Step();
+  EXPECT_EQ(Bar(progress).value(), 6);
+
+  progress.ShowProgress(256, "Write parameters to charger");
+  EXPECT_EQ(Bar(progress).value(), 0);
+  EXPECT_EQ(Bar(progress).maximum(), 512);
+}
+
+TEST_F(ProgressWindowTest, OnlyHideTakesItAway) {
+  progress.ShowProgress(10, "Read parameters from the charger");
+  QTest::keyClick(&progress, Qt::Key_Escape);
+  progress.close();
+  EXPECT_TRUE(progress.isVisible());
+
+  progress.Hide();
+  EXPECT_FALSE(progress.isVisible());
+}
+
+// Showing the window lets it paint, but the connection monitor's timer must
+// not tick in the middle of the command that shows it.
+TEST_F(ProgressWindowTest, ShowingRunsNoTimer) {
+  bool ticked = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticked = true; });
+  timer.start(0);
+
+  progress.ShowProgress(128, "Read parameters from the charger");
+
+  EXPECT_FALSE(ticked);
+}
+
+TEST_F(ProgressWindowTest, TheUserInterfaceShowsStepsAndHidesItsOwnWindow) {
+  TQtUserInterface ui(&owner);
+  ui.ShowProgress(5, "Erase ALL counters");
+  ui.StepProgress();
+  ui.StepProgress();
+
+  QWidget* window = nullptr;
+  for (auto* candidate : owner.findChildren<TPbarF*>())
+    if (candidate != &progress) window = candidate;
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Erase ALL counters");
+  EXPECT_EQ(Bar(*window).maximum(), 10);
+  EXPECT_EQ(Bar(*window).value(), 2);
+
+  ui.HideProgress();
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "app/window/MainWindow.h"
+#include "files/ParameterFile.h"
+#include "sim/SimProcess.h"
+#include "support/ImageFixture.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An install folder with a configuration, settings of their own, and a
+// scripted person in front of the window.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  TTempDir dir;
+  TScriptedUi ui;
+
+  void SetUp() override {
+    fs::create_directories(dir.File("settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.File("settings")));
+    fs::copy_file(std::string(BATLINK_BIN_DIR) + "/New.T61", dir.File("New.T61"));
+    Configure("189", 31);
+  }
+
+  void Configure(const std::string& user, int rights) {
+    TConfigValues values{1, rights, user, "TAV service", "Road 1", "+1 555"};
+    ASSERT_EQ(WriteConfiguration(dir.File("BATLINK.CFG"), values, "2468", kMinimalPinCost),
+              std::nullopt);
+  }
+
+  std::unique_ptr<TKmain> Window(const std::string& port = "",
+                                 std::optional<std::string> argument = {}) {
+    return std::make_unique<TKmain>(TStartOptions{dir.Path().string(), port, argument}, &ui);
+  }
+
+  static QSettings Settings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "TAV");
+  }
+
+  template <class T>
+  static T* Find(QObject& window, const char* name) {
+    T* found = window.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  static bool Enabled(QObject& window, const char* name) {
+    return Find<QAction>(window, name)->isEnabled();
+  }
+  static std::string Panel(QObject& window, int i) {
+    return Find<QLabel>(window, QString("Panel%1").arg(i).toUtf8().constData())
+        ->text()
+        .toStdString();
+  }
+};
+
+TEST_F(MainWindowTest, FirstStartWithoutSettingsAndTheSettingsWrittenAtClose) {
+  {
+    auto window = Window();
+    ASSERT_FALSE(window->MustEnd());
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 900, 544));
+    EXPECT_EQ(window->Session().port.portName, "COM1");
+    EXPECT_EQ(Find<QLineEdit>(*window, "Edit9")->text(), "80");
+    EXPECT_FALSE(Find<QAction>(*window, "AutoloadPar")->isChecked());
+    EXPECT_EQ(window->windowTitle(), "BATLINK-[Untitled]");
+    EXPECT_TRUE(window->close());
+  }
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "TAV");
+  for (const char* name :
+       {"WINDOW_LEFT", "WINDOW_TOP", "WINDOW_WIDTH", "WINDOW_HEIGHT", "COMM_PORT",
+        "DATA_NOMINAL_AH", "FILE_NAME", "FONT_NAME", "FONT_SIZE", "AUTOLOAD"})
+    EXPECT_TRUE(settings.contains(name)) << name;
+  EXPECT_EQ(settings.value("WINDOW_WIDTH").toInt(), 900);
+  EXPECT_EQ(settings.value("COMM_PORT").toString(), "COM1");
+  EXPECT_EQ(settings.value("DATA_NOMINAL_AH").toString(), "80");
+  EXPECT_EQ(settings.value("AUTOLOAD").toInt(), 0);
+}
+
+TEST_F(MainWindowTest, AMissingFontSizeKeepsTheDefaultsFromThereOn) {
+  {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "TAV");
+    for (const char* name : {"WINDOW_LEFT", "WINDOW_TOP"}) settings.setValue(name, 10);
+    settings.setValue("WINDOW_WIDTH", 700);
+    settings.setValue("WINDOW_HEIGHT", 500);
+    settings.setValue("COMM_PORT", "/dev/ttyUSB7");
+    settings.setValue("DATA_NOMINAL_AH", "120");
+    settings.setValue("FILE_NAME", "x.T61");
+    settings.setValue("FONT_NAME", "Monospace");
+    settings.setValue("AUTOLOAD", 1);
+  }
+  auto window = Window();
+  EXPECT_EQ(window->geometry(), QRect(10, 10, 700, 500));
+  EXPECT_EQ(window->Session().port.portName, "/dev/ttyUSB7");
+  EXPECT_EQ(Find<QLineEdit>(*window, "Edit9")->text(), "120");
+  const QFont font = Find<QPlainTextEdit>(*window, "RE1")->font();
+  EXPECT_EQ(font.family(), "Monospace");
+  EXPECT_EQ(font.pointSize(), TSettings{}.fontSize);
+  EXPECT_EQ(window->Session().image.autoRead, 0);
+  EXPECT_EQ(Find<QPlainTextEdit>(*window, "RE2")->font().family(), "Monospace");
+}
+
+TEST_F(MainWindowTest, ConfigurationFailuresEndTheProgram) {
+  fs::remove(dir.File("BATLINK.CFG"));
+  EXPECT_TRUE(Window()->MustEnd());
+  EXPECT_EQ(ui.messages.back(), (TMessage{"", "File not found: " + dir.File("BATLINK.CFG") +
+                                                  "  =>  Read the installation instructions!"}));
+  WriteBytes(dir.File("BATLINK.CFG"), {'1', 10, 0x3B});
+  EXPECT_TRUE(Window()->MustEnd());
+  EXPECT_EQ(ui.messages.back(),
+            (TMessage{"BATLINK PC Software", "Error in the configuration file"}));
+}
+
+TEST_F(MainWindowTest, CaptionFollowsTheSet) {
+  TParameters set = ValidImage(1, 2);
+  SaveFile(set, dir.File("set.T61"));
+  auto window = Window("", dir.File("set.T61"));  // opened at start
+  EXPECT_EQ(window->windowTitle().toStdString(), "BATLINK-[" + dir.File("set.T61") + "]");
+  window->Session().image.modified = 1;
+  window->SetCaption();
+  EXPECT_EQ(window->windowTitle().toStdString(), "BATLINK-[" + dir.File("set.T61") + "] *");
+  window->Session().image.modified = 0;
+  window->close();
+  // Started with a file, the open dialog's name is not saved.
+  EXPECT_FALSE(Settings().contains("FILE_NAME"));
+}
+
+TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
+  const struct {
+    const char* user;
+    int rights;
+    const char* pin;  // typed into the About box, or none
+    bool save, read, write, writeButton, erase, edit;
+  } cases[] = {
+      {"77", 2, nullptr, false, true, false, false, false, false},
+      {"77", 8, "2468", false, false, true, false, true, false},
+      {"77", 24, "2468", false, false, true, true, true, true},
+      {"77", 24, nullptr, false, false, false, false, true, false},
+      {"189", 0, nullptr, false, false, true, true, false, true},
+  };
+  for (const auto& c : cases) {
+    Configure(c.user, c.rights);
+    auto window = Window();
+    TSession& s = window->Session();
+    ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    s.image.ahReportValid = s.image.statusReportValid = 1;
+    s.link.selected = 1;
+    if (c.pin) EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
+    window->ShowParametersPage();
+    window->RefreshLocking();
+    const std::string what = std::string(c.user) + "/" + std::to_string(c.rights);
+    EXPECT_EQ(Enabled(*window, "Save1"), c.save) << what;
+    EXPECT_EQ(Enabled(*window, "ToolButton2"), c.save) << what;
+    EXPECT_EQ(Enabled(*window, "Upload1"), c.read) << what;
+    EXPECT_EQ(Enabled(*window, "ToolButton5"), c.read) << what;
+    EXPECT_EQ(Enabled(*window, "Download1"), c.write) << what;
+    EXPECT_EQ(Enabled(*window, "ToolButton4"), c.writeButton) << what;
+    EXPECT_EQ(Enabled(*window, "EraseALL1"), c.erase) << what;
+    EXPECT_EQ(Enabled(*window, "ICP1"), c.edit) << what;
+    EXPECT_EQ(Find<QWidget>(*window, "Charger")->isEnabled(), c.edit) << what;
+    auto* pages = Find<QTabWidget>(*window, "PageC");
+    EXPECT_TRUE(pages->isTabVisible(1));  // the Ah page: data present
+    window->Session().image.modified = 0;
+    window->close();
+  }
+}
+
+// A virtual charger on a pseudo-terminal, and the window connected to it.
+class WindowWithCharger : public MainWindowTest {
+ protected:
+  std::unique_ptr<TSimProcess> sim;
+
+  std::string StartCharger(std::vector<std::string> options) {
+    std::vector<std::string> args = {"--link", dir.File("charger")};
+    args.insert(args.end(), options.begin(), options.end());
+    sim = std::make_unique<TSimProcess>(args, dir.File("sim.err"));
+    EXPECT_EQ(sim->ReadLine(), "ready " + dir.File("charger"));
+    return dir.File("charger");
+  }
+};
+
+TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
+  auto window = Window(StartCharger({"--address", "1"}));
+  auto* timer = Find<QTimer>(*window, "Timer1");
+  EXPECT_EQ(timer->interval(), 100);
+  for (int i = 0; i < 50 && Panel(*window, 1) != "Connected"; ++i) QTest::qWait(20);
+  EXPECT_EQ(Panel(*window, 1), "Connected");
+  EXPECT_EQ(Panel(*window, 2), "TAV Charger");
+  EXPECT_EQ(timer->interval(), 500);
+  EXPECT_EQ(window->Session().link.selected, 1);
+  EXPECT_TRUE(Enabled(*window, "Upload1"));
+}
+
+TEST_F(WindowWithCharger, StatesWithoutABoxAndWithoutACharger) {
+  // Another address: the line echoes the wake-up, but no charger answers.
+  auto window = Window(StartCharger({"--address", "9"}));
+  Find<QTimer>(*window, "Timer1")->stop();
+  TConnectionMonitor& monitor = window->Session().monitor;
+  for (int i = 0; i < 30; ++i) monitor.Tick();
+  EXPECT_EQ(Panel(*window, 1), "Connecting");
+  monitor.Tick();
+  EXPECT_EQ(Panel(*window, 1), "Not responding");
+  EXPECT_EQ(Panel(*window, 2), "Please check if charger is connected to the communication box");
+
+  // Nothing on the line at all.
+  sim.reset();
+  for (int i = 0; i < 20; ++i) monitor.Tick();
+  EXPECT_EQ(Panel(*window, 1), "Connecting");
+  monitor.Tick();
+  EXPECT_EQ(Panel(*window, 1), "Disconnected");
+  EXPECT_EQ(Panel(*window, 2), "Please check if the cable is connected to the communication box");
+}
+
+TEST_F(WindowWithCharger, UnsupportedFirmwareIsRefusedOnTheFourthTick) {
+  auto window = Window(StartCharger({"--address", "1", "--version-code", "7"}));
+  window->show();
+  Find<QTimer>(*window, "Timer1")->stop();
+  TConnectionMonitor& monitor = window->Session().monitor;
+  for (int i = 0; i < 3; ++i) monitor.Tick();
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(Panel(*window, 1), "Connected");
+  monitor.Tick();
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_NE(ui.messages.back().text.find(">>> Charger firmware: v2.07"), std::string::npos);
+  EXPECT_FALSE(window->isVisible());  // the window closed
+}
+
+}  // namespace
