@@ -157,7 +157,9 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
     s.image.ahReportValid = s.image.statusReportValid = 1;
     s.link.selected = 1;
-    if (c.pin) EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
+    if (c.pin) {
+      EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
+    }
     window->ShowParametersPage();
     window->RefreshLocking();
     const std::string what = std::string(c.user) + "/" + std::to_string(c.rights);
