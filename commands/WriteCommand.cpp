@@ -101,5 +101,6 @@ bool TChargerCommands::Download2Click() {
     }();
   }
   host_.RefreshActivePage();
+  host_.UpdateCaption();
   return written;
 }

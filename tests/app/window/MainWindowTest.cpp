@@ -239,4 +239,58 @@ TEST_F(WindowWithCharger, UnsupportedFirmwareIsRefusedOnTheFourthTick) {
   EXPECT_FALSE(window->isVisible());  // the window closed
 }
 
+TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
+  auto window = Window(
+      StartCharger({"--address", "1", "--version-code", "6", "--save", dir.File("charger.bin")}));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  for (int i = 0; i < 50 && Panel(*window, 1) != "Connected"; ++i) QTest::qWait(20);
+  ASSERT_EQ(Panel(*window, 1), "Connected");
+
+  Find<QAction>(*window, "Upload1")->trigger();
+  TSession& s = window->Session();
+  ASSERT_EQ(s.image.valid, 1);
+  EXPECT_EQ(s.image.fileName, "Charger data");
+  EXPECT_EQ(Find<QTabWidget>(*window, "PageC")->currentWidget()->objectName(), "Charger");
+
+  // Typed into "Aut. restart charging" and committed with Enter.
+  auto* days = Find<QWidget>(*window, "P2");
+  days->setFocus();
+  QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(days, "9");
+  QTest::keyClick(days, Qt::Key_Return);
+  EXPECT_EQ(s.image.page[PageOffset::restartDays], 9);
+  EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data] *");
+
+  ui.yesNo = {true};
+  Find<QAction>(*window, "Download1")->trigger();
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+  EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
+  const TPage written = s.image.page;
+
+  // A set of another type is refused, and nothing is written.
+  TParameters other;
+  ASSERT_EQ(LoadFile(other, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  other.page[PageOffset::chargerType] = 2;
+  other.SelectTypeRecord();
+  other.UpdateChecks();
+  SaveFile(other, dir.File("other.T61"));
+  ASSERT_TRUE(s.files.LoadParameters(dir.File("other.T61")));
+  ui.yesNo = {true};
+  window->RefreshLocking();
+  Find<QAction>(*window, "Download1")->trigger();
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back().title, "Write parameters to charger");
+  EXPECT_EQ(ui.messages.back().text.rfind("Bad charger type #.", 0), 0u);
+
+  s.image.modified = 0;
+  window->close();
+  EXPECT_EQ(sim->Stop(), 0);
+  const auto charger = ReadBytes(dir.File("charger.bin"));
+  ASSERT_EQ(charger.size(), 256u);
+  EXPECT_EQ(charger[PageOffset::restartDays], 9);
+  for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], written[i]) << i;
+  for (int i : {72, 73, 79, 243, 246, 248, 251}) EXPECT_EQ(charger[i], written[i]) << i;
+}
+
 }  // namespace
