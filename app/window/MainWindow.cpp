@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -24,11 +26,13 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/window/AboutBox.h"
+#include "app/window/Printing.h"
 #include "app/window/QtUserInterface.h"
 #include "editor/widgets/ParametersPage.h"
 #include "reports/AhReport.h"
@@ -75,6 +79,10 @@ QString ReadWholeFile(const std::string& path) {
 TKmain::TKmain(const TStartOptions& options, TUserInterface* ui)
     : ownUi_(ui ? nullptr : std::make_unique<TQtUserInterface>(this)), ui_(ui ? ui : ownUi_.get()) {
   setObjectName("Kmain");
+  choosePrinter = [this](QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    return dialog.exec() == QDialog::Accepted;
+  };
   Start(options);
 }
 
@@ -396,6 +404,37 @@ void TKmain::Help2Click() {
   if (!std::filesystem::exists(manual) ||
       !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string()))))
     ui_->ShowMessage({"", "Could not open file \"Manual.pdf\"."});
+}
+
+QString TKmain::PrintSourceLine() const {
+  const TParameters& image = session_->image;
+  if (session_->state.loadedFromFile == 1) return "File: " + QString::fromStdString(image.fileName);
+  const int type = std::clamp(session_->state.lastReadType, 0, kChargerTypeCount - 1);
+  return QString::asprintf(
+      "Data loaded from %s, ser. No: %u", CHARGER_TYPES[type].name,
+      image.page[PageOffset::serialNumber] * 256u + image.page[PageOffset::serialNumber + 1]);
+}
+
+void TKmain::PrinttClick() {
+  if (session_->link.busy == 1 || session_->image.valid != 1) return;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!choosePrinter(printer)) return;
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString fileName = QString::fromStdString(session_->image.fileName);
+  switch (CurrentPage()) {
+    case ActivePage::ahCounters:
+      PrintReport(printer, ReportPrintText(fileName, re1_->toPlainText(), now), re1_->font());
+      break;
+    case ActivePage::status:
+      PrintReport(printer, ReportPrintText(fileName, re2_->toPlainText(), now), re2_->font());
+      break;
+    case ActivePage::parameters:
+      parametersPage_->Charger_p();
+      if (!PrintForm(printer, *this, PrintSourceLine(), now))
+        ui_->ShowMessage({"", "User abort or other error!"});
+      break;
+    case ActivePage::other: break;
+  }
 }
 
 void TKmain::About1Click() {

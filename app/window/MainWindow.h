@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/session/Settings.h"
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -44,6 +46,10 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   bool MustEnd() const { return mustEnd_; }
 
   TSession& Session() { return *session_; }
+
+  // Chooses the printer; false when the person cancels. The printer dialog,
+  // unless a test puts a choice of its own here.
+  std::function<bool(QPrinter&)> choosePrinter;
   TUserInterface& Ui();
 
   // TFileCommandHost
@@ -97,6 +103,8 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   void PageCChange();
   void Exit1Click();
   void Help2Click();
+  void PrinttClick();
+  QString PrintSourceLine() const;
   void About1Click();
   void AutoloadParClick();
   void ChangePort(const std::string& name);

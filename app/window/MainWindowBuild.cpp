@@ -38,7 +38,7 @@ void TKmain::BuildActions() {
   on(Action("Open1", "Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
   on(Action("Save1", "Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
   on(Action("SaveAs1", "Save As"), [&s] { s.files.SaveAs(); });
-  Action("Printt", "Print", QKeySequence("Ctrl+P"));
+  on(Action("Printt", "Print", QKeySequence("Ctrl+P")), [this] { PrinttClick(); });
   on(Action("Exit1", "Exit"), [this] { Exit1Click(); });
   // Edit
   const auto copyAll = [this] {
@@ -84,7 +84,8 @@ void TKmain::BuildActions() {
   actions_["ToolButton1"]->setIcon(icon(QStyle::SP_DialogOpenButton));
   on(Action("ToolButton2", "Save file"), [&s] { s.files.Save(); });
   actions_["ToolButton2"]->setIcon(icon(QStyle::SP_DialogSaveButton));
-  Action("Print1", "Print")->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+  on(Action("Print1", "Print"), [this] { PrinttClick(); });
+  actions_["Print1"]->setIcon(icon(QStyle::SP_FileDialogDetailedView));
   on(Action("ToolButton4", "Write parameters to the charger"),
      [&s] { s.commands.Download1Click(); });
   actions_["ToolButton4"]->setIcon(icon(QStyle::SP_ArrowUp));

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/window/MainWindow.h"
+#include "files/ParameterFile.h"
+#include "sim/SimProcess.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The output of a command line tool.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+class ReportPagesTest : public ::testing::Test {
+ protected:
+  TTempDir dir;
+  TScriptedUi ui;
+  std::unique_ptr<TKmain> window;
+
+  void SetUp() override {
+    fs::create_directories(dir.File("settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.File("settings")));
+    TConfigValues values{1, 31, "189", "TAV service", "Road 1", "+1 555"};
+    ASSERT_EQ(WriteConfiguration(dir.File("BATLINK.CFG"), values, "", kMinimalPinCost),
+              std::nullopt);
+  }
+  void TearDown() override {
+    if (window) {
+      window->Session().image.modified = 0;
+      window->close();
+    }
+  }
+
+  void Open(const std::string& port = "",
+            const std::string& file = std::string(BATLINK_BIN_DIR) + "/Sample.T61") {
+    window = std::make_unique<TKmain>(TStartOptions{dir.Path().string(), port, file}, &ui);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  template <class T = QWidget>
+  T* Find(const char* name) {
+    T* found = window->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QTabWidget* Pages() { return Find<QTabWidget>("PageC"); }
+  void ShowPage(const char* name) { Pages()->setCurrentWidget(Find(name)); }
+  QString Report(const char* box) { return Find<QPlainTextEdit>(box)->toPlainText(); }
+  void PrintTo(const std::string& pdf) {
+    window->choosePrinter = [pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf));
+      return true;
+    };
+    Find<QAction>("Printt")->trigger();
+  }
+};
+
+TEST_F(ReportPagesTest, PagesAreShownForDataFromACharger) {
+  Open();
+  EXPECT_TRUE(Pages()->isTabVisible(1));
+  EXPECT_TRUE(Pages()->isTabVisible(2));
+  ShowPage("RepSt");
+  EXPECT_TRUE(
+      Report("RE2").startsWith("CHARGER TIME AND ERROR COUNTERS\n\nCharger serial number: 4660"));
+  EXPECT_TRUE(Report("RE2").contains("Number of completed first phases: 14"));  // factory user
+
+  // A set edited after it came from a charger has no report pages.
+  TParameters edited;
+  ASSERT_EQ(LoadFile(edited, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  edited.versionHundredths = 255;
+  SaveFile(edited, dir.File("edited.T61"));
+  ASSERT_TRUE(window->Session().files.LoadParameters(dir.File("edited.T61")));
+  window->RefreshLocking();
+  EXPECT_FALSE(Pages()->isTabVisible(1));
+  EXPECT_FALSE(Pages()->isTabVisible(2));
+}
+
+TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
+  Open();
+  ShowPage("RepAh");
+  const std::pair<const char*, bool> cases[] = {
+      {"80 Ah", true}, {"abc", false}, {"0", false}, {"150", true}};
+  for (const auto& [text, percent] : cases) {
+    Find<QLineEdit>("Edit9")->setText(text);
+    EXPECT_EQ(Report("RE1").contains('%'), percent) << text;
+  }
+  EXPECT_TRUE(Report("RE1").contains("\n 1: 140.53 Ah\t 93.7%\n"));
+}
+
+TEST_F(ReportPagesTest, CopyAndCopyAll) {
+  Open();
+  QApplication::clipboard()->setText("before");
+  Find<QAction>("CopyAll1")->trigger();  // on the Parameters page: nothing
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+  ShowPage("RepSt");
+  Find<QAction>("Copy2")->trigger();  // nothing selected
+  EXPECT_EQ(QApplication::clipboard()->text(), "");
+  Find<QAction>("Copy1")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), Report("RE2"));
+}
+
+TEST_F(ReportPagesTest, PrintsAReportAsTextUnderItsHeader) {
+  if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  Open();
+  ShowPage("RepSt");
+  PrintTo(dir.File("status.pdf"));
+  const std::string text = Output("pdftotext -layout '" + dir.File("status.pdf") + "' -");
+  const auto header = text.find(std::string(BATLINK_BIN_DIR) + "/Sample.T61");
+  ASSERT_NE(header, std::string::npos) << text;
+  const auto title = text.find("CHARGER TIME AND ERROR COUNTERS");
+  ASSERT_NE(title, std::string::npos);
+  EXPECT_LT(header, title);
+  EXPECT_NE(text.find("Charger serial number: 4660"), std::string::npos);
+  EXPECT_NE(text.find("\"Charging time-out\""), std::string::npos);
+}
+
+TEST_F(ReportPagesTest, PrintsTheParameterPageAsAPicture) {
+  if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  Open();
+  PrintTo(dir.File("parameters.pdf"));
+  const std::string text = Output("pdftotext '" + dir.File("parameters.pdf") + "' -");
+  EXPECT_NE(text.find("File: " + std::string(BATLINK_BIN_DIR) + "/Sample.T61"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Date of report: "), std::string::npos);
+  const std::string images = Output("pdfimages -list '" + dir.File("parameters.pdf") + "'");
+  EXPECT_NE(images.find("image"), std::string::npos) << images;
+}
+
+TEST_F(ReportPagesTest, NothingIsPrintedWithoutAValidSet) {
+  window = std::make_unique<TKmain>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
+  bool asked = false;
+  window->choosePrinter = [&asked](QPrinter&) { return asked = true; };
+  Find<QAction>("Printt")->trigger();
+  EXPECT_FALSE(asked);
+}
+
+// The counters cleared from the window in a virtual charger.
+class CountersInTheWindow : public ReportPagesTest {
+ protected:
+  std::unique_ptr<TSimProcess> sim;
+
+  void Connect() {
+    sim = std::make_unique<TSimProcess>(
+        std::vector<std::string>{"--link", dir.File("charger"), "--save", dir.File("charger.bin")},
+        dir.File("sim.err"));
+    ASSERT_EQ(sim->ReadLine(), "ready " + dir.File("charger"));
+    Open(dir.File("charger"));
+    for (int i = 0; i < 50 && window->Session().link.selected != 1; ++i) QTest::qWait(20);
+    ASSERT_EQ(window->Session().link.selected, 1);
+    Find<QAction>("Upload1")->trigger();
+    ASSERT_EQ(window->Session().image.valid, 1);
+  }
+  std::vector<std::uint8_t> ChargerPage() {
+    EXPECT_EQ(sim->Stop(), 0);
+    return ReadBytes(dir.File("charger.bin"));
+  }
+};
+
+TEST_F(CountersInTheWindow, ClearAndErase) {
+  Connect();
+  const TPage before = window->Session().image.page;
+  ShowPage("RepAh");
+  ui.yesNo = {true, true, true};
+  QTest::mouseClick(Find("AhCountersClear"), Qt::LeftButton);
+  EXPECT_TRUE(Report("RE1").contains("Total Ah:0.00"));
+  ShowPage("RepSt");
+  QTest::mouseClick(Find("StatusClear"), Qt::LeftButton);
+  Find<QAction>("EraseALL1")->trigger();
+  EXPECT_TRUE(ui.messages.empty());
+  const auto charger = ChargerPage();
+  ASSERT_EQ(charger.size(), 256u);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(charger[i], i >= 82 && i <= 240 ? 0 : before[i]) << i;
+}
+
+TEST_F(CountersInTheWindow, ALostLine) {
+  Connect();
+  window->findChild<QTimer*>("Timer1")->stop();
+  sim->Stop();
+  ShowPage("RepAh");
+  ui.yesNo = {true, true};
+  ui.progress.clear();
+  QTest::mouseClick(Find("AhCountersClear"), Qt::LeftButton);
+  EXPECT_EQ(ui.messages.at(0), (TMessage{"Clear Ah counters", "Write error"}));
+  // The Ah clear tries to take back what the charger holds.
+  EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 68 Clear Ah counters"), 2);
+  ui.progress.clear();
+  Find<QAction>("EraseALL1")->trigger();
+  EXPECT_EQ(ui.messages.at(1), (TMessage{"Clear ALL counters", "Write error"}));
+  EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 159 Clear ALL counters"), 1);
+  const TPage& image = window->Session().image.page;
+  for (int i = 82; i <= 240; ++i) EXPECT_EQ(image[i], 0) << i;  // the erase leaves its zeros
+}
+
+}  // namespace
