@@ -123,6 +123,21 @@ TEST_F(MainWindowTest, ConfigurationFailuresEndTheProgram) {
             (TMessage{"BATLINK PC Software", "Error in the configuration file"}));
 }
 
+TEST_F(MainWindowTest, AConfigurationArgumentIsInstalledOnYes) {
+  Configure("77", 2);
+  fs::rename(dir.File("BATLINK.CFG"), dir.File("handed-over.TavCfg"));
+  Configure("189", 31);
+  for (const bool yes : {false, true}) {
+    ui.yesNo = {yes};
+    auto window = Window("", dir.File("handed-over.TavCfg"));
+    EXPECT_EQ(ui.questions.back(),
+              (TMessage{"", "Copy the configuration file to the BATLINK install directory?"}));
+    EXPECT_EQ(window->Session().configuration.userNumber, yes ? "77" : "189");
+    EXPECT_EQ(window->Session().image.valid, 0);  // never opened as a parameter file
+    EXPECT_TRUE(ui.messages.empty());
+  }
+}
+
 TEST_F(MainWindowTest, CaptionFollowsTheSet) {
   TParameters set = ValidImage(1, 2);
   SaveFile(set, dir.File("set.T61"));
