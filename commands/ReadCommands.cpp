@@ -84,15 +84,9 @@ bool TChargerCommands::Upload1Click() {
   if (const int validation = image_.Validate(); validation < 0) {
     host_.RefreshLocking();
     host_.RefreshParameters();
-    if (validation == kUnsupportedType) {
-      char text[160];
-      std::snprintf(text, sizeof text,
-                    "Charger type #%d not supported by this PC software => download a new version",
-                    image_.ChargerTypeIndex() + 1);
-      ui_.ShowMessage({"", text});
-    } else {
-      ui_.ShowMessage({kWriteParametersTitle, "Bad parameter checksum"});
-    }
+    ui_.ShowMessage(validation == kUnsupportedType
+                        ? UnsupportedTypeMessage(image_)
+                        : TMessage{kWriteParametersTitle, "Bad parameter checksum"});
     return false;
   }
   image_.SelectTypeRecord();

@@ -65,11 +65,7 @@ bool TFileCommands::LoadParameters(const std::string& path) {
   const int result = LoadFile(image_, path);
   if (result < 0) {
     if (result == kUnsupportedType) {
-      char text[160];
-      std::snprintf(text, sizeof text,
-                    "Charger type #%d not supported by this PC software => download a new version",
-                    image_.ChargerTypeIndex() + 1);
-      ui_.ShowMessage({"", text});
+      ui_.ShowMessage(UnsupportedTypeMessage(image_));
     } else if (result == kFileVariantUnknown) {
       ui_.ShowMessage({kOpenTitle, "This software does not support the type of parameter file"});
     } else {

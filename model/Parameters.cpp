@@ -223,6 +223,11 @@ void TParameters::ConvertOlderGeneration() {
   UpdateChecks();
 }
 
+TMessage UnsupportedTypeMessage(const TParameters& image) {
+  return {"", "Charger type #" + std::to_string(image.ChargerTypeIndex() + 1) +
+                  " not supported by this PC software => download a new version"};
+}
+
 void TParameters::SetVersionFromFile(std::uint8_t hundredths, std::uint8_t major,
                                      std::uint8_t minor) {
   versionHundredths = hundredths;

@@ -82,6 +82,9 @@ class TParameters {
   TPage pollSnapshot{};
 };
 
+// What the person is told of a page whose charger type this program does not know.
+TMessage UnsupportedTypeMessage(const TParameters& image);
+
 inline constexpr char kPowerOverflowText[] =
     "Error during max. power calculation - contact Dravelion";
 inline constexpr char kWriteParametersTitle[] = "Write parameters to charger";
