@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <cstdlib>
 
+// Under the address sanitizer: no exit-time leak scan, which has crashed among
+// Qt's threads now and then (also when the build lists the tests).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
