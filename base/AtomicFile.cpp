@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
+
+#include "base/AtomicFileTesting.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -12,6 +15,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+TFileWriter& WriterForTesting() {
+  static TFileWriter writer;
+  return writer;
+}
+
+std::size_t WriteBytes(const void* data, std::size_t size, std::FILE* file) {
+  if (const TFileWriter& writer = WriterForTesting()) return writer(data, size, file);
+  return std::fwrite(data, 1, size, file);
+}
 
 // A fresh name beside `target` that no other file has.
 std::FILE* CreateBeside(const fs::path& target, fs::path& created) {
@@ -30,7 +43,7 @@ bool WriteAll(const std::string& path, const void* data, std::size_t size) {
   fs::path temporary;
   std::FILE* file = CreateBeside(target, temporary);
   if (!file) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+  bool ok = size == 0 || WriteBytes(data, size, file) == size;
   ok = std::fflush(file) == 0 && ok;
 #if defined(__unix__) || defined(__APPLE__)
   ok = ok && fsync(fileno(file)) == 0;
@@ -46,6 +59,10 @@ bool WriteAll(const std::string& path, const void* data, std::size_t size) {
 }
 
 }  // namespace
+
+void SetFileWriterForTesting(TFileWriter writer) {
+  WriterForTesting() = std::move(writer);
+}
 
 bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   return WriteAll(path, bytes.data(), bytes.size());

@@ -1,0 +1,108 @@
+// The processor time of the connection monitor between commands: its tick at
+// the interval it asks for, as the window's timer runs it, with nothing else
+// going on. Goal: under 1 % of one core, idle and connected.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/session/Access.h"
+#include "app/session/ConnectionMonitor.h"
+#include "link/Comm.h"
+
+namespace {
+
+class TQuietUi : public TUserInterface {
+ public:
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  TAnswer AskYesNoCancel(const std::string&, const std::string&) override { return TAnswer::no; }
+  void ShowMessage(const TMessage&) override {}
+  std::optional<std::string> ChooseFileToOpen(const TFileDialog&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const TFileDialog&) override { return std::nullopt; }
+  void ShowProgress(int, const std::string&) override {}
+  void StepProgress() override {}
+  void HideProgress() override {}
+  void ProcessPendingMessages() override {}
+};
+
+class TQuietHost : public TChargerCommandHost {
+ public:
+  bool LinkBusy() const override { return false; }
+  ActivePage CurrentPage() const override { return ActivePage::parameters; }
+  void UpdateParameters() override {}
+  std::string ReportText(ActivePage) const override { return {}; }
+  void ShowNewImage() override {}
+  void RefreshParameters() override {}
+  void UpdateCaption() override {}
+  bool MonitorRunning() const override { return true; }
+  void SetMonitorRunning(bool) override {}
+  void MarkLoadedFromFile() override {}
+  void RefreshLocking() override {}
+  void RefreshActivePage() override {}
+  void ShowParametersPage() override {}
+  void RebuildStatusReport() override {}
+  void RebuildAhReport() override {}
+  std::string UserNumber() const override { return "1234"; }
+};
+
+class TQuietView : public TMonitorView {
+ public:
+  void PanelsChanged() override {}
+  void SetCaption() override {}
+  void SelectionChanged() override {}
+  void ImageChanged() override {}
+  void PortsChanged(const std::vector<std::string>&, const std::string&) override {}
+  void UpdateClock() override {}
+  void FirmwareRefused(const TMessage&) override {}
+};
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: monitor-bench PORT SECONDS\n");
+    return 2;
+  }
+  const double seconds = std::atof(argv[2]);
+  TComm port;
+  port.portName = argv[1];
+  TQuietUi ui;
+  TQuietHost host;
+  TParameters image;
+  TFieldEditor fields(image, TNumberFormat{});
+  TMonitorState state;
+  TProtocol link(port, ui);
+  link.chargerAddress = 1;
+  TChargerCommands commands(link, fields, ui, host, state);
+  TQuietView view;
+  TConnectionMonitor monitor(port, link, commands, image, state, view, kRightRead);
+
+  using Clock = std::chrono::steady_clock;
+  const double cpuBefore = CpuSeconds();
+  const auto start = Clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  long ticks = 0;
+  while (elapsed() < seconds) {
+    // The window's timer: the next tick an interval after the last one ended.
+    monitor.Tick();
+    ++ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(monitor.intervalMs));
+  }
+  const double wall = elapsed();
+  const double cpu = CpuSeconds() - cpuBefore;
+  std::printf(
+      "%-14s %5ld ticks, interval %3d ms  wall %6.2f s  CPU %6.3f s  (%5.2f %% of one core)\n",
+      monitor.panels[1].c_str(), ticks, monitor.intervalMs, wall, cpu, 100 * cpu / wall);
+  return 0;
+}

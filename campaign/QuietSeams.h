@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "commands/ChargerCommandHost.h"
+
+// A person who says yes to everything and keeps the last message.
+class TQuietUi : public TUserInterface {
+ public:
+  TMessage lastMessage;
+
+  bool AskYesNo(const std::string&, const std::string&) override { return true; }
+  TAnswer AskYesNoCancel(const std::string&, const std::string&) override { return TAnswer::yes; }
+  void ShowMessage(const TMessage& message) override { lastMessage = message; }
+  std::optional<std::string> ChooseFileToOpen(const TFileDialog&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const TFileDialog&) override { return std::nullopt; }
+  void ShowProgress(int, const std::string&) override {}
+  void StepProgress() override {}
+  void HideProgress() override {}
+  void ProcessPendingMessages() override {}
+};
+
+// The window as the charger commands see it, doing nothing.
+class TQuietHost : public TChargerCommandHost {
+ public:
+  explicit TQuietHost(std::string userNumber) : userNumber_(std::move(userNumber)) {}
+
+  bool LinkBusy() const override { return false; }
+  ActivePage CurrentPage() const override { return ActivePage::parameters; }
+  void UpdateParameters() override {}
+  std::string ReportText(ActivePage) const override { return {}; }
+  void ShowNewImage() override {}
+  void RefreshParameters() override {}
+  void UpdateCaption() override {}
+  bool MonitorRunning() const override { return false; }
+  void SetMonitorRunning(bool) override {}
+  void MarkLoadedFromFile() override {}
+  void RefreshLocking() override {}
+  void RefreshActivePage() override {}
+  void ShowParametersPage() override {}
+  void RebuildStatusReport() override {}
+  void RebuildAhReport() override {}
+  std::string UserNumber() const override { return userNumber_; }
+
+ private:
+  std::string userNumber_;
+};

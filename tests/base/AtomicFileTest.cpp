@@ -1,0 +1,153 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "base/AtomicFile.h"
+#include "base/AtomicFileTesting.h"
+#include "files/FileCommands.h"
+#include "files/ParameterFile.h"
+#include "support/HostDouble.h"
+#include "support/ImageFixture.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return bytes;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  return files;
+}
+
+// Writes the first `bytes` bytes for real, then fails as a full or broken disk
+// does: a short count. At `bytes` = size every byte is out and the count is
+// still one short, as when the last block cannot be written.
+class TFailingWrites {
+ public:
+  explicit TFailingWrites(std::size_t bytes) {
+    SetFileWriterForTesting([bytes](const void* data, std::size_t size, std::FILE* file) {
+      const std::size_t written = std::fwrite(data, 1, std::min(bytes, size), file);
+      return std::min(written, size - 1);
+    });
+  }
+  ~TFailingWrites() { SetFileWriterForTesting(nullptr); }
+  TFailingWrites(const TFailingWrites&) = delete;
+  TFailingWrites& operator=(const TFailingWrites&) = delete;
+};
+
+TEST(AtomicFile, AWriteFailingAfterAnyByteLeavesTheOldFileAndNoTemporary) {
+  TTempDir dir;
+  const fs::path target = dir.Path() / "set.T61";
+  const auto old = Bytes(kParameterFileSize, 1);
+  const auto next = Bytes(kParameterFileSize, 2);
+  ASSERT_TRUE(WriteFileAtomically(target.string(), old));
+  for (std::size_t bytes = 0; bytes <= kParameterFileSize; ++bytes) {
+    {
+      const TFailingWrites failing(bytes);
+      EXPECT_FALSE(WriteFileAtomically(target.string(), next)) << bytes;
+    }
+    EXPECT_EQ(ReadSmallFile(target.string(), 4096), old) << bytes;
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<fs::path>{target}) << bytes;
+  }
+  // The seam itself changes nothing once reset.
+  ASSERT_TRUE(WriteFileAtomically(target.string(), next));
+  EXPECT_EQ(ReadSmallFile(target.string(), 4096), next);
+}
+
+TEST(AtomicFile, AFailedFirstSaveLeavesNoFile) {
+  TTempDir dir;
+  const fs::path target = dir.Path() / "new.T61";
+  const TFailingWrites failing(100);
+  EXPECT_FALSE(WriteFileAtomically(target.string(), Bytes(kParameterFileSize, 3)));
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
+}
+
+// The file commands over a failing disk: "Write error", the old file kept, the
+// set still marked as changed.
+TEST(AtomicFile, SaveAndSaveAsShowWriteErrorAndKeepTheOldFile) {
+  for (std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{305}, kParameterFileSize}) {
+    for (const bool saveAs : {false, true}) {
+      TTempDir dir;
+      const fs::path target = dir.Path() / "set.T61";
+      TParameters image = ValidImage(1, 3);
+      ASSERT_EQ(SaveFile(image, target.string()), 0);
+      const auto old = ReadSmallFile(target.string(), 4096);
+      image.page[PageOffset::restartDays] = 7;
+      image.modified = 1;
+      image.fileName = target.string();
+      TScriptedUi ui;
+      ui.files = {target.string()};
+      THostDouble host;
+      TFieldEditor fields(image, TNumberFormat{});
+      TFileCommands commands(fields, ui, host, "");
+
+      const TFailingWrites failing(bytes);
+      EXPECT_FALSE(saveAs ? commands.SaveAs() : commands.Save()) << bytes;
+      EXPECT_EQ(ui.messages.back(), (TMessage{"Save", "Write error"})) << bytes;
+      EXPECT_EQ(image.modified, 1);
+      EXPECT_EQ(ReadSmallFile(target.string(), 4096), old) << bytes;
+      EXPECT_EQ(FilesIn(dir.Path()), std::vector<fs::path>{target}) << bytes;
+    }
+  }
+}
+
+// A small file system of its own, unmounted whatever happens.
+class TSmallTmpfs {
+ public:
+  explicit TSmallTmpfs(const fs::path& at) : at_(at) {
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~TSmallTmpfs() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  TSmallTmpfs(const TSmallTmpfs&) = delete;
+  TSmallTmpfs& operator=(const TSmallTmpfs&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+// Fills the file system that holds `folder` to the last byte.
+void FillUp(const fs::path& folder) {
+  const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  const std::vector<char> block(4096, 'x');
+  // Bounded: 64 KiB take 16 blocks, then single bytes for what is left.
+  for (int i = 0; i < 64 && ::write(fd, block.data(), block.size()) > 0; ++i) {
+  }
+  for (int i = 0; i < 8192 && ::write(fd, block.data(), 1) == 1; ++i) {
+  }
+  ::close(fd);
+}
+
+TEST(AtomicFile, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TTempDir dir;
+  const TSmallTmpfs tmpfs(dir.Path());
+  if (!tmpfs.Mounted()) GTEST_SKIP() << "tmpfs mount refused: " << std::strerror(errno);
+  const fs::path target = dir.Path() / "set.T61";
+  const auto old = Bytes(kParameterFileSize, 1);
+  ASSERT_TRUE(WriteFileAtomically(target.string(), old));
+  FillUp(dir.Path());
+
+  EXPECT_FALSE(WriteFileAtomically(target.string(), Bytes(kParameterFileSize, 2)));
+  EXPECT_EQ(ReadSmallFile(target.string(), 4096), old);
+  EXPECT_EQ(FilesIn(dir.Path()).size(), 2u);  // the set and the filler
+}
+
+}  // namespace
