@@ -14,8 +14,7 @@ TChargerSession::TChargerSession(TCliContext& context, TTerminalSet& set, int ad
     : link(port, context.ui),
       commands(link, set.fields, context.ui, set.host, state),
       monitor(port, link, commands, set.image, state, view, rights),
-      context_(context),
-      set_(set) {
+      context_(context) {
   link.chargerAddress = address;
 }
 

@@ -40,5 +40,4 @@ class TChargerSession {
 
  private:
   TCliContext& context_;
-  TTerminalSet& set_;
 };
