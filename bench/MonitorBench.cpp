@@ -11,52 +11,9 @@
 #include "app/session/Access.h"
 #include "app/session/ConnectionMonitor.h"
 #include "link/Comm.h"
+#include "support/QuietSeams.h"
 
 namespace {
-
-class TQuietUi : public TUserInterface {
- public:
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  TAnswer AskYesNoCancel(const std::string&, const std::string&) override { return TAnswer::no; }
-  void ShowMessage(const TMessage&) override {}
-  std::optional<std::string> ChooseFileToOpen(const TFileDialog&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const TFileDialog&) override { return std::nullopt; }
-  void ShowProgress(int, const std::string&) override {}
-  void StepProgress() override {}
-  void HideProgress() override {}
-  void ProcessPendingMessages() override {}
-};
-
-class TQuietHost : public TChargerCommandHost {
- public:
-  bool LinkBusy() const override { return false; }
-  ActivePage CurrentPage() const override { return ActivePage::parameters; }
-  void UpdateParameters() override {}
-  std::string ReportText(ActivePage) const override { return {}; }
-  void ShowNewImage() override {}
-  void RefreshParameters() override {}
-  void UpdateCaption() override {}
-  bool MonitorRunning() const override { return true; }
-  void SetMonitorRunning(bool) override {}
-  void MarkLoadedFromFile() override {}
-  void RefreshLocking() override {}
-  void RefreshActivePage() override {}
-  void ShowParametersPage() override {}
-  void RebuildStatusReport() override {}
-  void RebuildAhReport() override {}
-  std::string UserNumber() const override { return "1234"; }
-};
-
-class TQuietView : public TMonitorView {
- public:
-  void PanelsChanged() override {}
-  void SetCaption() override {}
-  void SelectionChanged() override {}
-  void ImageChanged() override {}
-  void PortsChanged(const std::vector<std::string>&, const std::string&) override {}
-  void UpdateClock() override {}
-  void FirmwareRefused(const TMessage&) override {}
-};
 
 double CpuSeconds() {
   rusage usage{};
@@ -78,7 +35,7 @@ int main(int argc, char** argv) {
   TComm port;
   port.portName = argv[1];
   TQuietUi ui;
-  TQuietHost host;
+  TQuietHost host{"189"};
   TParameters image;
   TFieldEditor fields(image, TNumberFormat{});
   TMonitorState state;

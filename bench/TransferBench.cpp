@@ -10,6 +10,7 @@
 
 #include "commands/ChargerCommands.h"
 #include "link/Comm.h"
+#include "support/QuietSeams.h"
 
 namespace {
 
@@ -41,41 +42,6 @@ class TCountingLine : public TByteLine {
   }
   TByteLine& line_;
   int rate_ = kSlowRate;
-};
-
-class TQuietUi : public TUserInterface {
- public:
-  bool AskYesNo(const std::string&, const std::string&) override { return true; }
-  TAnswer AskYesNoCancel(const std::string&, const std::string&) override { return TAnswer::yes; }
-  void ShowMessage(const TMessage& message) override {
-    std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
-  }
-  std::optional<std::string> ChooseFileToOpen(const TFileDialog&) override { return std::nullopt; }
-  std::optional<std::string> ChooseFileToSave(const TFileDialog&) override { return std::nullopt; }
-  void ShowProgress(int, const std::string&) override {}
-  void StepProgress() override {}
-  void HideProgress() override {}
-  void ProcessPendingMessages() override {}
-};
-
-class TQuietHost : public TChargerCommandHost {
- public:
-  bool LinkBusy() const override { return false; }
-  ActivePage CurrentPage() const override { return ActivePage::parameters; }
-  void UpdateParameters() override {}
-  std::string ReportText(ActivePage) const override { return {}; }
-  void ShowNewImage() override {}
-  void RefreshParameters() override {}
-  void UpdateCaption() override {}
-  bool MonitorRunning() const override { return false; }
-  void SetMonitorRunning(bool) override {}
-  void MarkLoadedFromFile() override {}
-  void RefreshLocking() override {}
-  void RefreshActivePage() override {}
-  void ShowParametersPage() override {}
-  void RebuildStatusReport() override {}
-  void RebuildAhReport() override {}
-  std::string UserNumber() const override { return "189"; }
 };
 
 double CpuSeconds() {
@@ -120,7 +86,7 @@ int main(int argc, char** argv) {
   port.SetBaudRate(kSlowRate);
   TCountingLine line(port);
   TQuietUi ui;
-  TQuietHost host;
+  TQuietHost host{"189"};
   TParameters image;
   TFieldEditor fields(image, TNumberFormat{});
   TMonitorState state;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "QuietSeams.h"
 #include "commands/ChargerCommands.h"
 #include "sim/SimulatedLine.h"
 #include "support/ImageFixture.h"
+#include "support/QuietSeams.h"
 
 namespace {
 

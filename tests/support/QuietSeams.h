@@ -2,8 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/session/ConnectionMonitor.h"
 #include "commands/ChargerCommandHost.h"
+
+// Stand-ins for the person and the window where nobody looks: the benchmarks
+// and the fault campaign.
 
 // A person who says yes to everything and keeps the last message.
 class TQuietUi : public TUserInterface {
@@ -45,4 +50,16 @@ class TQuietHost : public TChargerCommandHost {
 
  private:
   std::string userNumber_;
+};
+
+// The connection monitor's view, showing nothing.
+class TQuietView : public TMonitorView {
+ public:
+  void PanelsChanged() override {}
+  void SetCaption() override {}
+  void SelectionChanged() override {}
+  void ImageChanged() override {}
+  void PortsChanged(const std::vector<std::string>&, const std::string&) override {}
+  void UpdateClock() override {}
+  void FirmwareRefused(const TMessage&) override {}
 };
