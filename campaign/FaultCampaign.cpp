@@ -16,6 +16,7 @@
 #include "sim/SimulatedLine.h"
 #include "support/ImageFixture.h"
 #include "support/QuietSeams.h"
+#include "support/WriteFixture.h"
 
 namespace {
 
@@ -65,40 +66,6 @@ TPage ChargerPage(std::mt19937& random) {
   charger.page[255] = static_cast<std::uint8_t>(byte(random));
   charger.UpdateChecks();
   return charger.page;
-}
-
-// A set of type 1 with values of its own, different from the charger's.
-TParameters SetToWrite() {
-  TParameters set = ValidImage(1, 2);
-  set.page[PageOffset::phaseMaxVoltage] = 188;
-  set.page[PageOffset::restartDays] = 9;
-  set.page[PageOffset::batteryType] = 3;
-  set.page[254] = 0x77;  // another serial number: never written
-  set.page[255] = 0x77;
-  for (int i = 82; i <= 240; ++i) set.page[i] = 0xEE;  // counters: never written
-  set.UpdateChecks();
-  return set;
-}
-
-// What the charger holds after a full write of `set`: its own calibration and
-// counters, the set's parameters with the values derived for this charger.
-TPage IntendedPage(const TParameters& set, const TPage& before, int versionCode) {
-  TParameters expected = set;
-  expected.versionCode = static_cast<std::uint8_t>(versionCode);
-  for (int i = 74; i <= 78; ++i) expected.page[i] = before[i];
-  expected.CheckCalibration();
-  expected.DeriveChargerValues();
-  expected.UpdateChecks();
-  TPage intended = before;
-  for (int i = 0; i < 72; ++i) intended[i] = expected.page[i];
-  if (versionCode > 5)
-    for (int i : {PageOffset::maxPowerHigh, PageOffset::maxPowerLow, PageOffset::maxPowerCheck})
-      intended[i] = expected.page[i];
-  for (int i : {PageOffset::restartDays, PageOffset::restartVoltageCounts, PageOffset::batteryType})
-    intended[i] = expected.page[i];
-  intended[PageOffset::firstPhaseCount] = 0;
-  intended[PageOffset::modifiedBy] = static_cast<std::uint8_t>(std::stoi(kUserNumber) & 0xFF);
-  return intended;
 }
 
 struct TTally {
@@ -151,7 +118,7 @@ class TCampaign {
     if (!Check(rig.selected, "select failed", tally)) return;
     rig.LoadImage(SetToWrite(), versionCode);
     rig.monitor.rememberedSerial = before[254] * 256u + before[255];
-    const TPage intended = IntendedPage(SetToWrite(), before, versionCode);
+    const TPage intended = IntendedPage(SetToWrite(), before, versionCode, std::stoi(kUserNumber));
     int strayBytes = 0;
     rig.line.Charger().OnWrite([&](std::uint8_t address, std::uint8_t value) {
       if (value != before[address] && value != intended[address]) ++strayBytes;

@@ -7,6 +7,7 @@
 #include "files/ParameterFile.h"
 #include "model/PageLayout.h"
 #include "sim/SimProcess.h"
+#include "support/WriteFixture.h"
 
 namespace {
 
@@ -90,19 +91,17 @@ TEST_F(CliCharger, WritesTheParametersOfAFile) {
     ASSERT_EQ(run.status, 0) << run.err;
     const TPage charger = StopCharger();
 
-    TParameters expected;
-    ASSERT_EQ(LoadFile(expected, dir.File("set.T61")), 0);
-    expected.versionCode = static_cast<std::uint8_t>(std::stoi(version));
-    expected.DeriveChargerValues();
-    expected.UpdateChecks();
+    TParameters set;
+    ASSERT_EQ(LoadFile(set, dir.File("set.T61")), 0);
     const TPage before = Sample().page;
-    for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], expected.page[i]) << i;
+    const TPage intended = IntendedPage(set, before, std::stoi(version), 189);
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], intended[i]) << i;
     EXPECT_EQ(charger[PageOffset::phaseMaxVoltage], 180);
     EXPECT_EQ(charger[PageOffset::restartDays], 9);
     EXPECT_EQ(charger[PageOffset::modifiedBy], 189);
     EXPECT_EQ(charger[PageOffset::firstPhaseCount], 0);
     for (int i : {72, 73, 79})
-      EXPECT_EQ(charger[i], std::string(version) == "6" ? expected.page[i] : before[i]) << i;
+      EXPECT_EQ(charger[i], std::string(version) == "6" ? intended[i] : before[i]) << i;
     for (int i = 74; i <= 78; ++i) EXPECT_EQ(charger[i], before[i]);
     for (int i = 80; i <= 241; ++i) EXPECT_EQ(charger[i], before[i]) << i;
   }
@@ -197,17 +196,13 @@ TEST_F(CliCharger, ANoisyLineNeverGivesWrongBytes) {
     const auto write = Cli("--yes write set.T61");
     EXPECT_EQ(ReadBytes(dir.File("set.T61")), set);
     const TPage charger = StopCharger();
-    TParameters expected;
-    ASSERT_EQ(LoadFile(expected, dir.File("set.T61")), 0);
-    expected.versionCode = 6;
-    expected.DeriveChargerValues();
-    expected.UpdateChecks();
-    expected.page[PageOffset::firstPhaseCount] = 0;
-    expected.page[PageOffset::modifiedBy] = 189;
+    TParameters written;
+    ASSERT_EQ(LoadFile(written, dir.File("set.T61")), 0);
+    const TPage intended = IntendedPage(written, sample, 6, 189);
     if (write.status == 0) {
       for (int i = 0; i < 80; ++i) {
         if (i < 74 || i > 78) {
-          EXPECT_EQ(charger[i], expected.page[i]) << i;
+          EXPECT_EQ(charger[i], intended[i]) << i;
         }
       }
       ++succeeded;
@@ -218,7 +213,7 @@ TEST_F(CliCharger, ANoisyLineNeverGivesWrongBytes) {
     // Whatever happened, every byte of the charger is its old one or the one
     // meant for it: a damaged answer never turns into a damaged byte.
     for (int i = 0; i < 256; ++i)
-      EXPECT_TRUE(charger[i] == sample[i] || charger[i] == expected.page[i]) << i;
+      EXPECT_TRUE(charger[i] == sample[i] || charger[i] == intended[i]) << i;
   }
   std::cout << "noisy line: " << succeeded << " commands succeeded, " << failed << " failed\n";
   EXPECT_GT(succeeded, 0);

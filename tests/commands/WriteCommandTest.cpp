@@ -1,21 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ChargerFixture.h"
+#include "support/WriteFixture.h"
 
 namespace {
-
-// The image of a set to write: type 1 like the charger, with values of its own.
-TParameters SetToWrite() {
-  TParameters set = ValidImage(1, 2);
-  set.page[PageOffset::phaseMaxVoltage] = 188;
-  set.page[PageOffset::restartDays] = 9;
-  set.page[PageOffset::batteryType] = 3;
-  set.page[254] = 0x77;  // another serial number: never written
-  set.page[255] = 0x77;
-  for (int i = 82; i <= 240; ++i) set.page[i] = 0xEE;  // counters: never written
-  set.UpdateChecks();
-  return set;
-}
 
 TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
   for (int versionCode : {5, 6}) {
@@ -30,18 +18,13 @@ TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
     EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger", "Are you sure?"}));
 
     const auto& charger = f.ChargerPage();
-    TParameters expected = SetToWrite();
-    expected.versionCode = static_cast<std::uint8_t>(versionCode);
-    for (int i = 74; i <= 78; ++i) expected.page[i] = before[i];  // the charger's calibration
-    expected.CheckCalibration();
-    expected.DeriveChargerValues();
-    expected.UpdateChecks();
-    for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], expected.page[i]) << i;
+    const TPage intended = IntendedPage(SetToWrite(), before, versionCode, 1234);
+    for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], intended[i]) << i;
     for (int i : {72, 73, 79})
-      EXPECT_EQ(charger[i], versionCode > 5 ? expected.page[i] : before[i]) << i;
+      EXPECT_EQ(charger[i], versionCode > 5 ? intended[i] : before[i]) << i;
     EXPECT_EQ(charger[PageOffset::restartDays], 9);
     EXPECT_EQ(charger[PageOffset::batteryType], 3);
-    EXPECT_EQ(charger[PageOffset::restartVoltageCounts], expected.page[246]);
+    EXPECT_EQ(charger[PageOffset::restartVoltageCounts], intended[246]);
     EXPECT_EQ(charger[PageOffset::firstPhaseCount], 0);
     EXPECT_EQ(charger[PageOffset::modifiedBy], 1234 & 0xFF);
     for (int i = 74; i <= 78; ++i) EXPECT_EQ(charger[i], before[i]) << i;
