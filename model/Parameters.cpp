@@ -122,6 +122,12 @@ int TParameters::Validate() {
   return 0;
 }
 
+int TParameters::RestartVoltageCode() const {
+  const int b = page[PageOffset::restartVoltage];
+  const TChargerType& t = *typeRecord;
+  return t.restartVoltageMinCode < 0 && b > t.restartVoltageMaxCode ? b - 256 : b;
+}
+
 std::optional<TMessage> TParameters::DeriveChargerValues() {
   const TChargerType& t = *typeRecord;
   const double V0 = t.voltageOffset, Vs = t.voltageStep, Vc = t.voltsPerCount;
@@ -132,7 +138,7 @@ std::optional<TMessage> TParameters::DeriveChargerValues() {
   auto currentCounts = [&](double code) { return code * Is / Ic / ki; };
 
   page[PageOffset::restartVoltageCounts] =
-      CountByte(voltageCounts(page[PageOffset::restartVoltage] + V0) + 0.5);
+      CountByte(voltageCounts(RestartVoltageCode() + V0) + 0.5);
 
   const double n = page[PageOffset::dropCompensation] * 0.01 * (Vs * 10) * (0.1 / Is);
   const double d = (t.maxCurrentCode * 0.5 * 0.1) / (Ic * 256 * ki) * Vc * ku;

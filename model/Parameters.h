@@ -71,6 +71,10 @@ class TParameters {
   unsigned U32(int offset) const;
   void SetU16(int offset, unsigned value);
 
+  // The restart voltage code. A type whose lowest code is below zero keeps such
+  // codes as their low byte, above its highest code.
+  int RestartVoltageCode() const;
+
   // The type index of the page, as stored.
   int ChargerTypeIndex() const { return page[PageOffset::chargerType]; }
 

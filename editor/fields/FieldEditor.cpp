@@ -20,9 +20,11 @@ constexpr int kDischargeFromHigh = 140;
 constexpr int kDropCompHigh = 120;
 constexpr int kFirstTypeWithOptions = 18;
 
-// trunc(x) as a code; far-out values saturate so that every clamp still works.
+// x + 0.5 rounded down as a code: the nearest code, halves up, also below zero
+// (truncation would move a negative restart voltage code one step up). Far-out
+// values saturate so that every clamp still works.
 int Code(double x) {
-  return static_cast<int>(std::clamp(std::trunc(x), -1e9, 1e9));
+  return static_cast<int>(std::clamp(std::floor(x), -1e9, 1e9));
 }
 
 int Mod256(int x) {
@@ -120,9 +122,11 @@ std::string TFieldEditor::RenderField(int fieldId) {
       std::snprintf(buf, sizeof buf, "%1d", image_.phaseCount);
       return buf;
     case FieldKind::restartDays: std::snprintf(buf, sizeof buf, "%1d", b); return buf;
-    case FieldKind::restartVoltage: return volts(b);
+    case FieldKind::restartVoltage: return volts(image_.RestartVoltageCode());
     case FieldKind::minStartVoltage: return format_.Num(Mod256(b + V0) * Vs, 5, 2);
-    case FieldKind::dropCompensation: return format_.Num(b * Vs * 0.1, 5, 2);
+    case FieldKind::dropCompensation:
+      // A step below a hundredth (0.005 V) needs a third decimal to read back.
+      return format_.Num(b * Vs * 0.1, 5, Vs * 0.1 < 0.01 ? 3 : 2);
     case FieldKind::batteryType: {
       int n = Mod256(b + 1);
       if (image_.ChargerTypeIndex() < kFirstTypeWithOptions && n > 16) {
@@ -278,10 +282,12 @@ void TFieldEditor::Step(int fieldId, int direction) {
     case FieldKind::restartDays:
     case FieldKind::tempCompensation:
     case FieldKind::condition: page[f.offset] = Byte(std::clamp(next, 0, 255)); return;
-    case FieldKind::restartVoltage:
-      if (up ? b < t.restartVoltageMaxCode : b > t.restartVoltageMinCode)
-        page[f.offset] = Byte(next);
+    case FieldKind::restartVoltage: {
+      const int code = image_.RestartVoltageCode();
+      if (up ? code < t.restartVoltageMaxCode : code > t.restartVoltageMinCode)
+        page[f.offset] = Byte(code + direction);
       return;
+    }
     case FieldKind::minStartVoltage: {
       const int w = Mod256(b + t.voltageOffset);
       const int low = Mod256(t.minStartOffset + t.voltageOffset);

@@ -125,6 +125,17 @@ TEST(Parameters, DeriveChargerValuesOfType1) {
   EXPECT_EQ(p[PageOffset::maxPowerCheck], 0xAF);
 }
 
+TEST(Parameters, RestartVoltageBelowZeroCodeIsDerivedAsSigned) {
+  // Type #12 restarts from code -20 (20 V), kept as its low byte 236.
+  TParameters image = ValidImage(11, 1);
+  image.page[PageOffset::restartVoltage] = 236;
+  EXPECT_EQ(image.RestartVoltageCode(), -20);
+  image.DeriveChargerValues();
+  EXPECT_EQ(image.page[PageOffset::restartVoltageCounts], 67);  // 20 V / 0.2977 V
+  image.page[PageOffset::restartVoltage] = 192;                 // the highest code, 73 V
+  EXPECT_EQ(image.RestartVoltageCode(), 192);
+}
+
 TEST(Parameters, DeriveChargerValuesClampsCounts) {
   TParameters image = ValidImage(1, 2);
   auto& p = image.page;
