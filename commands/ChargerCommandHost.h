@@ -7,8 +7,6 @@
 // What the charger commands need of the window beyond the file commands.
 class TChargerCommandHost : public TFileCommandHost {
  public:
-  // Recomputes the enabled and visible state of the governed controls.
-  virtual void RefreshLocking() = 0;
   // Redraws the active page (the parameter page, or a report page rebuilt).
   virtual void RefreshActivePage() = 0;
   // Makes the parameter page the active page.

@@ -72,6 +72,8 @@ bool TFileCommands::LoadParameters(const std::string& path) {
       ui_.ShowMessage({kOpenTitle, "Error reading file \"" + path + "\""});
     }
     image_.ahReportValid = image_.statusReportValid = image_.valid = 0;
+    // Save and the write follow the rejected page's validity at once.
+    host_.RefreshLocking();
     return false;
   }
   if (image_.importedOld)
@@ -94,6 +96,7 @@ void TFileCommands::New() {
   image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
   if (LoadFile(image_, templatePath_) != 0) {
     ui_.ShowMessage({kOpenTitle, "File NEW not found or problem with reading from the file"});
+    host_.RefreshLocking();
   } else {
     image_.fileName = kUntitled;
     image_.CheckCalibration();
@@ -149,8 +152,14 @@ bool TFileCommands::ExportReport(ActivePage page, const std::string& path) {
   return false;
 }
 
+bool TFileCommands::RefuseInvalidSave() {
+  if (image_.valid == 1 || host_.CurrentPage() != ActivePage::parameters) return false;
+  ui_.ShowMessage({kSaveTitle, "There is no valid parameter set to save."});
+  return true;
+}
+
 bool TFileCommands::Save() {
-  if (host_.LinkBusy()) return false;
+  if (host_.LinkBusy() || RefuseInvalidSave()) return false;
   PrepareSave();
   const std::string& name = image_.fileName;
   if (name.empty() || name == kUntitled || name == kChargerData) return SaveUnderChosenName();
@@ -164,7 +173,7 @@ bool TFileCommands::Save() {
 }
 
 bool TFileCommands::SaveAs() {
-  if (host_.LinkBusy()) return false;
+  if (host_.LinkBusy() || RefuseInvalidSave()) return false;
   PrepareSave();
   return SaveUnderChosenName();
 }
@@ -195,7 +204,9 @@ bool TFileCommands::SaveUnderChosenName() {
 }
 
 bool TFileCommands::MayClose() {
-  if (image_.modified != 1) return true;
+  // A page that failed to load has nothing left to save: the changes before it
+  // were given up when it was opened.
+  if (image_.modified != 1 || image_.valid != 1) return true;
   switch (ui_.AskYesNoCancel(kParameterChangedTitle, "Do you want to save changes?")) {
     case TAnswer::yes:
       SaveAs();

@@ -23,6 +23,8 @@ class TFileCommandHost {
   virtual void ShowNewImage() = 0;
   virtual void RefreshParameters() = 0;
   virtual void UpdateCaption() = 0;
+  // Recomputes the enabled and visible state of the governed controls.
+  virtual void RefreshLocking() = 0;
   // The connection monitor's timer: commands that must not be interleaved
   // with a monitor tick stop it and give it back its state afterwards.
   virtual bool MonitorRunning() const = 0;
@@ -81,6 +83,8 @@ class TFileCommands {
 
  private:
   bool CheckLimits();
+  // The parameter page holds no valid set: nothing of it may be saved.
+  bool RefuseInvalidSave();
   void PrepareSave();
   bool SaveUnderChosenName();
   // Saves the parameter page; false after "Write error".

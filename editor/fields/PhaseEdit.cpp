@@ -25,6 +25,8 @@ bool InsertChargingPhase(TParameters& image, int column) {
   column = std::clamp(column, 1, std::max(image.phaseCount, 1));
   ++image.phaseCount;
   for (int i = image.phaseCount - 2; i >= column - 1; --i) CopyPhase(image, i, i + 1);
+  // A new count changes the set even where no byte moved.
+  image.modified = 1;
   return true;
 }
 
@@ -33,5 +35,7 @@ bool DeleteChargingPhase(TParameters& image, int column) {
   column = std::clamp(column, 1, image.phaseCount);
   --image.phaseCount;
   for (int i = column; i <= image.phaseCount; ++i) CopyPhase(image, i, i - 1);
+  // Dropping the last phase moves no byte, yet the set has changed.
+  image.modified = 1;
   return true;
 }

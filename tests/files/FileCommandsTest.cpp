@@ -186,6 +186,33 @@ TEST_F(FileCommandsTest, NewStartsFromTheTemplate) {
   EXPECT_EQ(image.fileName, "kept");
 }
 
+TEST_F(FileCommandsTest, AfterAFailedOpenNothingOfTheRejectedPageIsSaved) {
+  // A good set, then a file whose phase check byte is wrong.
+  const std::string good = SaveSample("good.T61");
+  TParameters damaged = ValidImage(1, 3);
+  damaged.page[PhaseOffset(0, PhaseByte::phaseCheck)] ^= 0x01;
+  ASSERT_EQ(SaveFile(damaged, dir.File("bad.T61")), 0);
+  ui.files = {good, dir.File("bad.T61")};
+  commands.Open();
+  const std::vector<std::uint8_t> goodBytes = ReadBytes(good);
+  image.modified = 1;  // edits given up for the next open
+  ui.yesNo = {true};
+  host.locking = 0;
+  EXPECT_FALSE(commands.Open().loaded);
+  EXPECT_EQ(image.valid, 0);
+  EXPECT_GE(host.locking, 1);  // Save and Write follow the invalid page at once
+  ui.messages.clear();
+  ui.files = {dir.File("other.T61")};
+  EXPECT_FALSE(commands.Save());
+  EXPECT_FALSE(commands.SaveAs());
+  EXPECT_EQ(ui.messages,
+            std::vector<TMessage>(2, {"Save", "There is no valid parameter set to save."}));
+  EXPECT_EQ(ReadBytes(good), goodBytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("other.T61")));
+  EXPECT_TRUE(ui.dialogs.size() == 2u);  // the two open dialogs, no save dialog
+  EXPECT_TRUE(commands.MayClose());      // nothing left to save: no question
+}
+
 TEST_F(FileCommandsTest, CloseQuestion) {
   image = ValidImage();
   EXPECT_TRUE(commands.MayClose());  // nothing changed: no question

@@ -70,3 +70,25 @@ TEST(PhaseEdit, DeleteMovesTheFollowingPhasesLeft) {
 }
 
 }  // namespace
+
+TEST(PhaseEdit, EveryChangeOfThePhaseCountMarksTheSetModified) {
+  // Deleting the last phase moves no byte: only the count tells the change.
+  const struct {
+    const char* what;
+    bool insert;
+    int phases, column;
+  } cases[] = {{"delete the last", false, 3, 3},
+               {"delete the first", false, 3, 1},
+               {"insert at the end", true, 2, 2}};
+  for (const auto& c : cases) {
+    TParameters image = NumberedPhases(c.phases);
+    image.SyncReference();
+    image.modified = 0;
+    ASSERT_TRUE(c.insert ? InsertChargingPhase(image, c.column)
+                         : DeleteChargingPhase(image, c.column));
+    EXPECT_EQ(image.modified, 1) << c.what;
+  }
+  TParameters single = NumberedPhases(1);
+  EXPECT_FALSE(DeleteChargingPhase(single, 1));
+  EXPECT_EQ(single.modified, 0);
+}
