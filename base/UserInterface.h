@@ -24,6 +24,10 @@ class TUserInterface {
   virtual ~TUserInterface() = default;
 
   virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+  // A question whose safe answer is No: No is what Enter chooses.
+  virtual bool AskYesNoDefaultNo(const std::string& title, const std::string& text) {
+    return AskYesNo(title, text);
+  }
   virtual TAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
   virtual void ShowMessage(const TMessage& message) = 0;
   // No value when the person cancels.

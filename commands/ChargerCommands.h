@@ -47,6 +47,10 @@ class TChargerCommands {
   // `readBack` takes back into the image what the charger holds.
   bool ClearCounters(int start, int count, const char* caption, bool readBack);
   void ShowWriteRefusal(const char* text);
+  // The checks before anything goes to the charger: a set the limit check
+  // changed is written only when the person agrees, and every phase in use
+  // needs a switch condition. The editor's texts are committed on the way.
+  bool MayWriteSet();
 
   TProtocol& link_;
   TFieldEditor& fields_;

@@ -109,7 +109,8 @@ void TChargerCommands::MenuUploadClick() {
   if (link_.busy) return;
   Upload1Click();
   if (image_.valid == 1) host_.ShowParametersPage();
-  if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
+  if (const auto limit = Preveri_vrednosti_parametrov(fields_); limit.limited)
+    ui_.ShowMessage(LimitedMessage(limit));
   host_.RefreshParameters();
 }
 

@@ -3,6 +3,8 @@
 
 #include "commands/ChargerCommands.h"
 #include "editor/fields/LimitCheck.h"
+#include "editor/fields/ParametersView.h"
+#include "editor/fields/PhaseTexts.h"
 #include "model/ChargerTypes.h"
 
 namespace {
@@ -31,12 +33,33 @@ void TChargerCommands::ShowWriteRefusal(const char* text) {
   ui_.ShowMessage({kWriteParametersTitle, text});
 }
 
+bool TChargerCommands::MayWriteSet() {
+  if (const auto limit = Preveri_vrednosti_parametrov(fields_); limit.limited) {
+    ui_.ShowMessage(LimitedMessage(limit));
+    if (!ui_.AskYesNoDefaultNo(kWriteParametersTitle,
+                               "Write the limited parameters to the charger?")) {
+      // The page shows the limited set; nothing was sent.
+      image_.SyncReference();
+      return false;
+    }
+  }
+  host_.UpdateParameters();
+  for (int k = 0; k < image_.phaseCount; ++k) {
+    if (!IsSwitchCondition(image_.page[PhaseOffset(k, PhaseByte::switchCondition)])) {
+      ui_.ShowMessage({kWriteParametersTitle,
+                       "Phase " + std::to_string(k + 1) +
+                           " has no valid switch condition (\"??\").\nChoose one under \"" +
+                           ROW_TITLES[5] + "\" before writing the parameters to the charger."});
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TChargerCommands::Download2Click() {
   const TMonitorPause pause(host_);
   bool written = false;
-  if (image_.valid == 1) {
-    if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
-    host_.UpdateParameters();
+  if (image_.valid == 1 && MayWriteSet()) {
     const bool newer = image_.versionCode > 5;
     ui_.ShowProgress(newer ? kWriteCountNewer : kWriteCountOlder,
                      "Writing parameters to the charger");

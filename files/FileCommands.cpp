@@ -56,9 +56,9 @@ bool TFileCommands::CheckLoadPar(const std::string& title) {
 }
 
 bool TFileCommands::CheckLimits() {
-  const bool limited = Preveri_vrednosti_parametrov(fields_);
-  if (limited) ui_.ShowMessage({"", kLimitedMessage});
-  return limited;
+  const TLimitResult result = Preveri_vrednosti_parametrov(fields_);
+  if (result.limited) ui_.ShowMessage(LimitedMessage(result));
+  return result.limited;
 }
 
 bool TFileCommands::LoadParameters(const std::string& path) {

@@ -72,11 +72,24 @@ TQtUserInterface::~TQtUserInterface() {
   delete progress_;
 }
 
-bool TQtUserInterface::AskYesNo(const std::string& title, const std::string& text) {
-  TMessageBox box(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
-  box.setDefaultButton(QMessageBox::Yes);
+namespace {
+
+bool AskWithDefault(QWidget* parent, const std::string& title, const std::string& text,
+                    QMessageBox::StandardButton defaultButton) {
+  TMessageBox box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(defaultButton);
   box.exec();
   return box.Clicked(QMessageBox::Yes);
+}
+
+}  // namespace
+
+bool TQtUserInterface::AskYesNo(const std::string& title, const std::string& text) {
+  return AskWithDefault(parent_, title, text, QMessageBox::Yes);
+}
+
+bool TQtUserInterface::AskYesNoDefaultNo(const std::string& title, const std::string& text) {
+  return AskWithDefault(parent_, title, text, QMessageBox::No);
 }
 
 TAnswer TQtUserInterface::AskYesNoCancel(const std::string& title, const std::string& text) {

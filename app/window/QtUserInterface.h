@@ -26,6 +26,7 @@ class TQtUserInterface : public TUserInterface {
 
   // Yes and No, Yes the default.
   bool AskYesNo(const std::string& title, const std::string& text) override;
+  bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override;
   // Yes, No and Cancel, Yes the default; Escape is Cancel.
   TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
   // OK only; the title as given, even when empty.

@@ -106,12 +106,23 @@ double TFieldEditor::RenderedNumber(int fieldId) {
 }
 
 std::string TFieldEditor::RenderField(int fieldId) {
+  return Render(fieldId, true);
+}
+
+std::string TFieldEditor::RenderStored(int fieldId) {
+  return Render(fieldId, false);
+}
+
+std::string TFieldEditor::Render(int fieldId, bool clampShown) {
   const TFieldDescriptor& f = FIELDS.at(static_cast<size_t>(fieldId));
   const TChargerType& t = *image_.typeRecord;
   auto& page = image_.page;
   const int V0 = t.voltageOffset;
   const double Vs = t.voltageStep;
   auto volts = [&](int code) { return format_.Num((code + V0) * Vs, 5, 2); };
+  auto shown = [&](int code, int low, int high) {
+    return clampShown ? LimitCode(code, low, high) : code;
+  };
   const int b = f.offset >= 0 ? page[f.offset] : 0;
   const int switchCondition =
       f.phase >= 0 ? page[PhaseOffset(f.phase, PhaseByte::switchCondition)] : 0;
@@ -137,14 +148,14 @@ std::string TFieldEditor::RenderField(int fieldId) {
     }
     case FieldKind::tempCompensation:
       return format_.Num(b * static_cast<double>(t.tempCompStep), 5, 1);
-    case FieldKind::maxVoltage: return volts(LimitCode(b, kMaxVoltageLow, t.maxVoltageLimitCode));
+    case FieldKind::maxVoltage: return volts(shown(b, kMaxVoltageLow, t.maxVoltageLimitCode));
     case FieldKind::battTempMin:
     case FieldKind::battTempMax:
       std::snprintf(buf, sizeof buf, "%4d", TemperatureOfCode(b));
       return buf;
-    case FieldKind::dischargeFrom: return volts(LimitCode(b, 0, kDischargeFromHigh));
+    case FieldKind::dischargeFrom: return volts(shown(b, 0, kDischargeFromHigh));
     case FieldKind::phaseMaxVoltage:
-      return volts(LimitCode(b, t.phaseVoltageMinCode, t.powerVoltageCode));
+      return volts(shown(b, t.phaseVoltageMinCode, t.powerVoltageCode));
     case FieldKind::phaseMinCurrent:
       if (switchCondition & kNoSwitchBit)
         return format_.Num(page[PhaseOffset(f.phase, PhaseByte::minCurrentCounts)] *

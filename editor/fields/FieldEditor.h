@@ -22,6 +22,9 @@ class TFieldEditor {
   // Text of the field as its control shows it. Some fields normalise the page
   // while rendering (the battery type; the load time limit of phase 1).
   std::string RenderField(int fieldId);
+  // The value the stored code means, also where the field shows it clamped to
+  // the type's limits (maximum voltages, discharge table).
+  std::string RenderStored(int fieldId);
   // Converts a typed text to a code within the limits and stores it; a text that
   // is not a number leaves the page as it was (except where a field says).
   void ParseField(int fieldId, std::string_view text);
@@ -38,6 +41,7 @@ class TFieldEditor {
   double RenderedNumber(int fieldId);
 
  private:
+  std::string Render(int fieldId, bool clampShown);
   std::string CurrentText(int code) const;
   int CurrentCode(double amperes) const;
   void Step(int fieldId, int direction);

@@ -9,10 +9,10 @@ constexpr int kLimitedGeneralFields[] = {2, 3, 4, 7, 10};
 
 }  // namespace
 
-bool Preveri_vrednosti_parametrov(TFieldEditor& fields) {
+TLimitResult Preveri_vrednosti_parametrov(TFieldEditor& fields) {
   TParameters& image = fields.Image();
-  if (image.valid != 1) return false;
-  const TPage before = image.page;
+  if (image.valid != 1) return {};
+  const TParameters before = image;
 
   // Showing a value and entering it again clamps it to the current type's limits.
   auto reenter = [&](int id) { fields.ParseField(id, fields.RenderField(id)); };
@@ -27,5 +27,13 @@ bool Preveri_vrednosti_parametrov(TFieldEditor& fields) {
     if (maxPower < U * I)
       fields.ParseField(CellField(k + 1, 3), fields.Format().Shortest(maxPower / U));
   }
-  return image.page != before;
+  if (image.page == before.page) return {};
+  return {true, CompareSets(before, image, fields.Format(), true)};
+}
+
+TMessage LimitedMessage(const TLimitResult& result) {
+  std::string text = kLimitedMessage;
+  if (!result.changes.empty()) text += ":\n\n" + ChangeLines(result.changes);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return {"", text};
 }

@@ -1,11 +1,23 @@
 #pragma once
 
+#include <vector>
+
+#include "base/Message.h"
 #include "editor/fields/FieldEditor.h"
+#include "editor/fields/SetComparison.h"
 
 inline constexpr char kLimitedMessage[] =
     "Parameters have been limited to max./min. values allowed for this charger";
 
+// What the limit check changed: the values as stored before, and as limited.
+struct TLimitResult {
+  bool limited = false;  // a byte of the page changed
+  std::vector<TFieldChange> changes;
+};
+
 // Pulls every general parameter and phase value of a valid page into the limits
-// of its charger type and each phase under the type's maximum power. True when a
-// byte changed, so that kLimitedMessage is to be shown (once, empty title).
-bool Preveri_vrednosti_parametrov(TFieldEditor& fields);
+// of its charger type and each phase under the type's maximum power.
+TLimitResult Preveri_vrednosti_parametrov(TFieldEditor& fields);
+
+// kLimitedMessage (empty title) followed by each change, one a line.
+TMessage LimitedMessage(const TLimitResult& result);

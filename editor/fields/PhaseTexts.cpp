@@ -1,8 +1,14 @@
 #include "editor/fields/PhaseTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/PageLayout.h"
+
+bool IsSwitchCondition(int code) {
+  return std::find(kSwitchListCodes.begin(), kSwitchListCodes.end(), code) !=
+         kSwitchListCodes.end();
+}
 
 std::string SwitchConditionText(int code) {
   for (size_t i = 0; i < kSwitchListCodes.size(); ++i)

@@ -14,6 +14,8 @@ inline constexpr std::array<const char*, 6> kSwitchListTexts = {
     "no switch", "Ub >= Umax", "Ib < Imin", "Time or Ub>=Umax", "Time or Ib<Imin", "time out"};
 inline constexpr std::array<std::uint8_t, 6> kSwitchListCodes = {8, 1, 2, 17, 18, 4};
 
+// Whether a code is one of the list's switch conditions.
+bool IsSwitchCondition(int code);
 // The text of a switch condition code, "??" for a code the list does not hold.
 std::string SwitchConditionText(int code);
 // The code of a switch condition text as the list shows it.

@@ -276,7 +276,8 @@ void TGeneralControls::P11Change(int entry) {
   image.page[PageOffset::chargerType] = static_cast<std::uint8_t>(entry);
   image.SelectTypeRecord();
   image.CheckCalibration();
-  if (Preveri_vrednosti_parametrov(fields_)) ui_.ShowMessage({"", kLimitedMessage});
+  if (const auto limit = Preveri_vrednosti_parametrov(fields_); limit.limited)
+    ui_.ShowMessage(LimitedMessage(limit));
   image.SyncReference();
   emit RefreshRequested();
   emit Edited();

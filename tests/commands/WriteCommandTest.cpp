@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChargerFixture.h"
+#include "editor/fields/LimitCheck.h"
 #include "support/WriteFixture.h"
 
 namespace {
@@ -107,6 +108,56 @@ TEST(WriteCommand, NothingWithoutAValidSetOrAYes) {
   EXPECT_FALSE(f.commands.Download1Click());
   EXPECT_EQ(f.ChargerPage(), before);
   EXPECT_EQ(f.line.BytesWritten(), 2u);  // the fixture's select only
+}
+
+}  // namespace
+
+namespace {
+
+// The checks before a write: nothing reaches the line unless the person agrees
+// to a limited set, and no phase in use may lack a switch condition.
+TEST(WriteCommand, APhaseWithoutSwitchConditionStopsTheWriteBeforeAnyByte) {
+  TChargerFixture f(6);
+  f.image = SetToWrite();
+  f.image.page[PhaseOffset(1, PhaseByte::switchCondition)] = 3;  // shown "??"
+  const std::size_t sent = f.line.BytesWritten();
+  EXPECT_FALSE(f.commands.Download2Click());
+  EXPECT_EQ(f.line.BytesWritten(), sent);
+  ASSERT_EQ(f.ui.messages.size(), 1u);
+  EXPECT_EQ(f.ui.messages[0],
+            (TMessage{"Write parameters to charger",
+                      "Phase 2 has no valid switch condition (\"??\").\nChoose one under \"Switch "
+                      "phases at\" before writing the parameters to the charger."}));
+  // Leftovers beyond the phase count are not sent and do not count.
+  f.ui.messages.clear();
+  f.image.page[PhaseOffset(1, PhaseByte::switchCondition)] = 1;
+  f.image.page[PhaseOffset(4, PhaseByte::switchCondition)] = 0;
+  EXPECT_TRUE(f.commands.Download2Click());
+}
+
+TEST(WriteCommand, ALimitedSetIsWrittenOnlyWhenThePersonAgrees) {
+  for (const bool agree : {false, true}) {
+    TChargerFixture f(6);
+    f.image = SetToWrite();
+    f.image.page[PageOffset::phaseMaxCurrent] = 200;  // above the type's 17 A
+    const TPageBuffer before = f.ChargerPage();
+    const std::size_t sent = f.line.BytesWritten();
+    f.ui.yesNo = {agree};
+    EXPECT_EQ(f.commands.Download2Click(), agree);
+    ASSERT_GE(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].text, std::string(kLimitedMessage) +
+                                         ":\n\nPhase 1 Max. charg. current [A]: 20.00 -> 17.00");
+    EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger",
+                                              "Write the limited parameters to the charger?"}));
+    EXPECT_EQ(f.image.page[PageOffset::phaseMaxCurrent], 170);  // the page shows the limited set
+    if (!agree) {
+      EXPECT_EQ(f.line.BytesWritten(), sent);
+      EXPECT_EQ(f.ChargerPage(), before);
+      EXPECT_EQ(f.image.modified, 1);
+    } else {
+      EXPECT_EQ(f.ChargerPage()[PageOffset::phaseMaxCurrent], 170);
+    }
+  }
 }
 
 }  // namespace

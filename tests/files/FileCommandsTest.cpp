@@ -102,7 +102,10 @@ TEST_F(FileCommandsTest, OpenAsksBeforeReplacingChangesAndLimitsTheSet) {
   ui.files = {dir.File("wide.T61")};
   commands.Open();
   EXPECT_EQ(image.page[PageOffset::phaseMaxCurrent], 170);
-  EXPECT_EQ(ui.messages.back(), (TMessage{"", kLimitedMessage}));
+  EXPECT_EQ(ui.messages.back(),
+            (TMessage{"", std::string(kLimitedMessage) +
+                              ":\n\n"
+                              "Phase 1 Max. charg. current [A]: 20.00 -> 17.00"}));
 }
 
 TEST_F(FileCommandsTest, SaveMarksAnEditedSetAndKeepsAnUneditedOne) {

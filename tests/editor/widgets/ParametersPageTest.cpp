@@ -448,7 +448,11 @@ TEST_F(ParametersPageTest, AChargerTypeChangeReclampsAndSaysSoOnce) {
   Press(Qt::Key_Home);  // the placeholder type: 30 W at most
   EXPECT_EQ(image.ChargerTypeIndex(), 0);
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0], (TMessage{"", kLimitedMessage}));
+  EXPECT_EQ(ui.messages[0], (TMessage{"", std::string(kLimitedMessage) +
+                                              ":\n\n"
+                                              "Phase 1 Max. charg. current [A]: 4.00 -> 1.00\n"
+                                              "Phase 2 Max. charg. current [A]: 4.00 -> 1.00\n"
+                                              "Phase 3 Max. charg. current [A]: 4.00 -> 1.00"}));
   EXPECT_EQ(Cell(1, 3), "1.00");  // 28 V × 1.0 A is under 30 W
   EXPECT_EQ(image.page[PageOffset::phaseMaxCurrent], 10);
   EXPECT_EQ(Find<QComboBox>("P11")->currentIndex(), 0);

@@ -1,0 +1,120 @@
+#include "editor/fields/SetComparison.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "editor/fields/FieldEditor.h"
+#include "editor/fields/Fields.h"
+#include "editor/fields/Panels.h"
+#include "editor/fields/ParametersView.h"
+
+namespace {
+
+// Names of the general fields 0..10 as named edits take them.
+constexpr const char* kGeneralNames[kGeneralControls] = {
+    "phases",           "restartDays", "restartVoltage",   "minStartVoltage",
+    "dropCompensation", "batteryType", "tempCompensation", "maxVoltage",
+    "battTempMin",      "battTempMax", "dischargeFrom"};
+
+// Names of the phase rows 1..6 as named edits take them.
+constexpr const char* kRowNames[] = {"maxVoltage", "minCurrent", "maxCurrent",
+                                     "timeLimit",  "switch",     "condition"};
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string GeneralLabel(int id, int chargerType) {
+  if (id == 5) return BatteryTypeLabel(chargerType);
+  // "or  Ub <" and "to" say little out of their rows.
+  const std::string label = id == 2   ? "Aut. restart charging or Ub <"
+                            : id == 9 ? "Batt. temperature to"
+                                      : GENERAL_LABELS[id].label;
+  const std::string unit = GENERAL_LABELS[id].unit;
+  return unit.empty() ? label : label + " [" + unit + "]";
+}
+
+std::string LedText(LedChoice led) {
+  switch (led) {
+    case LedChoice::off: return "Off";
+    case LedChoice::on: return "On";
+    case LedChoice::blinkSlow: return "Blink slow";
+    case LedChoice::blinkFast: return "Blink fast";
+    case LedChoice::none: break;
+  }
+  return "?";
+}
+
+// The five settings of an options cell, as its panel names them.
+struct TOptionSetting {
+  const char* name;
+  const char* label;
+  std::function<std::string(const TOptionsPanel&)> text;
+};
+
+const std::vector<TOptionSetting>& OptionSettings() {
+  auto yesNo = [](bool on) { return std::string(on ? "Yes" : "No"); };
+  static const std::vector<TOptionSetting> settings = {
+      {"led", "LED Charging", [](const TOptionsPanel& p) { return LedText(p.led); }},
+      {"measureAh", "Measure Ah", [=](const TOptionsPanel& p) { return yesNo(p.measureAh); }},
+      {"tempComp", "Temperature compensation",
+       [=](const TOptionsPanel& p) { return yesNo(p.temperatureCompensation); }},
+      {"loadTimeLimit", "Load time limit",
+       [=](const TOptionsPanel& p) { return yesNo(p.loadTimeLimit); }},
+      {"fan", "Fan control", [=](const TOptionsPanel& p) { return yesNo(p.fanControl); }},
+  };
+  return settings;
+}
+
+}  // namespace
+
+std::vector<TFieldChange> CompareSets(const TParameters& before, const TParameters& after,
+                                      const TNumberFormat& format, bool storedValues) {
+  // Rendering may normalise a page: it works on copies.
+  TParameters a = before, b = after;
+  TFieldEditor fa(a, format), fb(b, format);
+  auto render = [&](TFieldEditor& fields, int id) {
+    return storedValues ? fields.RenderStored(id) : fields.RenderField(id);
+  };
+  std::vector<TFieldChange> changes;
+  auto add = [&](std::string name, std::string label, const std::string& from,
+                 const std::string& to) {
+    if (Trimmed(from) != Trimmed(to))
+      changes.push_back({std::move(name), std::move(label), Trimmed(from), Trimmed(to)});
+  };
+
+  add("chargerType", kChargerTypeLabel, ChargerTypeEntry(a.ChargerTypeIndex()),
+      ChargerTypeEntry(b.ChargerTypeIndex()));
+  for (int id = 0; id < kGeneralControls; ++id)
+    add(kGeneralNames[id], GeneralLabel(id, b.ChargerTypeIndex()), render(fa, id), render(fb, id));
+
+  const int phases = std::max(a.phaseCount, b.phaseCount);
+  for (int column = 1; column <= phases; ++column) {
+    const std::string prefix = "p" + std::to_string(column) + ".";
+    const std::string phase = "Phase " + std::to_string(column) + " ";
+    for (int row = 1; row <= 6; ++row) {
+      if (row == 6 && column == 1) continue;  // phase 1 always runs
+      add(prefix + kRowNames[row - 1], phase + ROW_TITLES[row], render(fa, CellField(column, row)),
+          render(fb, CellField(column, row)));
+    }
+    // Rendering the options cells first gives phase 1 its load time limit on both sides.
+    fa.RenderField(CellField(column, 7));
+    fb.RenderField(CellField(column, 7));
+    const auto flags = [&](const TParameters& image) {
+      return OptionsPanelFromFlags(image.page[PhaseOffset(column - 1, PhaseByte::flags)]);
+    };
+    for (const TOptionSetting& setting : OptionSettings())
+      add(prefix + setting.name, phase + setting.label, setting.text(flags(a)),
+          setting.text(flags(b)));
+  }
+  return changes;
+}
+
+std::string ChangeLines(const std::vector<TFieldChange>& changes) {
+  std::string lines;
+  for (const TFieldChange& change : changes)
+    lines += change.label + ": " + change.from + " -> " + change.to + "\n";
+  return lines;
+}
