@@ -14,7 +14,8 @@ TChargerSession::TChargerSession(TCliContext& context, TTerminalSet& set, int ad
     : link(port, context.ui),
       commands(link, set.fields, context.ui, set.host, state),
       monitor(port, link, commands, set.image, state, view, rights),
-      context_(context) {
+      context_(context),
+      image_(set.image) {
   link.chargerAddress = address;
 }
 
@@ -31,8 +32,12 @@ bool TChargerSession::Connect(const std::string& portName) {
       return false;
     }
     if (monitor.panels[1] == "Not responding" || monitor.panels[1] == "Disconnected") break;
+    // A charger whose firmware is refused answers "Connected" until the monitor
+    // has heard its version often enough to refuse it: ticks go on until then.
+    // The identity is read without touching the set about to be written.
     if (link.selected == 1 && monitor.panels[1] == "Connected" &&
-        (state.identityRead == 1 || commands.Get_Version_and_SerNo() >= 0))
+        FirmwareSupported(image_.versionHundredths) &&
+        (state.identityRead == 1 || commands.ReadChargerIdentity() >= 0))
       return true;
   }
   std::cerr << "batlink-cli: " << portName << ": " << monitor.panels[1]

@@ -40,4 +40,5 @@ class TChargerSession {
 
  private:
   TCliContext& context_;
+  const TParameters& image_;
 };

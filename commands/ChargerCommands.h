@@ -41,6 +41,10 @@ class TChargerCommands {
   // Type and serial number of the connected charger against the image: 0 the
   // same charger, 1 another, 2 no serial number, 3 no known type, -1 failed.
   int Get_Version_and_SerNo();
+  // Reads the connected charger's type byte and serial number into the monitor
+  // state, leaving the image's flags alone; the type byte, or -1 when the read
+  // failed (the charger is then deselected).
+  int ReadChargerIdentity();
 
  private:
   // Clears `count` counter bytes from `start` in the charger; on failure

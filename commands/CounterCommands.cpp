@@ -53,7 +53,7 @@ bool TChargerCommands::EraseALL1Click() {
                        false);
 }
 
-int TChargerCommands::Get_Version_and_SerNo() {
+int TChargerCommands::ReadChargerIdentity() {
   if (link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 3, false) != 0) {
     link_.selected = 0;
     monitor_.identityRead = 0;
@@ -63,12 +63,21 @@ int TChargerCommands::Get_Version_and_SerNo() {
   monitor_.rememberedSerial =
       scratch[PageOffset::serialNumber] * 256u + scratch[PageOffset::serialNumber + 1];
   const int type = scratch[PageOffset::chargerType];
-  if (type == 0 || type >= kChargerTypeCount) {
+  if (type != 0 && type < kChargerTypeCount) {
+    monitor_.identityRead = 1;
+    monitor_.lastReadType = type;
+  }
+  return type;
+}
+
+int TChargerCommands::Get_Version_and_SerNo() {
+  const int type = ReadChargerIdentity();
+  if (type < 0) return -1;
+  if (monitor_.identityRead == 0) {
+    // No type of the table: the check repeats on later ticks.
     image_.valid = image_.ahReportValid = image_.statusReportValid = 0;
     return 3;
   }
-  monitor_.identityRead = 1;
-  monitor_.lastReadType = type;
   if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF) return 2;
   const unsigned imageSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];

@@ -13,10 +13,6 @@ constexpr int kPortListTicks = 10;
 constexpr int kBadVersionTicks = 3;
 constexpr char kChargerPanel[] = "TAV Charger";
 
-bool Supported(int hundredths) {
-  return hundredths >= kOldestFirmware && hundredths <= kNewestFirmware;
-}
-
 TMessage FirmwareMessage(int hundredths) {
   char text[256];
   std::snprintf(text, sizeof text,
@@ -114,7 +110,7 @@ void TConnectionMonitor::ChargerPresent() {
   if (link_.ReadSoftwareVersion(code) != 0) return;
   image_.versionCode = code;
   image_.versionHundredths = static_cast<std::uint8_t>((code + 200) % 256);
-  if (!Supported(image_.versionHundredths)) {
+  if (!FirmwareSupported(image_.versionHundredths)) {
     if (image_.badVersionCount < kBadVersionTicks) {
       ++image_.badVersionCount;
     } else {

@@ -30,6 +30,11 @@ class TMonitorView {
 inline constexpr int kOldestFirmware = 200;
 inline constexpr int kNewestFirmware = 206;
 
+// Whether the program speaks with a charger of this firmware version (hundredths).
+constexpr bool FirmwareSupported(int hundredths) {
+  return hundredths >= kOldestFirmware && hundredths <= kNewestFirmware;
+}
+
 inline constexpr int kIdleIntervalMs = 100;
 inline constexpr int kSelectedIntervalMs = 500;
 

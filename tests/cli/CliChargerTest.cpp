@@ -129,6 +129,47 @@ TEST_F(CliCharger, AWriteToAnotherTypeOrAnUnsoundChargerWritesNothing) {
   EXPECT_EQ(StopCharger(), unsound.page);
 }
 
+TEST_F(CliCharger, AChargerWhoseFirmwareIsRefusedGetsNothing) {
+  // As in the window: the refusal comes on the fourth answer of an unsupported
+  // version, and no command may go ahead before it.
+  const std::string commands[] = {
+      "read -o out",        "--yes write '" + ShippedSet("Sample.T61") + "'",
+      "transfer -o out",    "--yes clear ah",
+      "--yes clear status", "--yes erase"};
+  for (const char* version : {"7", "10"}) {
+    for (const std::string& command : commands) {
+      StartCharger({"--version-code", version});
+      const auto run = Cli(command);
+      EXPECT_EQ(run.status, 1) << version << " " << command;
+      EXPECT_NE(run.err.find("This version of the software package does not support the "
+                             "charger\nwhich is connected to the PC.\n\n>>> Charger firmware: v2." +
+                             std::string(std::string(version) == "7" ? "07" : "10")),
+                std::string::npos)
+          << version << " " << command << ": " << run.err;
+      EXPECT_FALSE(std::filesystem::exists(dir.File("out.T61")));
+      EXPECT_EQ(StopCharger(), Sample().page) << version << " " << command;
+    }
+  }
+}
+
+TEST_F(CliCharger, AWriteToAChargerOfNoKnownTypeSaysWhy) {
+  for (const int type : {0, 40}) {
+    TPage page = Sample().page;
+    page[PageOffset::chargerType] = static_cast<std::uint8_t>(type);
+    WriteBytes(dir.File("page.bin"), {page.begin(), page.end()});
+    StartCharger({}, dir.File("page.bin"));
+    const auto run = Cli("--yes write '" + ShippedSet("Sample.T61") + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Write parameters to charger: Bad charger type #. You are trying to send "
+              "the parameters\nfor charger #2= TC-101 24V 17A to the \ncharger #" +
+                  std::string(type == 0 ? "1= ---" : "Invalid") +
+                  "!\nPlease select the proper charger type and review\nthe parameter "
+                  "values before sending them to the charger.\n");
+    EXPECT_EQ(StopCharger(), page);
+  }
+}
+
 TEST_F(CliCharger, TransferClearAndErase) {
   StartCharger({"--version-code", "6"});
   ASSERT_EQ(Cli("transfer -o all").status, 0);
