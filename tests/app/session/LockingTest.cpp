@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/session/Locking.h"
@@ -202,3 +203,48 @@ TEST(Locking, RefusalNamesWhatIsMissing) {
 }
 
 }  // namespace
+
+// The command line refuses exactly what the window disables, for every rights
+// word, with and without the PIN, for the factory user and another, while a
+// charger answers and a set is loaded. Without a charger the window disables
+// every charger command; the command line then fails to connect instead.
+TEST(Locking, TheCommandLineRefusesWhatTheWindowDisables) {
+  struct TOperationControl {
+    TOperation operation;
+    const char* name;
+    std::function<bool(const TLockingState&)> enabled;
+  };
+  const TOperationControl operations[] = {
+      {TOperation::Read, "read", [](auto& s) { return s.Upload1; }},
+      {TOperation::Save, "save", [](auto& s) { return s.Save1 && s.SaveAs1; }},
+      // The menu item; the tool button also wants the pages writable.
+      {TOperation::Write, "write", [](auto& s) { return s.Download1; }},
+      {TOperation::ClearAh, "clear ah", [](auto& s) { return s.AhCountersClear; }},
+      {TOperation::ClearStatus, "clear status", [](auto& s) { return s.StatusClear; }},
+      {TOperation::Edit, "edit", [](auto& s) { return s.ChargerEnabled && s.ICP1; }},
+      // By design the window enables "Erase ALL counters" with either clearing
+      // right and then does nothing without service access; the command line
+      // says so instead, so it needs what the erase itself needs.
+      {TOperation::Erase, "erase", [](auto& s) { return s.EraseALL1 && s.access.serviceAccess; }},
+  };
+  for (const char* user : {"1234", "189"}) {
+    for (int rights = 0; rights < 32; ++rights) {
+      for (const bool pin : {false, true}) {
+        const TAccess access =
+            pin ? TAccess{(rights & kRightEdit) == 0, (rights & kRightWrite) != 0}
+                : StartAccess(user);
+        TLockingInputs in = AllLoaded(rights, user, access);
+        const TLockingState window = SetLocking(in);
+        in.selected = false;
+        const TLockingState noCharger = SetLocking(in);
+        for (const auto& op : operations) {
+          const bool allowed = !RefusalOf(op.operation, rights, access, user).has_value();
+          EXPECT_EQ(op.enabled(window), allowed)
+              << op.name << " user " << user << " rights " << rights << " pin " << pin;
+          if (op.operation != TOperation::Save && op.operation != TOperation::Edit)
+            EXPECT_FALSE(op.enabled(noCharger)) << op.name << " without a charger";
+        }
+      }
+    }
+  }
+}
