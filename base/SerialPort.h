@@ -12,6 +12,9 @@ class TSerialPort : public TByteLine {
  public:
   std::string portName;  // the name last opened successfully, as the person chose it
   int isOpen = 0;
+  // Why the last Open failed, or why an open port was given up ("permission
+  // denied", "the device is gone"); empty otherwise.
+  std::string failure;
 
   // -1 the device could not be opened; otherwise isOpen (1 ready, 0 the
   // settings could not be applied).

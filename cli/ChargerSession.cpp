@@ -22,7 +22,8 @@ TChargerSession::TChargerSession(TCliContext& context, TTerminalSet& set, int ad
 bool TChargerSession::Connect(const std::string& portName) {
   monitor.ChangeComm(portName);
   if (port.isOpen != 1) {
-    std::cerr << "batlink-cli: cannot open the serial port " << portName << '\n';
+    std::cerr << "batlink-cli: cannot open the serial port " << portName
+              << (port.failure.empty() ? "" : ": " + port.failure) << '\n';
     return false;
   }
   for (int tick = 0; tick < kConnectTicks; ++tick) {
@@ -31,7 +32,9 @@ bool TChargerSession::Connect(const std::string& portName) {
       context_.ui.ShowMessage(*view.refusal);
       return false;
     }
-    if (monitor.panels[1] == "Not responding" || monitor.panels[1] == "Disconnected") break;
+    if (port.isOpen != 1 || monitor.panels[1] == "Not responding" ||
+        monitor.panels[1] == "Disconnected")
+      break;
     // A charger whose firmware is refused answers "Connected" until the monitor
     // has heard its version often enough to refuse it: ticks go on until then.
     // The identity is read without touching the set about to be written.
@@ -39,6 +42,12 @@ bool TChargerSession::Connect(const std::string& portName) {
         FirmwareSupported(image_.versionHundredths) &&
         (state.identityRead == 1 || commands.ReadChargerIdentity() >= 0))
       return true;
+  }
+  if (port.isOpen != 1) {
+    // The device went away while the charger was sought.
+    std::cerr << "batlink-cli: the serial port " << portName << " is gone"
+              << (port.failure.empty() ? "" : ": " + port.failure) << '\n';
+    return false;
   }
   std::cerr << "batlink-cli: " << portName << ": " << monitor.panels[1]
             << (monitor.panels[2].empty() ? "" : " - " + monitor.panels[2]) << '\n';

@@ -16,4 +16,7 @@ class TChargerCommandHost : public TFileCommandHost {
   virtual void RebuildAhReport() = 0;
   // The user number of the configuration.
   virtual std::string UserNumber() const = 0;
+  // A command that changed the charger succeeded: `what` says what it did, for
+  // a person who should know it happened ("Parameters written to the charger").
+  virtual void CommandSucceeded(const std::string& what) { (void)what; }
 };

@@ -10,6 +10,9 @@ inline constexpr char kReadTitle[] = "Read parameters from the charger";
 inline constexpr char kReadCaption[] = "Reading parameters and data from the charger";
 inline constexpr char kReadError[] = "Read error";
 inline constexpr char kWriteError[] = "Write error";
+// What a person can do about a transfer that failed on the line.
+inline constexpr char kCheckTheLine[] =
+    "\n\nCheck the cable and the communication box, then try again.";
 
 // The commands that move the parameter page between the charger and the image:
 // read, write, the transfer of the complete data to a file, the clearing of
@@ -22,6 +25,8 @@ class TChargerCommands {
 
   // The whole page into the image, by the method the firmware allows; 0 or -1.
   int Upload_celotni_EEPROM();
+  // The same into `target`, whose firmware version chooses the method.
+  int ReadWholePage(TParameters& target);
   // The calibration of the image: 0 sound, -1 unsound (its message shown).
   int PreveriKorekcijskeKonstante();
 

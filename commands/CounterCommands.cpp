@@ -30,6 +30,7 @@ bool TChargerCommands::StatusClearClick() {
                                      PageOffset::statusBlockLast - PageOffset::statusBlockFirst + 1,
                                      "Clear errors and status", true);
   host_.RebuildStatusReport();
+  if (cleared) host_.CommandSucceeded("Status and error counters cleared");
   return cleared;
 }
 
@@ -40,6 +41,7 @@ bool TChargerCommands::AhCountersClearClick() {
                                      PageOffset::ahBlockLast - PageOffset::ahBlockFirst + 1,
                                      "Clear Ah counters", true);
   host_.RebuildAhReport();
+  if (cleared) host_.CommandSucceeded("Ah counters cleared");
   return cleared;
 }
 
@@ -48,9 +50,14 @@ bool TChargerCommands::EraseALL1Click() {
   link_.PrepareTransfer();
   if (!ui_.AskYesNo(kEraseTitle, "Are you sure?")) return false;
   // A failed erase leaves the zeros in the image: the counters are to go anyway.
-  return ClearCounters(PageOffset::ahBlockFirst,
-                       PageOffset::statusBlockLast - PageOffset::ahBlockFirst + 1, kEraseTitle,
-                       false);
+  const bool erased =
+      ClearCounters(PageOffset::ahBlockFirst,
+                    PageOffset::statusBlockLast - PageOffset::ahBlockFirst + 1, kEraseTitle, false);
+  // The report pages show the counters the image now holds.
+  host_.RebuildAhReport();
+  host_.RebuildStatusReport();
+  if (erased) host_.CommandSucceeded("All counters erased");
+  return erased;
 }
 
 int TChargerCommands::ReadChargerIdentity() {

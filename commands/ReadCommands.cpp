@@ -29,23 +29,27 @@ TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserI
       monitor_(monitor) {}
 
 int TChargerCommands::Upload_celotni_EEPROM() {
+  return ReadWholePage(image_);
+}
+
+int TChargerCommands::ReadWholePage(TParameters& target) {
   link_.PrepareTransfer();
-  const int hundredths = image_.versionHundredths;
+  const int hundredths = target.versionHundredths;
   if (!HasRevision(hundredths)) {
     ui_.ShowProgress(256, kReadCaption);
-    image_.revisionMajor = 0xFF;
-    return link_.ReadRange(image_.page, 0, 256, true);
+    target.revisionMajor = 0xFF;
+    return link_.ReadRange(target.page, 0, 256, true);
   }
-  if (link_.ReadRevision(image_.revisionMajor, image_.revisionMinor) != 0) {
-    image_.revisionMajor = 0xFF;
+  if (link_.ReadRevision(target.revisionMajor, target.revisionMinor) != 0) {
+    target.revisionMajor = 0xFF;
     return -1;
   }
-  if (image_.revisionMajor > 5 || hundredths > 205) {
+  if (target.revisionMajor > 5 || hundredths > 205) {
     ui_.ShowProgress(128, kReadCaption);
-    return link_.ReadCheckedPage(image_.page);
+    return link_.ReadCheckedPage(target.page);
   }
   ui_.ShowProgress(256, kReadCaption);
-  return link_.ReadPage(image_.page);
+  return link_.ReadPage(target.page);
 }
 
 int TChargerCommands::PreveriKorekcijskeKonstante() {
@@ -60,6 +64,14 @@ int TChargerCommands::PreveriKorekcijskeKonstante() {
 bool TChargerCommands::Upload1Click() {
   if (image_.modified == 1 && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
     return false;
+  // A read that fails in any way leaves the set on show as it was: its page,
+  // caption and changed mark, so that no edit becomes unreachable.
+  const TParameters shown = image_;
+  const auto keepShownSet = [&] {
+    image_ = shown;
+    host_.RefreshLocking();
+    host_.RefreshParameters();
+  };
   image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
   monitor_.loadedFromFile = 0;
   int result;
@@ -71,22 +83,21 @@ bool TChargerCommands::Upload1Click() {
     ui_.HideProgress();
   }
   if (result < 0) {
-    host_.RefreshLocking();
-    ui_.ShowMessage({kReadTitle, kReadError});
+    keepShownSet();
+    ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
     return false;
   }
   monitor_.lastReadType = image_.ChargerTypeIndex();
   if (PreveriKorekcijskeKonstante() != 0) {
-    host_.RefreshLocking();
-    host_.RefreshParameters();
+    keepShownSet();
     return false;
   }
   if (const int validation = image_.Validate(); validation < 0) {
-    host_.RefreshLocking();
-    host_.RefreshParameters();
-    ui_.ShowMessage(validation == kUnsupportedType
-                        ? UnsupportedTypeMessage(image_)
-                        : TMessage{kWriteParametersTitle, "Bad parameter checksum"});
+    const TMessage message = validation == kUnsupportedType
+                                 ? UnsupportedTypeMessage(image_)
+                                 : TMessage{kWriteParametersTitle, "Bad parameter checksum"};
+    keepShownSet();
+    ui_.ShowMessage(message);
     return false;
   }
   image_.SelectTypeRecord();
@@ -116,26 +127,24 @@ void TChargerCommands::MenuUploadClick() {
 
 bool TChargerCommands::UploadFullClick() {
   if (link_.selected == 0) return false;
-  if (image_.modified == 1 && !ui_.AskYesNo(kParameterChangedTitle, "Are you sure?")) return false;
+  // The data go to the file as the charger holds them, unchecked; the set on
+  // show is neither replaced nor touched.
+  TParameters data = image_;
   ui_.ShowProgress(256, kReadCaption);
   int result;
   {
     const TMonitorPause pause(host_);
     link_.PrepareTransfer();
-    result = Upload_celotni_EEPROM();
+    result = ReadWholePage(data);
     ui_.HideProgress();
   }
-  host_.SetMonitorRunning(true);
-  // Unvalidated charger data: nothing may be written or saved from it as a set.
-  image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
   bool saved = false;
   if (result < 0) {
-    ui_.ShowMessage({kReadTitle, kReadError});
+    ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
   } else if (const auto path =
                  ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""})) {
-    saved = SaveFile(image_, WithDefaultExtension(*path, ".T61")) == 0;
+    saved = SaveFile(data, WithDefaultExtension(*path, ".T61")) == 0;
     if (!saved) ui_.ShowMessage({"Save", kWriteError});
   }
-  host_.RefreshParameters();
   return saved;
 }

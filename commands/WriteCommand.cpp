@@ -120,6 +120,7 @@ bool TChargerCommands::Download2Click() {
       image_.modified = 0;
       page[PageOffset::serialNumber] = static_cast<std::uint8_t>(monitor_.rememberedSerial >> 8);
       page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(monitor_.rememberedSerial);
+      host_.CommandSucceeded("Parameters written to the charger");
       return true;
     }();
   }

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <optional>
@@ -49,7 +50,19 @@ std::optional<QSerialPort::StopBits> StopBitsFor(int stopBits) {
   }
 }
 
+std::string LowerFirst(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
 }  // namespace
+
+void TComm::GiveUpFailedDevice() {
+  failure = "the device is gone";
+  port_.close();
+  modemLines_ = false;
+  isOpen = 0;
+}
 
 int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
   if (port_.isOpen()) Close();
@@ -58,9 +71,11 @@ int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int
     const TQuietNotifierWarnings quiet;
     if (!port_.open(QIODevice::ReadWrite)) {
       isOpen = 0;
+      failure = LowerFirst(port_.errorString().toStdString());
       return -1;
     }
   }
+  failure.clear();
   // A device without modem lines refuses to report them.
   port_.clearError();
   port_.pinoutSignals();
@@ -144,9 +159,14 @@ int TComm::ReadByte(unsigned timeoutMs) {
     if (value >= 0 || expired) return value;
     const auto remaining = std::min<qint64>(deadline.remainingTime(), INT_MAX);
     port_.clearError();
-    if (!port_.waitForReadyRead(static_cast<int>(remaining)) &&
-        port_.error() != QSerialPort::TimeoutError) {
-      return PollByte();  // the device failed: waiting longer brings nothing
+    if (port_.waitForReadyRead(static_cast<int>(remaining))) continue;
+    // A wait that ends with an error of the device (a read error once it is
+    // unplugged or its far end closed) means it has failed: waiting again would
+    // only spin.
+    if (port_.error() != QSerialPort::TimeoutError) {
+      const int last = PollByte();
+      if (last < 0) GiveUpFailedDevice();
+      return last;
     }
   }
 }

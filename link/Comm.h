@@ -69,6 +69,10 @@ class TComm : public TSerialPort {
 
  private:
   bool ApplyRate(int baud);
+  // The device went away under an open port (unplugged, or the far end of a
+  // pseudo-terminal closed): the port is closed, so that the monitor opens it
+  // again by name on its rhythm instead of waiting on a dead device.
+  void GiveUpFailedDevice();
   int SetModemLine(int mode, bool dtr);
 
   QSerialPort port_;

@@ -154,6 +154,7 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
   }
   if (port_.isOpen != 1) {
     panels[0] = panels[1] = "- ";
+    panels[2] = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
     boxFound = 0;
   } else if (rate == kAdapterWithoutBoxRate) {
     panels[0] = port_.portName + " ALL-USB";
@@ -163,7 +164,13 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
     panels[0] = port_.portName + " " + (boxFound == 1 ? "USB" : "");
   }
   view_.PanelsChanged();
-  view_.PortsChanged(ports_, port_.isOpen == 1 ? port_.portName : "");
+  // A port that keeps failing is retried every tick: the menu changes only
+  // when the open port does.
+  const std::string current = port_.isOpen == 1 ? port_.portName : "";
+  if (current != checkedPort_) {
+    checkedPort_ = current;
+    view_.PortsChanged(ports_, current);
+  }
 }
 
 void TConnectionMonitor::RefreshCommPortNames() {
@@ -174,5 +181,6 @@ void TConnectionMonitor::RefreshCommPortNames() {
       std::find(present.begin(), present.end(), port_.portName) == present.end())
     port_.Close();
   ports_ = std::move(present);
-  view_.PortsChanged(ports_, port_.isOpen == 1 ? port_.portName : "");
+  checkedPort_ = port_.isOpen == 1 ? port_.portName : "";
+  view_.PortsChanged(ports_, checkedPort_);
 }

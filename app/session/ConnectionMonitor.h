@@ -74,4 +74,5 @@ class TConnectionMonitor {
   int portListTicks_ = 0;
   int lastSelected_ = 0;
   std::vector<std::string> ports_;
+  std::string checkedPort_;  // the port the menu shows as open
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -111,10 +112,15 @@ void TKmain::Start(const TStartOptions& options) {
   startedWithArgument_ = options.argument.has_value();
   const bool configArgument = startedWithArgument_ && HasConfigExtension(*options.argument);
   if (configArgument && ui_->AskYesNo("", kConfigQuestion)) {
+    const auto target = std::filesystem::path(options.installDir) / kConfigFileName;
     std::error_code error;
-    std::filesystem::copy_file(*options.argument,
-                               std::filesystem::path(options.installDir) / kConfigFileName,
+    std::filesystem::copy_file(*options.argument, target,
                                std::filesystem::copy_options::overwrite_existing, error);
+    // The configuration in force stays; the person must know it is not the new one.
+    if (error)
+      ui_->ShowMessage({kConfigErrorTitle, "The configuration file could not be installed as " +
+                                               target.string() + ": " + error.message() +
+                                               "\nThe configuration in force stays."});
   }
   const TConfiguration configuration = ReadConfigurationOrShow(options.installDir, *ui_, mustEnd_);
   session_ = std::make_unique<TSession>(LocaleFormat(), *ui_, *this, *this, configuration,
@@ -129,6 +135,7 @@ void TKmain::Start(const TStartOptions& options) {
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
+  timer1_->setSingleShot(true);
   connect(timer1_, &QTimer::timeout, this, &TKmain::Timer1Timer);
 
   session_->files.openDialogFileName = "Untitled.T61";
@@ -258,6 +265,7 @@ void TKmain::MarkLoadedFromFile() {
 
 void TKmain::RefreshLocking() {
   const TLockingState s = session_->Locking(CurrentPage() == ActivePage::parameters);
+  appliedLocking_ = s;
   session_->image.restricted = s.access.restricted ? 1 : 0;
   session_->image.serviceAccess = s.access.serviceAccess ? 1 : 0;
   const std::pair<const char*, bool> states[] = {{"ToolButton1", s.ToolButton1},
@@ -307,6 +315,11 @@ void TKmain::RebuildAhReport() {
 
 std::string TKmain::UserNumber() const {
   return session_->configuration.userNumber;
+}
+
+void TKmain::CommandSucceeded(const std::string& what) {
+  lastSuccess_->setText(QString::fromStdString(what) + " at " +
+                        QLocale().toString(QTime::currentTime(), QLocale::LongFormat));
 }
 
 void TKmain::PanelsChanged() {
@@ -362,12 +375,18 @@ void TKmain::FirmwareRefused(const TMessage& message) {
 // --- Commands ------------------------------------------------------------------
 
 void TKmain::Timer1Timer() {
+  // The timer is single-shot: no tick runs while this one works, an automatic
+  // read and its messages included. The next tick keeps the monitor's rhythm.
+  // While a box is open no tick may open another; the monitor waits for it.
   TConnectionMonitor& monitor = session_->monitor;
-  monitor.Tick();
+  QElapsedTimer work;
+  work.start();
+  if (!QApplication::activeModalWidget()) monitor.Tick();
+  // The enabled states follow the link and the access, whatever moved them.
+  if (session_->Locking(CurrentPage() == ActivePage::parameters) != appliedLocking_)
+    RefreshLocking();
   if (monitor.enabled)
-    timer1_->start(monitor.intervalMs);
-  else
-    timer1_->stop();
+    timer1_->start(std::max<int>(0, monitor.intervalMs - static_cast<int>(work.elapsed())));
 }
 
 void TKmain::ChangePort(const std::string& name) {

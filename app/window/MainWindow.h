@@ -70,6 +70,7 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   void RebuildStatusReport() override;
   void RebuildAhReport() override;
   std::string UserNumber() const override;
+  void CommandSucceeded(const std::string& what) override;
   // TMonitorView
   void PanelsChanged() override;
   void SetCaption() override;
@@ -133,9 +134,11 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   QLineEdit* edit9_ = nullptr;
   std::array<QLabel*, 3> panels_{};
   QLabel* clock_ = nullptr;
+  QLabel* lastSuccess_ = nullptr;
   QMenu* options_ = nullptr;
   QAction* portSeparator_ = nullptr;
   std::vector<QAction*> portActions_;
   QTimer* timer1_ = nullptr;
   std::unique_ptr<TAboutBox> aboutBox_;
+  TLockingState appliedLocking_;  // what the widgets show
 };

@@ -238,4 +238,9 @@ void TKmain::BuildStatusBar() {
     panels_[i]->setMinimumWidth(kPanelWidths[i]);
     statusBar()->addWidget(panels_[i], i == 2 ? 1 : 0);
   }
+  // What the last command that changed the charger did, and when: beside the
+  // panels, so that it never hides them.
+  lastSuccess_ = new QLabel(this);
+  lastSuccess_->setObjectName("LastSuccess");
+  statusBar()->addPermanentWidget(lastSuccess_);
 }

@@ -192,7 +192,8 @@ TEST_F(CliCharger, TransferClearAndErase) {
 TEST_F(CliCharger, WithoutACharger) {
   const auto run = Cli("info");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "batlink-cli: cannot open the serial port " + dir.File("charger-link") + "\n");
+  EXPECT_EQ(run.err, "batlink-cli: cannot open the serial port " + dir.File("charger-link") +
+                         ": no such file or directory\n");
 }
 
 TEST_F(CliCharger, RightsAreCheckedBeforeTheLineIsTouched) {

@@ -44,20 +44,29 @@ TEST(ReadCommand, MethodFollowsTheFirmware) {
   }
 }
 
-TEST(ReadCommand, AFailedTransferLeavesThePage) {
+TEST(ReadCommand, AFailedTransferLeavesTheSetOnShow) {
   TChargerFixture f(6, 0);
   f.image = ValidImage(2, 1);
-  f.image.modified = 0;
-  const TPage before = f.image.page;
+  f.image.fileName = "edited.T61";
+  f.image.ahReportValid = 1;
+  f.image.page[PageOffset::restartDays] = 7;
+  f.image.SyncReference();  // an edit not saved yet
+  const TParameters before = f.image;
+  f.ui.yesNo = {true};
   f.line.CutAfter(40);
   EXPECT_FALSE(f.commands.Upload1Click());
-  EXPECT_EQ(f.ui.messages.back(), (TMessage{"Read parameters from the charger", "Read error"}));
-  EXPECT_EQ(f.image.page, before);
-  EXPECT_EQ(f.image.valid, 0);
+  EXPECT_EQ(f.ui.messages.back(),
+            (TMessage{"Read parameters from the charger",
+                      "Read error\n\nCheck the cable and the communication box, then try again."}));
+  EXPECT_EQ(f.image.page, before.page);
+  EXPECT_EQ(f.image.valid, 1);
+  EXPECT_EQ(f.image.ahReportValid, 1);
+  EXPECT_EQ(f.image.modified, 1);
+  EXPECT_EQ(f.image.fileName, "edited.T61");
   EXPECT_EQ(f.ui.progress.back(), "hide");
 }
 
-TEST(ReadCommand, UnsoundDataIsShownButNotValid) {
+TEST(ReadCommand, UnsoundDataIsRefusedAndTheSetOnShowStays) {
   struct Case {
     const char* what;
     int offset;
@@ -83,10 +92,12 @@ TEST(ReadCommand, UnsoundDataIsShownButNotValid) {
       charger.page[78] =
           0xAC ^ charger.page[74] ^ charger.page[75] ^ charger.page[76] ^ charger.page[77];
     TChargerFixture f(6, 0, charger);
+    f.image = ValidImage(2, 1);
+    const TPage shown = f.image.page;
     EXPECT_FALSE(f.commands.Upload1Click()) << c.what;
     EXPECT_EQ(f.ui.messages.back(), c.message) << c.what;
-    EXPECT_EQ(f.image.valid, 0) << c.what;
-    EXPECT_EQ(f.image.page, charger.page) << c.what;
+    EXPECT_EQ(f.image.valid, 1) << c.what;
+    EXPECT_EQ(f.image.page, shown) << c.what;
   }
 }
 
@@ -105,14 +116,25 @@ TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
   TParameters charger = TChargerFixture::ChargerImage();
   charger.page[78] ^= 0x55;  // unsound calibration: transferred all the same
   TChargerFixture f(6, 0, charger);
-  f.host.monitorRunning = false;
+  f.image = ValidImage(2, 1);
+  f.image.modified = 1;
+  const TParameters shown = f.image;
   f.ui.files = {dir.File("all")};
   EXPECT_TRUE(f.commands.UploadFullClick());
-  EXPECT_EQ(f.image.valid, 0);
-  EXPECT_TRUE(f.host.monitorRunning);  // always running again afterwards
+  EXPECT_TRUE(f.ui.questions.empty());  // the set on show is not replaced: nothing to ask
+  EXPECT_EQ(f.image.page, shown.page);
+  EXPECT_EQ(f.image.valid, 1);
+  EXPECT_EQ(f.image.modified, 1);
+  EXPECT_TRUE(f.host.monitorRunning);  // as it was
   TParameters saved;
   LoadFile(saved, dir.File("all.T61"));
   EXPECT_EQ(saved.page, charger.page);
+
+  // A cancelled save dialog saves nothing and leaves the set as it was.
+  f.ui.files = {std::nullopt};
+  EXPECT_FALSE(f.commands.UploadFullClick());
+  EXPECT_EQ(f.image.page, shown.page);
+  EXPECT_EQ(f.image.valid, 1);
 
   f.link.selected = 0;
   EXPECT_FALSE(f.commands.UploadFullClick());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "commands/ChargerCommandHost.h"
 
@@ -35,4 +36,7 @@ class THostDouble : public TChargerCommandHost {
   void RebuildStatusReport() override { ++statusReports; }
   void RebuildAhReport() override { ++ahReports; }
   std::string UserNumber() const override { return userNumber; }
+  void CommandSucceeded(const std::string& what) override { succeeded.push_back(what); }
+
+  std::vector<std::string> succeeded;
 };

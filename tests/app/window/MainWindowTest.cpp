@@ -10,62 +10,14 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "app/window/MainWindow.h"
+#include "WindowFixture.h"
 #include "files/ParameterFile.h"
-#include "sim/SimProcess.h"
+#include "link/PseudoTerminal.h"
 #include "support/ImageFixture.h"
-#include "support/ScriptedUi.h"
-#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An install folder with a configuration, settings of their own, and a
-// scripted person in front of the window.
-class MainWindowTest : public ::testing::Test {
- protected:
-  TTempDir dir;
-  TScriptedUi ui;
-
-  void SetUp() override {
-    fs::create_directories(dir.File("settings"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(dir.File("settings")));
-    fs::copy_file(std::string(BATLINK_BIN_DIR) + "/New.T61", dir.File("New.T61"));
-    Configure("189", 31);
-  }
-
-  void Configure(const std::string& user, int rights) {
-    TConfigValues values{1, rights, user, "TAV service", "Road 1", "+1 555"};
-    ASSERT_EQ(WriteConfiguration(dir.File("BATLINK.CFG"), values, "2468", kMinimalPinCost),
-              std::nullopt);
-  }
-
-  std::unique_ptr<TKmain> Window(const std::string& port = "",
-                                 std::optional<std::string> argument = {}) {
-    return std::make_unique<TKmain>(TStartOptions{dir.Path().string(), port, argument}, &ui);
-  }
-
-  static QSettings Settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "TAV");
-  }
-
-  template <class T>
-  static T* Find(QObject& window, const char* name) {
-    T* found = window.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  static bool Enabled(QObject& window, const char* name) {
-    return Find<QAction>(window, name)->isEnabled();
-  }
-  static std::string Panel(QObject& window, int i) {
-    return Find<QLabel>(window, QString("Panel%1").arg(i).toUtf8().constData())
-        ->text()
-        .toStdString();
-  }
-};
 
 TEST_F(MainWindowTest, FirstStartWithoutSettingsAndTheSettingsWrittenAtClose) {
   {
@@ -194,20 +146,6 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
   }
 }
 
-// A virtual charger on a pseudo-terminal, and the window connected to it.
-class WindowWithCharger : public MainWindowTest {
- protected:
-  std::unique_ptr<TSimProcess> sim;
-
-  std::string StartCharger(std::vector<std::string> options) {
-    std::vector<std::string> args = {"--link", dir.File("charger")};
-    args.insert(args.end(), options.begin(), options.end());
-    sim = std::make_unique<TSimProcess>(args, dir.File("sim.err"));
-    EXPECT_EQ(sim->ReadLine(), "ready " + dir.File("charger"));
-    return dir.File("charger");
-  }
-};
-
 TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
   auto window = Window(StartCharger({"--address", "1"}));
   auto* timer = Find<QTimer>(*window, "Timer1");
@@ -215,7 +153,8 @@ TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
   for (int i = 0; i < 50 && Panel(*window, 1) != "Connected"; ++i) QTest::qWait(20);
   EXPECT_EQ(Panel(*window, 1), "Connected");
   EXPECT_EQ(Panel(*window, 2), "TAV Charger");
-  EXPECT_EQ(timer->interval(), 500);
+  EXPECT_EQ(window->Session().monitor.intervalMs, 500);
+  EXPECT_LE(timer->interval(), 500);  // less the tick's own work, to keep the rhythm
   EXPECT_EQ(window->Session().link.selected, 1);
   EXPECT_TRUE(Enabled(*window, "Upload1"));
 }
@@ -231,8 +170,10 @@ TEST_F(WindowWithCharger, StatesWithoutABoxAndWithoutACharger) {
   EXPECT_EQ(Panel(*window, 1), "Not responding");
   EXPECT_EQ(Panel(*window, 2), "Please check if charger is connected to the communication box");
 
-  // Nothing on the line at all.
-  sim.reset();
+  // Nothing on the line at all: a port whose far end never answers.
+  TPseudoTerminal silent;
+  ASSERT_TRUE(silent.Valid());
+  monitor.ChangeComm(silent.SlavePath());
   for (int i = 0; i < 20; ++i) monitor.Tick();
   EXPECT_EQ(Panel(*window, 1), "Connecting");
   monitor.Tick();

@@ -1,0 +1,174 @@
+#include <QApplication>
+#include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "WindowFixture.h"
+#include "files/ParameterFile.h"
+#include "model/PageLayout.h"
+
+// The window through what happens to a technician: the charger gone and back,
+// reads that fail, transfers cut, ports re-chosen.
+namespace {
+
+// A person for whom every message is a modal box: the window's events go on
+// while it is open, as they do under a real box.
+class TModalUi : public TScriptedUi {
+ public:
+  int open = 0, mostOpen = 0;
+  void ShowMessage(const TMessage& message) override {
+    TScriptedUi::ShowMessage(message);
+    mostOpen = std::max(mostOpen, ++open);
+    QTest::qWait(700);
+    --open;
+  }
+};
+
+class WindowEvents : public WindowWithCharger {
+ protected:
+  // The shipped sample set with one byte changed, as a page file for the charger.
+  std::string ChargerPage(int offset, std::uint8_t value) {
+    TParameters sample;
+    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    sample.page[offset] = value;
+    WriteBytes(dir.File("page.bin"), {sample.page.begin(), sample.page.end()});
+    return dir.File("page.bin");
+  }
+  static bool Connected(QWidget& window) { return Panel(window, 1) == "Connected"; }
+  static QString Report(QWidget& window, const char* name) {
+    return Find<QPlainTextEdit>(window, name)->toPlainText();
+  }
+};
+
+TEST_F(WindowEvents, AFailingAutomaticReadIsTriedOnceAndNeverStacksBoxes) {
+  const std::string port =
+      StartCharger({"--address", "1", "--page", ChargerPage(PageOffset::calibrationCheck, 0)});
+  TModalUi modal;
+  TKmain window(TStartOptions{dir.Path().string(), port, {}}, &modal);
+  Find<QAction>(window, "AutoloadPar")->trigger();  // "Automatically read from charger" on
+  ASSERT_TRUE(WaitFor([&] { return !modal.messages.empty(); }));
+  QTest::qWait(3000);  // long enough for many ticks, were they running
+  EXPECT_EQ(modal.mostOpen, 1);
+  EXPECT_EQ(modal.messages, std::vector<TMessage>(1, {"", "Bad calibration data checksum"}));
+  EXPECT_TRUE(Connected(window));  // the monitor goes on after the box
+}
+
+TEST_F(WindowEvents, ReChoosingThePortKeepsTheCommandsEnabled) {
+  const std::string port = StartCharger({"--address", "1"});
+  auto window = Window(port);
+  ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
+  ASSERT_TRUE(Enabled(*window, "Upload1"));
+  // Options > Other port..., the same path, OK.
+  QTimer::singleShot(100, [] {
+    if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+      dialog->accept();
+  });
+  Find<QAction>(*window, "OtherPort")->trigger();
+  EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "Upload1"); }));
+  EXPECT_TRUE(Enabled(*window, "EraseALL1"));
+}
+
+TEST_F(WindowEvents, TheChargerIsFoundAgainAfterTheBoxWasUnplugged) {
+  const std::string port = StartCharger({"--address", "1"});
+  auto window = Window(port);
+  ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
+  EXPECT_EQ(sim->Stop(), 0);  // the device goes away
+  ASSERT_TRUE(WaitFor([&] { return window->Session().port.isOpen == 0; }));
+  EXPECT_TRUE(WaitFor(
+      [&] { return Panel(*window, 2) == "cannot open " + port + ": no such file or directory"; }));
+  EXPECT_FALSE(Enabled(*window, "Upload1"));
+  StartCharger({"--address", "1"});  // plugged in again
+  EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "Upload1"); }));
+}
+
+TEST_F(WindowEvents, APortThatCannotBeOpenedSaysWhy) {
+  auto window = Window(dir.File("no-such-port"));
+  EXPECT_TRUE(WaitFor([&] {
+    return Panel(*window, 2) ==
+           "cannot open " + dir.File("no-such-port") + ": no such file or directory";
+  }));
+  EXPECT_EQ(Panel(*window, 1), "- ");
+}
+
+TEST_F(WindowEvents, AFailedReadLeavesTheSetOnShow) {
+  TParameters set;
+  ASSERT_EQ(LoadFile(set, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  SaveFile(set, dir.File("mine.T61"));
+  const std::string port =
+      StartCharger({"--address", "1", "--page", ChargerPage(PageOffset::calibrationCheck, 0)});
+  auto window = Window(port, dir.File("mine.T61"));
+  ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
+  TSession& s = window->Session();
+  s.image.page[PageOffset::restartDays] = 5;  // an edit not saved yet
+  s.image.SyncReference();
+  window->SetCaption();
+  ui.yesNo = {true};  // "Load new parameters?"
+  Find<QAction>(*window, "Upload1")->trigger();
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back(), (TMessage{"", "Bad calibration data checksum"}));
+  EXPECT_EQ(window->windowTitle().toStdString(), "BATLINK-[" + dir.File("mine.T61") + "] *");
+  EXPECT_EQ(s.image.page[PageOffset::restartDays], 5);
+  EXPECT_TRUE(Enabled(*window, "Save1"));
+  auto* pages = Find<QTabWidget>(*window, "PageC");
+  EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Find<QWidget>(*window, "Charger"))));
+  s.image.modified = 0;
+}
+
+TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
+  const std::string port =
+      StartCharger({"--address", "1", "--version-code", "6", "--save", dir.File("charger.bin")});
+  auto window = Window(port);
+  ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
+  Find<QAction>(*window, "Upload1")->trigger();
+  TSession& s = window->Session();
+  ASSERT_EQ(s.image.valid, 1);
+  auto* days = Find<QWidget>(*window, "P2");  // "Aut. restart charging", typed
+  days->setFocus();
+  QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(days, "4");
+  QTest::keyClick(days, Qt::Key_Return);
+  ui.files = {std::nullopt};  // the save dialog cancelled
+  Find<QAction>(*window, "UploadFull")->trigger();
+  EXPECT_EQ(s.image.valid, 1);
+  EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data] *");
+  ASSERT_TRUE(Enabled(*window, "Download1"));
+  ui.yesNo = {true};
+  Find<QAction>(*window, "Download1")->trigger();
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+  EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
+  EXPECT_TRUE(Find<QLabel>(*window, "LastSuccess")
+                  ->text()
+                  .startsWith("Parameters written to the charger at "));
+  window->close();
+  EXPECT_EQ(sim->Stop(), 0);
+  EXPECT_EQ(ReadBytes(dir.File("charger.bin")).at(PageOffset::restartDays), 4);
+}
+
+TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
+  auto window = Window(StartCharger({"--address", "1"}));
+  ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
+  Find<QAction>(*window, "Upload1")->trigger();
+  auto* pages = Find<QTabWidget>(*window, "PageC");
+  pages->setCurrentWidget(Find<QWidget>(*window, "RepSt"));
+  const QString before = Report(*window, "RE2");
+  ASSERT_TRUE(before.contains("Total number of charging starts: 71"));
+  ui.yesNo = {true};
+  Find<QAction>(*window, "EraseALL1")->trigger();
+  EXPECT_TRUE(Report(*window, "RE2").contains("Total number of charging starts: 0"));
+  EXPECT_TRUE(Find<QLabel>(*window, "LastSuccess")->text().startsWith("All counters erased at "));
+}
+
+TEST_F(WindowEvents, AConfigurationThatCannotBeInstalledSaysSo) {
+  ui.yesNo = {true};
+  auto window = Window("", dir.File("missing.tavcfg"));
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back().title, "BATLINK PC Software");
+  EXPECT_EQ(ui.messages.back().text,
+            "The configuration file could not be installed as " + dir.File("BATLINK.CFG") +
+                ": No such file or directory\nThe configuration in force stays.");
+  EXPECT_FALSE(window->MustEnd());
+}
+
+}  // namespace
