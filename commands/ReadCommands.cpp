@@ -40,11 +40,9 @@ int TChargerCommands::Upload_celotni_EEPROM() {
     image_.revisionMajor = 0xFF;
     return -1;
   }
-  if (image_.revisionMajor > 5 || hundredths > 205) {
-    ui_.ShowProgress(128, kReadCaption);
-    return link_.ReadCheckedPage(image_.page);
-  }
+  // Both page reads take two passes of 256 bytes.
   ui_.ShowProgress(256, kReadCaption);
+  if (image_.revisionMajor > 5 || hundredths > 205) return link_.ReadCheckedPage(image_.page);
   return link_.ReadPage(image_.page);
 }
 
