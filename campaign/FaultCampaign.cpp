@@ -1,10 +1,14 @@
-// Reads and writes against a virtual charger whose answer bytes are lost and
-// damaged at several rates and whose line is cut at random points, each command
-// checked against the charger's page afterwards:
-//   - a read that succeeds leaves exactly the charger's page in the image;
+// Reads and writes against a virtual charger whose answer bytes are damaged at
+// several rates, in two ways: garbled (lost, or XORed with any value) and line
+// noise (one bit inverted). A quarter of the commands also have the line cut at
+// a random point. Each command is checked against the charger's page afterwards:
+//   - a read that succeeds leaves exactly the charger's page in the image (one
+//     that does not is a silent corruption);
 //   - a read that fails leaves the image's page as it was;
 //   - a write that succeeds leaves exactly the intended bytes in the charger;
 //   - every charger byte is at every moment its old value or the intended one.
+// A long run of checked page reads (firmware 2.06) under line noise follows,
+// since two flipped bits can hide from the page's sum and xor.
 // Seeded: the same seed repeats the campaign byte for byte.
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,13 @@
 namespace {
 
 constexpr char kUserNumber[] = "1234";
+constexpr int kCheckedReadVersion = 6;  // firmware 2.06 reads the page with sum and xor
+
+// How the line damages the charger's answer bytes.
+enum class TDamage {
+  garbled,  // lost with probability rate and, independently, XORed with 1..255
+  flipped,  // one bit inverted with probability rate
+};
 
 // A selected charger on a simulated line with the commands of the PC side.
 struct TRig {
@@ -71,6 +82,7 @@ TPage ChargerPage(std::mt19937& random) {
 struct TTally {
   int readsOk = 0, readsFailed = 0, writesOk = 0, writesFailed = 0;
   int cutOk = 0, cutFailed = 0;
+  int silentCorruptions = 0;  // reads that succeeded with bytes other than the charger's
   int violations = 0;
 };
 
@@ -90,30 +102,31 @@ class TCampaign {
     writeBytes_ = writer.line.BytesRead();
   }
 
-  void Read(double rate, bool cut, TTally& tally) {
+  void Read(TDamage damage, double rate, bool cut, int versionCode, TTally& tally) {
     const TPage chargerPage = ChargerPage(random_);
-    TRig rig(chargerPage, VersionCode(), NextSeed());
+    TRig rig(chargerPage, versionCode, NextSeed());
     if (!Check(rig.selected, "select failed", tally)) return;
     TParameters previous = ValidImage(1, 2);
     previous.page[PageOffset::restartDays] = 5;
     previous.UpdateChecks();
-    rig.LoadImage(previous, 6);
+    rig.LoadImage(previous, versionCode);
     const TPage imageBefore = rig.image.page;
-    Arm(rig, rate, cut, readBytes_);
+    Arm(rig, damage, rate, cut, readBytes_);
 
     const bool ok = rig.commands.Upload1Click();
     Count(ok, cut, ok ? tally.readsOk : tally.readsFailed, tally);
-    if (ok)
-      Check(rig.image.page == chargerPage, "a read succeeded with a page unlike the charger's",
-            tally);
-    else
+    if (ok) {
+      if (!Check(rig.image.page == chargerPage, "a read succeeded with a page unlike the charger's",
+                 tally))
+        ++tally.silentCorruptions;
+    } else {
       Check(rig.image.page == imageBefore, "a failed read changed the image", tally);
+    }
     Check(rig.line.Charger().Page() == chargerPage, "a read changed the charger", tally);
   }
 
-  void Write(double rate, bool cut, TTally& tally) {
+  void Write(TDamage damage, double rate, bool cut, int versionCode, TTally& tally) {
     const TPage before = ChargerPage(random_);
-    const int versionCode = VersionCode();
     TRig rig(before, versionCode, NextSeed());
     if (!Check(rig.selected, "select failed", tally)) return;
     rig.LoadImage(SetToWrite(), versionCode);
@@ -123,7 +136,7 @@ class TCampaign {
     rig.line.Charger().OnWrite([&](std::uint8_t address, std::uint8_t value) {
       if (value != before[address] && value != intended[address]) ++strayBytes;
     });
-    Arm(rig, rate, cut, writeBytes_);
+    Arm(rig, damage, rate, cut, writeBytes_);
 
     const bool ok = rig.commands.Download2Click();
     Count(ok, cut, ok ? tally.writesOk : tally.writesFailed, tally);
@@ -136,13 +149,16 @@ class TCampaign {
     if (ok) Check(after == intended, "a write succeeded without the intended page", tally);
   }
 
+  // Firmware 2.05 ('~' twice) or 2.06 (checked page), half and half.
+  int VersionCode() { return random_() % 2 == 0 ? 5 : kCheckedReadVersion; }
+
  private:
-  int VersionCode() { return random_() % 2 == 0 ? 5 : 6; }
   std::uint32_t NextSeed() { return static_cast<std::uint32_t>(random_()); }
 
-  void Arm(TRig& rig, double rate, bool cut, std::size_t cleanBytes) {
-    rig.line.Faults().dropProbability = rate;
-    rig.line.Faults().corruptProbability = rate;
+  void Arm(TRig& rig, TDamage damage, double rate, bool cut, std::size_t cleanBytes) {
+    TAnswerFaults& faults = rig.line.Faults();
+    if (damage == TDamage::garbled) faults.dropProbability = faults.corruptProbability = rate;
+    if (damage == TDamage::flipped) faults.flipProbability = rate;
     if (cut) rig.line.CutAfter(std::uniform_int_distribution<std::size_t>(0, cleanBytes)(random_));
   }
 
@@ -164,34 +180,77 @@ class TCampaign {
   std::size_t writeBytes_ = 0;
 };
 
+// One table of reads and writes per damage model.
+struct TModel {
+  TDamage damage;
+  const char* title;
+  std::vector<double> rates;
+};
+
+// The reads and writes of one model, a row per rate; the number of failed checks.
+int RunModel(TCampaign& campaign, const TModel& model) {
+  constexpr int kReadsPerRate = 240;  // a quarter of them with a cut line
+  constexpr int kWritesPerRate = 80;
+  std::printf("%s\n%8s | %8s %8s | %8s %8s | %8s %8s | %6s | %6s\n", model.title, "rate",
+              "reads ok", "failed", "writes ok", "failed", "cut: ok", "failed", "silent", "checks");
+  int violations = 0;
+  for (const double rate : model.rates) {
+    TTally tally;
+    for (int i = 0; i < kReadsPerRate; ++i)
+      campaign.Read(model.damage, rate, i % 4 == 3, campaign.VersionCode(), tally);
+    for (int i = 0; i < kWritesPerRate; ++i)
+      campaign.Write(model.damage, rate, i % 4 == 3, campaign.VersionCode(), tally);
+    std::printf("%8g | %8d %8d | %9d %8d | %8d %8d | %6d | %6s\n", rate, tally.readsOk,
+                tally.readsFailed, tally.writesOk, tally.writesFailed, tally.cutOk, tally.cutFailed,
+                tally.silentCorruptions,
+                tally.violations == 0 ? "ok" : std::to_string(tally.violations).c_str());
+    violations += tally.violations;
+  }
+  std::printf("%d reads, %d writes\n\n", kReadsPerRate * static_cast<int>(model.rates.size()),
+              kWritesPerRate * static_cast<int>(model.rates.size()));
+  return violations;
+}
+
+// Checked page reads under line noise, no cut: the read most exposed to a
+// damage that its own check bytes cannot see.
+int RunCheckedReads(TCampaign& campaign) {
+  constexpr int kReads = 2000;
+  constexpr double kFlipRate = 0.004;
+  TTally tally;
+  for (int i = 0; i < kReads; ++i)
+    campaign.Read(TDamage::flipped, kFlipRate, false, kCheckedReadVersion, tally);
+  std::printf(
+      "checked page reads, firmware 2.06, %g flipped bits per byte: %d reads, %d ok, %d failed;\n"
+      "%d silent corruptions, %d failed checks in all\n\n",
+      kFlipRate, kReads, tally.readsOk, tally.readsFailed, tally.silentCorruptions,
+      tally.violations);
+  return tally.violations;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::uint32_t seed =
       argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1;
-  const double rates[] = {0, 0.0005, 0.002, 0.01, 0.05};
-  constexpr int kReadsPerRate = 240;  // a quarter of them with a cut line
-  constexpr int kWritesPerRate = 80;
+  const TModel models[] = {
+      {TDamage::garbled,
+       "garbled: lost = damaged = rate per answer byte",
+       {0, 0.0005, 0.002, 0.01, 0.05}},
+      {TDamage::flipped,
+       "line noise: one bit flipped with rate per answer byte",
+       {0.0005, 0.002, 0.004, 0.01, 0.05}},
+  };
 
   TCampaign campaign(seed);
   campaign.MeasureCleanTransfers();
   std::printf(
-      "fault campaign, seed %u: drop = damage = rate per answer byte; a quarter of the\n"
-      "commands with the line cut at a random point\n\n",
+      "fault campaign, seed %u: half the commands on firmware 2.05, half on 2.06; a quarter\n"
+      "of them with the line cut at a random point; silent: reads that succeeded with bytes\n"
+      "other than the charger's\n\n",
       seed);
-  std::printf("%8s | %8s %8s | %8s %8s | %8s %8s | %6s\n", "rate", "reads ok", "failed",
-              "writes ok", "failed", "cut: ok", "failed", "checks");
   int violations = 0;
-  for (double rate : rates) {
-    TTally tally;
-    for (int i = 0; i < kReadsPerRate; ++i) campaign.Read(rate, i % 4 == 3, tally);
-    for (int i = 0; i < kWritesPerRate; ++i) campaign.Write(rate, i % 4 == 3, tally);
-    std::printf("%8g | %8d %8d | %9d %8d | %8d %8d | %6s\n", rate, tally.readsOk, tally.readsFailed,
-                tally.writesOk, tally.writesFailed, tally.cutOk, tally.cutFailed,
-                tally.violations == 0 ? "ok" : std::to_string(tally.violations).c_str());
-    violations += tally.violations;
-  }
-  std::printf("\n%d reads, %d writes; %s\n", kReadsPerRate * 5, kWritesPerRate * 5,
-              violations == 0 ? "every check held" : "CHECKS FAILED");
+  for (const TModel& model : models) violations += RunModel(campaign, model);
+  violations += RunCheckedReads(campaign);
+  std::printf("%s\n", violations == 0 ? "every check held" : "CHECKS FAILED");
   return violations == 0 ? 0 : 1;
 }

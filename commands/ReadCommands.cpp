@@ -44,11 +44,9 @@ int TChargerCommands::ReadWholePage(TParameters& target) {
     target.revisionMajor = 0xFF;
     return -1;
   }
-  if (target.revisionMajor > 5 || hundredths > 205) {
-    ui_.ShowProgress(128, kReadCaption);
-    return link_.ReadCheckedPage(target.page);
-  }
+  // Both page reads take two passes of 256 bytes.
   ui_.ShowProgress(256, kReadCaption);
+  if (target.revisionMajor > 5 || hundredths > 205) return link_.ReadCheckedPage(target.page);
   return link_.ReadPage(target.page);
 }
 

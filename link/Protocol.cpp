@@ -39,6 +39,11 @@ void TProtocol::Breathe() {
   busy = 0;
 }
 
+void TProtocol::BetweenPagePasses() {
+  Breathe();
+  std::this_thread::sleep_for(kPagePause);
+}
+
 std::uint8_t TProtocol::AddressByte() const {
   return static_cast<std::uint8_t>(chargerAddress);
 }
@@ -118,9 +123,7 @@ int TProtocol::ReadPage(TPageBuffer& buffer) {
     cell = static_cast<std::uint8_t>(value);
     ui_.StepProgress();
   }
-  Breathe();
-  std::this_thread::sleep_for(kPagePause);
-  // A monitor tick may have talked to the charger meanwhile: start afresh.
+  BetweenPagePasses();
   if (!StartPageRead()) return -1;
   for (const std::uint8_t first : work) {
     const int value = line_.ReadByte(kByteTimeoutMs);
@@ -132,24 +135,33 @@ int TProtocol::ReadPage(TPageBuffer& buffer) {
   return 0;
 }
 
-int TProtocol::ReadCheckedPage(TPageBuffer& buffer) {
-  TPageBuffer work{};
+bool TProtocol::ReadCheckedPass(TPageBuffer& work) {
   Drain();
-  if (SetMemoryAddress(Command::checkedPageAddress) != 0) return -1;
-  if (!Exchange({Command::readPage}, {Command::readPage})) return -1;
+  if (SetMemoryAddress(Command::checkedPageAddress) != 0) return false;
+  if (!Exchange({Command::readPage}, {Command::readPage})) return false;
   std::uint8_t sum = 0;
   std::uint8_t xorSum = 0;
   for (auto& cell : work) {
     const int value = line_.ReadByte(kByteTimeoutMs);
-    if (value < 0) return -1;
+    if (value < 0) return false;
     cell = static_cast<std::uint8_t>(value);
     sum = static_cast<std::uint8_t>(sum + cell);
     xorSum ^= cell;
     ui_.StepProgress();
   }
-  if (line_.ReadByte(kByteTimeoutMs) != sum) return -1;
-  if (line_.ReadByte(kByteTimeoutMs) != xorSum) return -1;
-  buffer = work;
+  return line_.ReadByte(kByteTimeoutMs) == sum && line_.ReadByte(kByteTimeoutMs) == xorSum;
+}
+
+int TProtocol::ReadCheckedPage(TPageBuffer& buffer) {
+  // Sum and xor miss a bit flipped both ways in two bytes and two bytes
+  // exchanged; a second pass that must agree byte for byte catches those.
+  TPageBuffer first{};
+  if (!ReadCheckedPass(first)) return -1;
+  BetweenPagePasses();
+  TPageBuffer second{};
+  if (!ReadCheckedPass(second)) return -1;
+  if (second != first) return -1;
+  buffer = first;
   return 0;
 }
 

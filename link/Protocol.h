@@ -62,8 +62,10 @@ class TProtocol {
   int SwitchToFastRate();
   int ReadRevision(std::uint8_t& major, std::uint8_t& minor);
 
-  // Block transfers. `withBar`: step the progress bar once per byte and pass.
+  // Block transfers. Each reads or writes in two passes and steps the progress
+  // bar once per byte and pass (a ranged read only `withBar`).
   int ReadPage(TPageBuffer& buffer);
+  // Two passes with sum and xor, which must both check and agree byte for byte.
   int ReadCheckedPage(TPageBuffer& buffer);
   int ReadRange(TPageBuffer& buffer, int start, int count, bool withBar);
   int WriteRange(const TPageBuffer& buffer, int start, int count);
@@ -77,10 +79,16 @@ class TProtocol {
   bool Exchange(std::initializer_list<std::uint8_t> sent, std::initializer_list<std::uint8_t> echo);
   // Lets the window process what is pending, once, with busy set.
   void Breathe();
+  // Breathes, then gives the charger a moment to settle. A monitor tick may
+  // talk to the charger meanwhile, so the second pass starts afresh.
+  void BetweenPagePasses();
   // Sends a one-byte command, expects its echo and takes the answer byte.
   int ReadAnswer(std::uint8_t command, std::uint8_t& value);
   // Drain, select the charger and start a '~' page read.
   bool StartPageRead();
+  // Drain, 'F' 0xE7 and '~': the page into `work`, one bar step a byte, then
+  // its sum and xor, which must match.
+  bool ReadCheckedPass(TPageBuffer& work);
   std::uint8_t AddressByte() const;
 
   TByteLine& line_;

@@ -12,6 +12,7 @@ class TAnswerFaults {
 
   double dropProbability = 0;     // 0..1, a byte is lost
   double corruptProbability = 0;  // 0..1, a byte arrives XORed with a non-zero value
+  double flipProbability = 0;     // 0..1, one bit of a byte arrives inverted (line noise)
 
   // The byte as it arrives, or nothing when it is lost.
   std::optional<std::uint8_t> Pass(std::uint8_t byte);

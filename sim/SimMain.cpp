@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   TAnswerFaults faults(options.seed);
   faults.dropProbability = options.dropProbability;
   faults.corruptProbability = options.corruptProbability;
+  faults.flipProbability = options.flipProbability;
 
   std::string error;
   TStopSignals signals;

@@ -50,7 +50,7 @@ std::variant<TSimOptions, std::string> ParseSimOptions(const std::vector<std::st
     const bool takesValue = name == "--link" || name == "--page" || name == "--save" ||
                             name == "--address" || name == "--version-code" ||
                             name == "--revision" || name == "--drop" || name == "--corrupt" ||
-                            name == "--seed";
+                            name == "--flip" || name == "--seed";
     if (!takesValue) return "unknown option " + name;
     if (at + 1 == args.size()) return name + " needs a value";
     const std::string& value = args[++at];
@@ -71,10 +71,12 @@ std::variant<TSimOptions, std::string> ParseSimOptions(const std::vector<std::st
         return "--revision must be MAJ.MIN, each 0 to 255, not \"" + value + "\"";
       options.setup.revisionMajor = *major;
       options.setup.revisionMinor = *minor;
-    } else if (name == "--drop" || name == "--corrupt") {
+    } else if (name == "--drop" || name == "--corrupt" || name == "--flip") {
       const auto probability = ParseProbability(value);
       if (!probability) return name + " must be a number from 0 to 1, not \"" + value + "\"";
-      (name == "--drop" ? options.dropProbability : options.corruptProbability) = *probability;
+      (name == "--drop"      ? options.dropProbability
+       : name == "--corrupt" ? options.corruptProbability
+                             : options.flipProbability) = *probability;
     } else {  // --seed
       const auto seed =
           ParseNumber<std::uint32_t>(value, std::numeric_limits<std::uint32_t>::max());

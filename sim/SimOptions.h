@@ -11,7 +11,7 @@
 inline constexpr char kSimUsage[] =
     "usage: batlink-sim --link PATH [--page FILE] [--save FILE] [--address N]\n"
     "                   [--version-code C] [--revision MAJ.MIN] [--pace] [--refuse-fast]\n"
-    "                   [--drop P] [--corrupt P] [--seed S]\n"
+    "                   [--drop P] [--corrupt P] [--flip P] [--seed S]\n"
     "\n"
     "A virtual charger on a pseudo-terminal: PATH becomes a link to the terminal\n"
     "device, which a PC program opens as its serial port. Prints \"ready PATH\" once\n"
@@ -29,6 +29,7 @@ inline constexpr char kSimUsage[] =
     "  --refuse-fast       refuse the fast rate\n"
     "  --drop P            chance 0..1 that an answer byte is lost\n"
     "  --corrupt P         chance 0..1 that an answer byte arrives damaged\n"
+    "  --flip P            chance 0..1 that one bit of an answer byte arrives inverted\n"
     "  --seed S            seed of the faults, 0..4294967295 (default 1)\n";
 
 struct TSimOptions {
@@ -39,6 +40,7 @@ struct TSimOptions {
   bool pace = false;
   double dropProbability = 0;
   double corruptProbability = 0;
+  double flipProbability = 0;
   std::uint32_t seed = 1;
   bool help = false;
 };

@@ -68,7 +68,11 @@ std::vector<std::uint8_t> TVirtualCharger::Answer(std::uint8_t command) {
 }
 
 std::vector<std::uint8_t> TVirtualCharger::PageAnswer() const {
-  std::vector<std::uint8_t> answer{Command::readPage};
+  // '~', the page and at most two check bytes, reserved at once (growing from
+  // one byte also trips a false array-bounds warning in GCC 12).
+  std::vector<std::uint8_t> answer;
+  answer.reserve(1 + page_.size() + 2);
+  answer.push_back(Command::readPage);
   answer.insert(answer.end(), page_.begin(), page_.end());
   if (checkedPageSet_) {
     std::uint8_t sum = 0, xorSum = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "ChargerFixture.h"
 #include "files/ParameterFile.h"
@@ -9,29 +10,35 @@
 namespace {
 
 TEST(ReadCommand, MethodFollowsTheFirmware) {
+  enum class Method { byteByByte, pageTwice, checkedTwice };
   const struct {
     int versionCode, revisionMajor;
-    const char* progress;  // the bar the read prepared last
     int revisionAfter;
-    bool byteByByte;  // 256 single-byte reads, twice
+    Method method;
   } cases[] = {
-      {4, 1, "show 256 Reading parameters and data from the charger", 0xFF, true},  // 2.04
-      {6, 0, "show 128 Reading parameters and data from the charger", 0, false},    // 2.06: checked
-      {5, 3, "show 256 Reading parameters and data from the charger", 3, false},  // 2.05: '~' twice
-      {5, 6, "show 128 Reading parameters and data from the charger", 6, false},  // rev 6: checked
+      {4, 1, 0xFF, Method::byteByByte},  // 2.04: 256 single-byte reads, twice
+      {6, 0, 0, Method::checkedTwice},   // 2.06
+      {5, 3, 3, Method::pageTwice},      // 2.05: '~' twice
+      {5, 6, 6, Method::checkedTwice},   // 2.05 with revision 6
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.versionCode) + " rev " + std::to_string(c.revisionMajor));
     TChargerFixture f(c.versionCode, c.revisionMajor);
     f.line.Charger().OnWrite([](std::uint8_t, std::uint8_t) { FAIL() << "a read wrote"; });
-    ASSERT_TRUE(f.commands.Upload1Click()) << c.versionCode;
-    EXPECT_EQ(f.line.BytesWritten() > 500, c.byteByByte) << c.versionCode;
+    ASSERT_TRUE(f.commands.Upload1Click());
+    EXPECT_EQ(f.line.BytesWritten() > 500, c.method == Method::byteByByte);
+    // Only the checked read leaves the charger's address pointer at 0xE7.
+    EXPECT_EQ(f.line.Charger().Pointer() == Command::checkedPageAddress,
+              c.method == Method::checkedTwice);
     EXPECT_EQ(f.image.page, f.ChargerPage());
     EXPECT_EQ(f.image.revisionMajor, c.revisionAfter);
     const auto lastShown =
         std::find_if(f.ui.progress.rbegin(), f.ui.progress.rend(),
                      [](const std::string& p) { return p.rfind("show", 0) == 0; });
     ASSERT_NE(lastShown, f.ui.progress.rend());
-    EXPECT_EQ(*lastShown, c.progress) << c.versionCode;
+    EXPECT_EQ(*lastShown, "show 256 Reading parameters and data from the charger");
+    // The bar ends full: two steps for every byte it was shown for.
+    EXPECT_EQ(std::count(lastShown.base(), f.ui.progress.end(), "step"), 512);
     EXPECT_EQ(f.ui.progress.back(), "hide");
     EXPECT_EQ(f.image.valid, 1);
     EXPECT_EQ(f.image.ahReportValid, 1);

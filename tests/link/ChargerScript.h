@@ -32,6 +32,22 @@ inline void PageRead(TScriptedLine& line, const TPageBuffer& page, const TBytes&
   line.Expect({Command::readPage}, answer);
 }
 
+// The sum and the xor of a page, the check bytes that follow it after 'F' 0xE7.
+inline TBytes SumAndXor(const TPageBuffer& page) {
+  std::uint8_t sum = 0, xorSum = 0;
+  for (const std::uint8_t value : page) {
+    sum = static_cast<std::uint8_t>(sum + value);
+    xorSum ^= value;
+  }
+  return {sum, xorSum};
+}
+
+// One pass of the checked read: 'F' 0xE7, then '~' answered with the page and `checks`.
+inline void CheckedPass(TScriptedLine& line, const TPageBuffer& page, const TBytes& checks) {
+  Address(line, Command::checkedPageAddress);
+  PageRead(line, page, checks);
+}
+
 // A page whose every byte differs from its neighbours and includes 0x00.
 inline TPageBuffer CountingPage() {
   TPageBuffer page{};

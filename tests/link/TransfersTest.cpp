@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/ChargerScript.h"
@@ -85,41 +86,108 @@ TEST_F(TransfersTest, ReadPageSecondPassSurvivesATickBetweenThePasses) {
   EXPECT_EQ(buffer, page);
 }
 
-TEST_F(TransfersTest, ReadCheckedPageNeedsSumAndXor) {
+TEST_F(TransfersTest, ReadCheckedPageReadsThePageTwice) {
   const TPageBuffer page = CountingPage();
-  std::uint8_t sum = 0, xorSum = 0;
-  for (const std::uint8_t value : page) {
-    sum = static_cast<std::uint8_t>(sum + value);
-    xorSum ^= value;
-  }
+  line.Stray({0x31});
+  CheckedPass(line, page, SumAndXor(page));
+  CheckedPass(line, page, SumAndXor(page));
+
+  TPageBuffer buffer = Filled(0xEE);
+  EXPECT_EQ(link.ReadCheckedPage(buffer), 0);
+  EXPECT_EQ(buffer, page);
+  EXPECT_EQ(Steps(), 512);
+  EXPECT_EQ(ui.processed, 1);
+}
+
+// A monitor tick between the passes may leave bytes on the line; the second
+// pass drains and sends its 'F' 0xE7 and '~' afresh.
+TEST_F(TransfersTest, ReadCheckedPageSecondPassSurvivesATickBetweenThePasses) {
+  const TPageBuffer page = CountingPage();
+  CheckedPass(line, page, SumAndXor(page));
+  line.Expect({Command::readVersion}, {Command::readVersion, 6, 0x42, 0x43});
+  CheckedPass(line, page, SumAndXor(page));
+  ui.onProcess = [this] {
+    std::uint8_t code = 0;
+    EXPECT_EQ(link.ReadSoftwareVersion(code), 0);
+  };
+
+  TPageBuffer buffer{};
+  EXPECT_EQ(link.ReadCheckedPage(buffer), 0);
+  EXPECT_EQ(buffer, page);
+}
+
+TEST_F(TransfersTest, ReadCheckedPageNeedsSumAndXorInBothPasses) {
+  const TPageBuffer page = CountingPage();
+  const TBytes good = SumAndXor(page);
+  const std::uint8_t sum = good[0], xorSum = good[1];
   ASSERT_NE(sum, xorSum);
   struct TCase {
     std::string name;
     TBytes checks;
-    int result;
   };
   const TCase cases[] = {
-      {"both right", {sum, xorSum}, 0},
-      {"wrong xor", {sum, static_cast<std::uint8_t>(xorSum ^ 0x80)}, -1},
-      {"wrong sum", {static_cast<std::uint8_t>(sum + 1), xorSum}, -1},
-      {"sum and xor swapped", {xorSum, sum}, -1},
-      {"xor missing", {sum}, -1},
+      {"wrong xor", {sum, static_cast<std::uint8_t>(xorSum ^ 0x80)}},
+      {"wrong sum", {static_cast<std::uint8_t>(sum + 1), xorSum}},
+      {"sum and xor swapped", {xorSum, sum}},
+      {"xor missing", {sum}},
+  };
+  for (const bool inFirstPass : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name + (inFirstPass ? " in the first pass" : " in the second pass"));
+      TScriptedLine caseLine;
+      TScriptedUi caseUi;
+      TProtocol caseLink{caseLine, caseUi};
+      caseLink.chargerAddress = kAddress;
+      CheckedPass(caseLine, page, inFirstPass ? c.checks : good);
+      if (!inFirstPass) CheckedPass(caseLine, page, c.checks);
+
+      TPageBuffer buffer = Filled(0xEE);
+      EXPECT_EQ(caseLink.ReadCheckedPage(buffer), -1);
+      EXPECT_EQ(buffer, Filled(0xEE));
+      EXPECT_EQ(caseUi.progress.size(), inFirstPass ? 256u : 512u);
+      EXPECT_EQ(caseUi.processed, inFirstPass ? 0 : 1);
+      EXPECT_TRUE(caseLine.AllSent());
+    }
+  }
+}
+
+// Damage that sum and xor cannot see: the passes must agree byte for byte.
+TEST_F(TransfersTest, ReadCheckedPageFailsWhenPassesThatCheckDisagree) {
+  const TPageBuffer page = CountingPage();
+  // Bit 1 of byte 10 (70) falls and of byte 20 (140) rises: the sum loses 2
+  // and gains 2, the xor sees bit 1 change twice.
+  TPageBuffer flippedBothWays = page;
+  flippedBothWays[10] ^= 0x02;
+  flippedBothWays[20] ^= 0x02;
+  ASSERT_EQ(flippedBothWays[10], page[10] - 2);
+  ASSERT_EQ(flippedBothWays[20], page[20] + 2);
+  TPageBuffer exchanged = page;
+  std::swap(exchanged[3], exchanged[200]);
+  struct TCase {
+    std::string name;
+    TPageBuffer first, second;
+  };
+  const TCase cases[] = {
+      {"a bit flipped both ways in the second pass", page, flippedBothWays},
+      {"a bit flipped both ways in the first pass", flippedBothWays, page},
+      {"two bytes exchanged in the second pass", page, exchanged},
+      {"two bytes exchanged in the first pass", exchanged, page},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_NE(c.first, c.second);
+    ASSERT_EQ(SumAndXor(c.first), SumAndXor(c.second));
     TScriptedLine caseLine;
     TScriptedUi caseUi;
     TProtocol caseLink{caseLine, caseUi};
     caseLink.chargerAddress = kAddress;
-    caseLine.Stray({0x31});
-    Address(caseLine, Command::checkedPageAddress);
-    PageRead(caseLine, page, c.checks);
+    CheckedPass(caseLine, c.first, SumAndXor(c.first));
+    CheckedPass(caseLine, c.second, SumAndXor(c.second));
 
     TPageBuffer buffer = Filled(0xEE);
-    EXPECT_EQ(caseLink.ReadCheckedPage(buffer), c.result);
-    EXPECT_EQ(buffer, c.result == 0 ? page : Filled(0xEE));
-    EXPECT_EQ(caseUi.progress.size(), 256u);
-    EXPECT_EQ(caseUi.processed, 0);
+    EXPECT_EQ(caseLink.ReadCheckedPage(buffer), -1);
+    EXPECT_EQ(buffer, Filled(0xEE));
+    EXPECT_EQ(caseUi.progress.size(), 512u);
     EXPECT_TRUE(caseLine.AllSent());
   }
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <memory>
 
@@ -159,6 +160,15 @@ TEST_F(SimProgram, RefusesTheFastRateAndDamagesAnswersWhenAskedTo) {
   EXPECT_EQ(sim->Stop(), 0) << Errors();
 }
 
+TEST_F(SimProgram, FlipsOneBitOfEveryAnswerByteWhenAskedTo) {
+  Start({"--flip", "1", "--seed", "9"});
+  TPort port(Link());
+  const TBytes answer = port.Exchange({0xFF, 0xFF, 0xFF, 0xFF}, 4);
+  ASSERT_EQ(answer.size(), 4u);
+  for (const std::uint8_t value : answer) EXPECT_EQ(std::popcount(value), 7) << int{value};
+  EXPECT_EQ(sim->Stop(), 0) << Errors();
+}
+
 TEST_F(SimProgram, ReplacesAStaleLinkButNoOtherFile) {
   std::filesystem::create_symlink("/nonexistent/device", Link());
   Start({});
@@ -185,6 +195,7 @@ TEST_F(SimProgram, RejectsBadArgumentsWithUsageStatus) {
       {"--link", Link(), "--revision", "1.300"},
       {"--link", Link(), "--drop", "1.5"},
       {"--link", Link(), "--corrupt", "nan"},
+      {"--link", Link(), "--flip", "-0.1"},
       {"--link", Link(), "--seed", "4294967296"},
       {"--link", Link(), "--baud", "9600"},
   };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "sim/SimulatedLine.h"
 
 namespace {
@@ -25,10 +27,11 @@ TBytes ReadAll(TSimulatedLine& line) {
 }
 
 // What a line with these faults delivers for a select and a page read.
-TBytes PageReadThrough(std::uint32_t seed, double drop, double corrupt) {
+TBytes PageReadThrough(std::uint32_t seed, double drop, double corrupt, double flip = 0) {
   TSimulatedLine line(TVirtualCharger({}, PatternPage()), seed);
   line.Faults().dropProbability = drop;
   line.Faults().corruptProbability = corrupt;
+  line.Faults().flipProbability = flip;
   Send(line, {'^', 1, '~'});
   return ReadAll(line);
 }
@@ -74,6 +77,29 @@ TEST(SimulatedLine, DamagedBytesAlwaysDifferAndLostBytesNeverCome) {
   ASSERT_EQ(damaged.size(), clean.size());
   for (std::size_t i = 0; i < clean.size(); ++i) EXPECT_NE(damaged[i], clean[i]) << i;
   EXPECT_TRUE(PageReadThrough(5, 1, 0).empty());
+}
+
+// Line noise: every byte arrives, a flipped one with exactly one of its eight
+// bits inverted; at a low rate only a few bytes are hit.
+TEST(SimulatedLine, FlippedBytesDifferInExactlyOneBit) {
+  const TBytes clean = PageReadThrough(1, 0, 0);
+  const TBytes everyByte = PageReadThrough(5, 0, 0, 1);
+  ASSERT_EQ(everyByte.size(), clean.size());
+  unsigned bitsHit = 0;
+  for (std::size_t i = 0; i < clean.size(); ++i) {
+    const auto difference = static_cast<std::uint8_t>(everyByte[i] ^ clean[i]);
+    EXPECT_EQ(std::popcount(difference), 1) << i;
+    bitsHit |= difference;
+  }
+  EXPECT_EQ(bitsHit, 0xFFu) << "any bit can be hit";
+
+  const TBytes sparse = PageReadThrough(5, 0, 0, 0.05);
+  ASSERT_EQ(sparse.size(), clean.size());
+  EXPECT_EQ(PageReadThrough(5, 0, 0, 0.05), sparse);
+  std::size_t bytesHit = 0;
+  for (std::size_t i = 0; i < clean.size(); ++i) bytesHit += sparse[i] != clean[i] ? 1 : 0;
+  EXPECT_GT(bytesHit, 0u);
+  EXPECT_LT(bytesHit, clean.size() / 4);
 }
 
 TEST(SimulatedLine, ACutLineLosesEverythingAfterItUntilReconnected) {
