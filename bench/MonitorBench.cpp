@@ -1,6 +1,6 @@
 // The processor time of the connection monitor between commands: its tick at
 // the interval it asks for, as the window's timer runs it, with nothing else
-// going on. Goal: under 1 % of one core, idle and connected.
+// going on. Goal: under 1 % of one core, idle, connected and with the port gone.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -51,15 +51,19 @@ int main(int argc, char** argv) {
   auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   long ticks = 0;
   while (elapsed() < seconds) {
-    // The window's timer: the next tick an interval after the last one ended.
+    // The window's timer: the next tick an interval after the last one began,
+    // or at once when the tick took longer.
+    const auto tickStart = Clock::now();
     monitor.Tick();
     ++ticks;
-    std::this_thread::sleep_for(std::chrono::milliseconds(monitor.intervalMs));
+    std::this_thread::sleep_until(tickStart + std::chrono::milliseconds(monitor.intervalMs));
   }
   const double wall = elapsed();
   const double cpu = CpuSeconds() - cpuBefore;
   std::printf(
-      "%-14s %5ld ticks, interval %3d ms  wall %6.2f s  CPU %6.3f s  (%5.2f %% of one core)\n",
-      monitor.panels[1].c_str(), ticks, monitor.intervalMs, wall, cpu, 100 * cpu / wall);
+      "%-14s %5ld ticks (%4.1f a second), interval %3d ms  wall %6.2f s  CPU %6.3f s  "
+      "(%5.2f %% of one core)\n",
+      monitor.panels[1].c_str(), ticks, ticks / wall, monitor.intervalMs, wall, cpu,
+      100 * cpu / wall);
   return 0;
 }
