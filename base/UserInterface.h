@@ -38,6 +38,8 @@ class TUserInterface {
   virtual void ShowProgress(int count, const std::string& caption) = 0;
   virtual void StepProgress() = 0;
   virtual void HideProgress() = 0;
+  // A word on the transfer under way, such as blocks repeated on a noisy line.
+  virtual void NoteProgress(const std::string& note) { (void)note; }
 
   // Lets the window handle what is pending, once.
   virtual void ProcessPendingMessages() = 0;

@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
   TMonitorState state;
   TProtocol link(line, ui);
   link.chargerAddress = 1;
+  // As the programs run it: the retries cost nothing on a clean line.
+  link.retries = kDefaultTransferRetries;
   TChargerCommands commands(link, fields, ui, host, state);
 
   std::uint8_t code = 0;

@@ -8,7 +8,9 @@
 //   - a write that succeeds leaves exactly the intended bytes in the charger;
 //   - every charger byte is at every moment its old value or the intended one.
 // A long run of checked page reads (firmware 2.06) under line noise follows,
-// since two flipped bits can hide from the page's sum and xor.
+// since two flipped bits can hide from the page's sum and xor. Last, every read
+// method and the writes under both kinds of damage at once, one try against
+// the transfers' retries.
 // Seeded: the same seed repeats the campaign byte for byte.
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +31,9 @@ constexpr int kCheckedReadVersion = 6;  // firmware 2.06 reads the page with sum
 
 // How the line damages the charger's answer bytes.
 enum class TDamage {
-  garbled,  // lost with probability rate and, independently, XORed with 1..255
-  flipped,  // one bit inverted with probability rate
+  garbled,        // lost with probability rate and, independently, XORed with 1..255
+  flipped,        // one bit inverted with probability rate
+  lostOrFlipped,  // lost with probability rate and, independently, one bit inverted
 };
 
 // A selected charger on a simulated line with the commands of the PC side.
@@ -84,11 +87,15 @@ struct TTally {
   int cutOk = 0, cutFailed = 0;
   int silentCorruptions = 0;  // reads that succeeded with bytes other than the charger's
   int violations = 0;
+  long repeats = 0;  // blocks the transfers repeated
 };
 
 class TCampaign {
  public:
   explicit TCampaign(std::uint32_t seed) : random_(seed) {}
+
+  // The transfers' retries for the commands to come (0: one try).
+  int retries = 0;
 
   // The answer bytes of a fault-free read and write: the range of the cut points.
   void MeasureCleanTransfers() {
@@ -106,6 +113,7 @@ class TCampaign {
     const TPage chargerPage = ChargerPage(random_);
     TRig rig(chargerPage, versionCode, NextSeed());
     if (!Check(rig.selected, "select failed", tally)) return;
+    rig.link.retries = retries;
     TParameters previous = ValidImage(1, 2);
     previous.page[PageOffset::restartDays] = 5;
     previous.UpdateChecks();
@@ -114,6 +122,7 @@ class TCampaign {
     Arm(rig, damage, rate, cut, readBytes_);
 
     const bool ok = rig.commands.Upload1Click();
+    tally.repeats += rig.link.Repeats();
     Count(ok, cut, ok ? tally.readsOk : tally.readsFailed, tally);
     if (ok) {
       if (!Check(rig.image.page == chargerPage, "a read succeeded with a page unlike the charger's",
@@ -129,6 +138,7 @@ class TCampaign {
     const TPage before = ChargerPage(random_);
     TRig rig(before, versionCode, NextSeed());
     if (!Check(rig.selected, "select failed", tally)) return;
+    rig.link.retries = retries;
     rig.LoadImage(SetToWrite(), versionCode);
     rig.monitor.rememberedSerial = before[254] * 256u + before[255];
     const TPage intended = IntendedPage(SetToWrite(), before, versionCode, std::stoi(kUserNumber));
@@ -139,6 +149,7 @@ class TCampaign {
     Arm(rig, damage, rate, cut, writeBytes_);
 
     const bool ok = rig.commands.Download2Click();
+    tally.repeats += rig.link.Repeats();
     Count(ok, cut, ok ? tally.writesOk : tally.writesFailed, tally);
     const TPage& after = rig.line.Charger().Page();
     Check(strayBytes == 0, "a charger byte took a value neither old nor intended", tally);
@@ -159,6 +170,7 @@ class TCampaign {
     TAnswerFaults& faults = rig.line.Faults();
     if (damage == TDamage::garbled) faults.dropProbability = faults.corruptProbability = rate;
     if (damage == TDamage::flipped) faults.flipProbability = rate;
+    if (damage == TDamage::lostOrFlipped) faults.dropProbability = faults.flipProbability = rate;
     if (cut) rig.line.CutAfter(std::uniform_int_distribution<std::size_t>(0, cleanBytes)(random_));
   }
 
@@ -227,6 +239,53 @@ int RunCheckedReads(TCampaign& campaign) {
   return tally.violations;
 }
 
+// Every read method and the writes, one try against the transfers' retries,
+// with bytes lost and bits flipped at once; no cut.
+int RunRetries(TCampaign& campaign) {
+  constexpr int kCommands = 100;
+  struct TMethod {
+    const char* name;
+    int versionCode;
+    bool write;
+  };
+  const TMethod methods[] = {{"read, 2.04 (bytes twice)", 4, false},
+                             {"read, 2.05 ('~' twice)", 5, false},
+                             {"read, 2.06 (checked page)", kCheckedReadVersion, false},
+                             {"write, 2.05", 5, true},
+                             {"write, 2.06", kCheckedReadVersion, true}};
+  std::printf(
+      "retries: bytes lost and bits flipped, each at rate per answer byte; %d commands a row;\n"
+      "repeated: blocks repeated per command, on average\n"
+      "%-26s %7s | %9s | %9s %9s | %6s | %6s\n",
+      kCommands, "command", "rate", "one try", "retries", "repeated", "silent", "checks");
+  int violations = 0;
+  for (const double rate : {0.0005, 0.002}) {
+    for (const TMethod& method : methods) {
+      TTally once, retrying;
+      for (TTally* tally : {&once, &retrying}) {
+        campaign.retries = tally == &once ? 0 : kDefaultTransferRetries;
+        for (int i = 0; i < kCommands; ++i) {
+          if (method.write)
+            campaign.Write(TDamage::lostOrFlipped, rate, false, method.versionCode, *tally);
+          else
+            campaign.Read(TDamage::lostOrFlipped, rate, false, method.versionCode, *tally);
+        }
+        violations += tally->violations;
+      }
+      auto share = [&](const TTally& t) {
+        return 100.0 * (method.write ? t.writesOk : t.readsOk) / kCommands;
+      };
+      std::printf("%-26s %7g | %8.0f%% | %8.0f%% %9.1f | %6d | %6s\n", method.name, rate,
+                  share(once), share(retrying), static_cast<double>(retrying.repeats) / kCommands,
+                  once.silentCorruptions + retrying.silentCorruptions,
+                  once.violations + retrying.violations == 0 ? "ok" : "FAILED");
+    }
+  }
+  campaign.retries = 0;
+  std::printf("\n");
+  return violations;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +310,7 @@ int main(int argc, char** argv) {
   int violations = 0;
   for (const TModel& model : models) violations += RunModel(campaign, model);
   violations += RunCheckedReads(campaign);
+  violations += RunRetries(campaign);
   std::printf("%s\n", violations == 0 ? "every check held" : "CHECKS FAILED");
   return violations == 0 ? 0 : 1;
 }

@@ -21,6 +21,7 @@ struct TCliContext {
   std::string port;                // the serial port; empty: the saved one
   TTerminalUi& ui;
   std::vector<std::string> args;  // the command's own arguments
+  std::optional<int> retries;     // --retries; none: the saved setting
 
   std::string TemplatePath() const;
 };

@@ -6,11 +6,13 @@
 
 #include "cli/CliContext.h"
 #include "editor/fields/NamedEdits.h"
+#include "link/Protocol.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] [--port NAME] COMMAND [ARGS]\n"
+    "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] [--port NAME] [--retries N]\n"
+    "                   COMMAND [ARGS]\n"
     "\n"
     "Global options (before the command):\n"
     "  --install-dir DIR  where BATLINK.CFG and New.T61 are (default: $BATLINK_HOME,\n"
@@ -19,6 +21,8 @@ const char kUsage[] =
     "                     on the terminal; with no terminal it counts as No)\n"
     "  --pin PIN          the PIN, as typed into the About box (or set BATLINK_PIN, which\n"
     "                     other users cannot see in the list of processes)\n"
+    "  --retries N        how often a transfer repeats what a noisy line spoiled (0: one\n"
+    "                     try, nothing repeated; default: the window's setting, else 8)\n"
     "  --port NAME        the serial port of the communication box (default: the port\n"
     "                     the window used last)\n"
     "\n"
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
   bool assumeYes = false;
   std::optional<std::string> pin;
   std::string port;
+  std::optional<int> retries;
   if (const char* environmentPin = std::getenv("BATLINK_PIN")) pin = environmentPin;
   size_t at = 0;
   for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
@@ -116,6 +121,10 @@ int main(int argc, char** argv) {
       port = args[++at];
     } else if (args[at] == "--pin" && at + 1 < args.size()) {
       pin = args[++at];
+    } else if (args[at] == "--retries" && at + 1 < args.size()) {
+      retries = ReadWholeNumber(args[++at]);
+      if (!retries || *retries < 0 || *retries > kMaxTransferRetries)
+        return UsageError("--retries takes a number 0 to " + std::to_string(kMaxTransferRetries));
     } else {
       return UsageError("unknown option " + args[at]);
     }
@@ -137,7 +146,7 @@ int main(int argc, char** argv) {
   }
 
   TTerminalUi ui(assumeYes);
-  TCliContext context{installDir, pin, port, ui, commandArgs};
+  TCliContext context{installDir, pin, port, ui, commandArgs, retries};
   if (command == "dump") return RunDump(context);
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);

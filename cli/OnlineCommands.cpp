@@ -27,7 +27,9 @@ int WithCharger(TCliContext& context, std::initializer_list<TOperation> operatio
   set.image.serviceAccess = access.serviceAccess ? 1 : 0;
   TChargerSession session(context, set, config.chargerAddress, config.rights);
   if (before && !before(set, session)) return kExitFailed;
-  const std::string port = context.port.empty() ? TSettings::Load().commPort : context.port;
+  const TSettings saved = TSettings::Load();
+  session.link.retries = context.retries.value_or(saved.transferRetries);
+  const std::string port = context.port.empty() ? saved.commPort : context.port;
   if (!session.Connect(port)) return kExitFailed;
   return body(set, session) ? kExitOk : kExitFailed;
 }

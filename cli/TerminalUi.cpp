@@ -84,4 +84,6 @@ void TTerminalUi::StepProgress() {
 void TTerminalUi::HideProgress() {
   if (progressShown_) std::fputs("\n", stderr);
   progressShown_ = false;
+  if (!progressNote_.empty()) std::cerr << "batlink-cli: " << progressNote_ << '\n';
+  progressNote_.clear();
 }

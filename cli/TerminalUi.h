@@ -25,6 +25,8 @@ class TTerminalUi : public TUserInterface {
   void ShowProgress(int count, const std::string& caption) override;
   void StepProgress() override;
   void HideProgress() override;
+  // Kept until the transfer ends, then said on its own line.
+  void NoteProgress(const std::string& note) override { progressNote_ = note; }
   void ProcessPendingMessages() override {}
 
  private:
@@ -37,4 +39,5 @@ class TTerminalUi : public TUserInterface {
   int progressTotal_ = 0;
   int progressDone_ = 0;
   std::string progressCaption_;
+  std::string progressNote_;
 };

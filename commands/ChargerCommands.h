@@ -11,6 +11,10 @@ inline constexpr char kReadCaption[] = "Reading parameters and data from the cha
 inline constexpr char kReadError[] = "Read error";
 inline constexpr char kWriteError[] = "Write error";
 // What a person can do about a transfer that failed on the line.
+// What a person must know of a write that failed part of the way.
+inline constexpr char kIncompleteSet[] =
+    "\n\nThe charger now holds an incomplete parameter set: write the parameters again "
+    "before the charger is used.";
 inline constexpr char kCheckTheLine[] =
     "\n\nCheck the cable and the communication box, then try again.";
 
@@ -56,6 +60,8 @@ class TChargerCommands {
   // `readBack` takes back into the image what the charger holds.
   bool ClearCounters(int start, int count, const char* caption, bool readBack);
   void ShowWriteRefusal(const char* text);
+  // `done`, and the blocks the link repeated, if any.
+  std::string WithRepeats(const std::string& done) const;
   // The checks before anything goes to the charger: a set the limit check
   // changed is written only when the person agrees, and every phase in use
   // needs a switch condition. The editor's texts are committed on the way.

@@ -30,7 +30,7 @@ bool TChargerCommands::StatusClearClick() {
                                      PageOffset::statusBlockLast - PageOffset::statusBlockFirst + 1,
                                      "Clear errors and status", true);
   host_.RebuildStatusReport();
-  if (cleared) host_.CommandSucceeded("Status and error counters cleared");
+  if (cleared) host_.CommandSucceeded(WithRepeats("Status and error counters cleared"));
   return cleared;
 }
 
@@ -41,7 +41,7 @@ bool TChargerCommands::AhCountersClearClick() {
                                      PageOffset::ahBlockLast - PageOffset::ahBlockFirst + 1,
                                      "Clear Ah counters", true);
   host_.RebuildAhReport();
-  if (cleared) host_.CommandSucceeded("Ah counters cleared");
+  if (cleared) host_.CommandSucceeded(WithRepeats("Ah counters cleared"));
   return cleared;
 }
 
@@ -56,7 +56,7 @@ bool TChargerCommands::EraseALL1Click() {
   // The report pages show the counters the image now holds.
   host_.RebuildAhReport();
   host_.RebuildStatusReport();
-  if (erased) host_.CommandSucceeded("All counters erased");
+  if (erased) host_.CommandSucceeded(WithRepeats("All counters erased"));
   return erased;
 }
 

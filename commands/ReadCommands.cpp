@@ -50,6 +50,11 @@ int TChargerCommands::ReadWholePage(TParameters& target) {
   return link_.ReadPage(target.page);
 }
 
+std::string TChargerCommands::WithRepeats(const std::string& done) const {
+  const int repeats = link_.Repeats();
+  return repeats == 0 ? done : done + " (" + TProtocol::RepeatsText(repeats) + ")";
+}
+
 int TChargerCommands::PreveriKorekcijskeKonstante() {
   switch (image_.CheckCalibration()) {
     case 0: return 0;
@@ -111,6 +116,7 @@ bool TChargerCommands::Upload1Click() {
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
   monitor_.otherChargerDetected = 0;
   host_.RefreshParameters();
+  host_.CommandSucceeded(WithRepeats("Parameters read from the charger"));
   return true;
 }
 

@@ -111,7 +111,8 @@ bool TChargerCommands::Download2Click() {
           page[range.start] =
               static_cast<std::uint8_t>(ReadWholeNumber(host_.UserNumber()).value_or(0) & 0xFF);
         if (link_.WriteRange(page, range.start, range.count) != 0) {
-          ShowWriteRefusal(kWriteError);
+          ui_.HideProgress();
+          ui_.ShowMessage({kWriteParametersTitle, std::string(kWriteError) + kIncompleteSet});
           return false;
         }
       }
@@ -120,7 +121,7 @@ bool TChargerCommands::Download2Click() {
       image_.modified = 0;
       page[PageOffset::serialNumber] = static_cast<std::uint8_t>(monitor_.rememberedSerial >> 8);
       page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(monitor_.rememberedSerial);
-      host_.CommandSucceeded("Parameters written to the charger");
+      host_.CommandSucceeded(WithRepeats("Parameters written to the charger"));
       return true;
     }();
   }

@@ -9,6 +9,10 @@ namespace {
 constexpr int kPageSize = 256;
 // Between the two passes of a page read the charger gets a moment to settle.
 constexpr std::chrono::milliseconds kPagePause{5};
+// A line quiet for this long has nothing more on its way.
+constexpr unsigned kSettleMs = 20;
+// What a ranged transfer repeats at a time.
+constexpr int kBlockSize = 16;
 
 // A range must lie inside the page and start at an address byte.
 bool ValidRange(int start, int count) {
@@ -96,6 +100,28 @@ int TProtocol::SwitchToFastRate() {
 }
 
 int TProtocol::ReadRevision(std::uint8_t& major, std::uint8_t& minor) {
+  if (retries == 0) return ReadRevisionOnce(major, minor);
+  // The revision chooses the read method and goes into files: two readings
+  // must agree.
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> readings;
+  for (int n = 0; n < 2 + retries; ++n) {
+    if (n >= 2) NoteRepeat();
+    std::uint8_t first = 0, second = 0;
+    if (ReadRevisionOnce(first, second) != 0) {
+      Settle();
+      continue;
+    }
+    if (std::ranges::find(readings, std::pair{first, second}) != readings.end()) {
+      major = first;
+      minor = second;
+      return 0;
+    }
+    readings.emplace_back(first, second);
+  }
+  return -1;
+}
+
+int TProtocol::ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor) {
   if (SelectCharger(AddressByte()) != 0) return -1;
   if (SetMemoryAddress(Command::revisionAddress) != 0) return -1;
   if (!Exchange({Command::readRevision}, {Command::readRevision})) return -1;
@@ -114,28 +140,62 @@ bool TProtocol::StartPageRead() {
   return Exchange({Command::readPage}, {Command::readPage});
 }
 
-int TProtocol::ReadPage(TPageBuffer& buffer) {
-  TPageBuffer work{};
-  if (!StartPageRead()) return -1;
-  for (auto& cell : work) {
-    const int value = line_.ReadByte(kByteTimeoutMs);
-    if (value < 0) return -1;
-    cell = static_cast<std::uint8_t>(value);
-    ui_.StepProgress();
+void TProtocol::Settle() {
+  while (line_.ReadByte(kSettleMs) >= 0) {
   }
-  BetweenPagePasses();
-  if (!StartPageRead()) return -1;
-  for (const std::uint8_t first : work) {
-    const int value = line_.ReadByte(kByteTimeoutMs);
-    if (value < 0) return -1;
-    ui_.StepProgress();
-    if (value != first) return -1;
-  }
-  buffer = work;
-  return 0;
 }
 
-bool TProtocol::ReadCheckedPass(TPageBuffer& work) {
+void TProtocol::NoteRepeat() {
+  ++repeats_;
+  ui_.NoteProgress(RepeatsText(repeats_));
+}
+
+std::string TProtocol::RepeatsText(int repeats) {
+  return std::to_string(repeats) + (repeats == 1 ? " block" : " blocks") +
+         " repeated \u2014 check the cable";
+}
+
+int TProtocol::ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass) {
+  std::vector<TPageBuffer> readings;
+  const int passes = 2 + retries;
+  for (int n = 0; n < passes; ++n) {
+    if (n > 0) BetweenPagePasses();
+    if (n >= 2) NoteRepeat();
+    TPageBuffer work{};
+    const TPageBuffer* mustEqual = retries == 0 && n == 1 ? &readings.front() : nullptr;
+    if (!(this->*pass)(work, mustEqual, n < 2)) {
+      if (retries == 0) return -1;
+      // Whatever spoiled the pass may have left the charger deselected.
+      Settle();
+      SelectCharger(AddressByte());
+      continue;
+    }
+    if (std::find(readings.begin(), readings.end(), work) != readings.end()) {
+      buffer = work;
+      return 0;
+    }
+    readings.push_back(work);
+  }
+  return -1;
+}
+
+bool TProtocol::ReadPagePass(TPageBuffer& work, const TPageBuffer* mustEqual, bool withBar) {
+  if (!StartPageRead()) return false;
+  for (int i = 0; i < kPageSize; ++i) {
+    const int value = line_.ReadByte(kByteTimeoutMs);
+    if (value < 0) return false;
+    work[i] = static_cast<std::uint8_t>(value);
+    if (withBar) ui_.StepProgress();
+    if (mustEqual && work[i] != (*mustEqual)[i]) return false;
+  }
+  return true;
+}
+
+int TProtocol::ReadPage(TPageBuffer& buffer) {
+  return ReadAgreeingPages(buffer, &TProtocol::ReadPagePass);
+}
+
+bool TProtocol::ReadCheckedPass(TPageBuffer& work, const TPageBuffer*, bool withBar) {
   Drain();
   if (SetMemoryAddress(Command::checkedPageAddress) != 0) return false;
   if (!Exchange({Command::readPage}, {Command::readPage})) return false;
@@ -147,61 +207,109 @@ bool TProtocol::ReadCheckedPass(TPageBuffer& work) {
     cell = static_cast<std::uint8_t>(value);
     sum = static_cast<std::uint8_t>(sum + cell);
     xorSum ^= cell;
-    ui_.StepProgress();
+    if (withBar) ui_.StepProgress();
   }
   return line_.ReadByte(kByteTimeoutMs) == sum && line_.ReadByte(kByteTimeoutMs) == xorSum;
 }
 
 int TProtocol::ReadCheckedPage(TPageBuffer& buffer) {
   // Sum and xor miss a bit flipped both ways in two bytes and two bytes
-  // exchanged; a second pass that must agree byte for byte catches those.
-  TPageBuffer first{};
-  if (!ReadCheckedPass(first)) return -1;
-  BetweenPagePasses();
-  TPageBuffer second{};
-  if (!ReadCheckedPass(second)) return -1;
-  if (second != first) return -1;
-  buffer = first;
-  return 0;
+  // exchanged; passes that must agree byte for byte catch those.
+  return ReadAgreeingPages(buffer, &TProtocol::ReadCheckedPass);
 }
 
-int TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool withBar) {
-  if (!ValidRange(start, count)) return -1;
-  const auto address = static_cast<std::uint8_t>(start);
-  const auto step = [&] {
+bool TProtocol::StartRangePass(int start) {
+  Drain();
+  return SelectCharger(AddressByte()) == 0 &&
+         SetMemoryAddress(static_cast<std::uint8_t>(start)) == 0;
+}
+
+bool TProtocol::ReadPass(TReading& reading, int start, int count, bool withBar) {
+  for (int i = start; i < start + count; ++i) {
+    std::uint8_t value = 0;
+    if (ReadNextByte(value) != 0) return false;
+    reading[i] = value;
     if (withBar) ui_.StepProgress();
-  };
-  TPageBuffer work = buffer;
+  }
+  return true;
+}
+
+bool TProtocol::WritePass(const TPageBuffer& buffer, int start, int count, bool withBar) {
+  for (int i = start; i < start + count; ++i) {
+    if (WriteNextByte(buffer[i]) != 0) return false;
+    if (withBar) ui_.StepProgress();
+  }
+  return true;
+}
+
+int TProtocol::ReadRangeOnce(TPageBuffer& buffer, int start, int count, bool withBar) {
+  const auto address = static_cast<std::uint8_t>(start);
+  TReading first(kPageSize, -1), second(kPageSize, -1);
   Drain();
   if (SelectCharger(AddressByte()) != 0) return -1;
   if (SetMemoryAddress(address) != 0) return -1;
-  for (int i = start; i < start + count; ++i) {
-    if (ReadNextByte(work[i]) != 0) return -1;
-    step();
-  }
+  if (!ReadPass(first, start, count, withBar)) return -1;
   Breathe();
   // A monitor tick may have moved the charger's address pointer meanwhile.
   if (SetMemoryAddress(address) != 0) return -1;
   for (int i = start; i < start + count; ++i) {
     std::uint8_t value = 0;
     if (ReadNextByte(value) != 0) return -1;
-    step();
-    if (value != work[i]) return -1;
+    if (withBar) ui_.StepProgress();
+    if (value != first[i]) return -1;
+  }
+  for (int i = start; i < start + count; ++i) buffer[i] = static_cast<std::uint8_t>(first[i]);
+  return 0;
+}
+
+int TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool withBar) {
+  if (!ValidRange(start, count)) return -1;
+  if (retries == 0) return ReadRangeOnce(buffer, start, count, withBar);
+  // The two passes as without retries; then each block on which they do not
+  // agree is read again until two of its readings agree.
+  std::vector<TReading> passes(2, TReading(kPageSize, -1));
+  if (!StartRangePass(start) || !ReadPass(passes[0], start, count, withBar)) Settle();
+  Breathe();
+  const bool again =
+      SetMemoryAddress(static_cast<std::uint8_t>(start)) == 0 || (Settle(), StartRangePass(start));
+  if (!again || !ReadPass(passes[1], start, count, withBar)) Settle();
+
+  TPageBuffer work = buffer;
+  for (int from = start; from < start + count; from += kBlockSize) {
+    const int length = std::min(kBlockSize, start + count - from);
+    auto block = [&](const TReading& reading) {
+      return TReading(reading.begin() + from, reading.begin() + from + length);
+    };
+    auto complete = [](const TReading& b) {
+      return std::ranges::none_of(b, [](int v) { return v < 0; });
+    };
+    std::vector<TReading> readings;
+    for (const TReading& pass : passes)
+      if (complete(block(pass))) readings.push_back(block(pass));
+    bool agreed = readings.size() == 2 && readings[0] == readings[1];
+    for (int attempt = 0; !agreed && attempt < retries; ++attempt) {
+      NoteRepeat();
+      TReading reading(kPageSize, -1);
+      if (!StartRangePass(from) || !ReadPass(reading, from, length, false)) {
+        Settle();
+        continue;
+      }
+      agreed = std::ranges::find(readings, block(reading)) != readings.end();
+      readings.push_back(block(reading));
+    }
+    if (!agreed) return -1;
+    for (int i = 0; i < length; ++i) work[from + i] = static_cast<std::uint8_t>(readings.back()[i]);
   }
   std::copy_n(work.begin() + start, count, buffer.begin() + start);
   return 0;
 }
 
-int TProtocol::WriteRange(const TPageBuffer& buffer, int start, int count) {
-  if (!ValidRange(start, count)) return -1;
+int TProtocol::WriteRangeOnce(const TPageBuffer& buffer, int start, int count) {
   const auto address = static_cast<std::uint8_t>(start);
   Drain();
   if (SelectCharger(AddressByte()) != 0) return -1;
   if (SetMemoryAddress(address) != 0) return -1;
-  for (int i = start; i < start + count; ++i) {
-    if (WriteNextByte(buffer[i]) != 0) return -1;
-    ui_.StepProgress();
-  }
+  if (!WritePass(buffer, start, count, true)) return -1;
   Breathe();
   if (SetMemoryAddress(address) != 0) return -1;
   for (int i = start; i < start + count; ++i) {
@@ -213,7 +321,41 @@ int TProtocol::WriteRange(const TPageBuffer& buffer, int start, int count) {
   return 0;
 }
 
+int TProtocol::WriteRange(const TPageBuffer& buffer, int start, int count) {
+  if (!ValidRange(start, count)) return -1;
+  if (retries == 0) return WriteRangeOnce(buffer, start, count);
+  // The write and its read-back as without retries; then each block whose
+  // read-back is not what was written is written and read back again.
+  if (!StartRangePass(start) || !WritePass(buffer, start, count, true)) Settle();
+  Breathe();
+  TReading readBack(kPageSize, -1);
+  const bool again =
+      SetMemoryAddress(static_cast<std::uint8_t>(start)) == 0 || (Settle(), StartRangePass(start));
+  if (!again || !ReadPass(readBack, start, count, true)) Settle();
+
+  for (int from = start; from < start + count; from += kBlockSize) {
+    const int length = std::min(kBlockSize, start + count - from);
+    auto written = [&](const TReading& reading) {
+      for (int i = from; i < from + length; ++i)
+        if (reading[i] != buffer[i]) return false;
+      return true;
+    };
+    bool verified = written(readBack);
+    for (int attempt = 0; !verified && attempt < retries; ++attempt) {
+      NoteRepeat();
+      TReading reading(kPageSize, -1);
+      verified = StartRangePass(from) && WritePass(buffer, from, length, false) &&
+                 SetMemoryAddress(static_cast<std::uint8_t>(from)) == 0 &&
+                 ReadPass(reading, from, length, false) && written(reading);
+      if (!verified) Settle();
+    }
+    if (!verified) return -1;
+  }
+  return 0;
+}
+
 void TProtocol::PrepareTransfer() {
+  repeats_ = 0;
   if (fastRate != 0 || busy != 0 || selected == 0 || transferCooldownMs != 0) return;
   if (SwitchToFastRate() == 1) {
     fastRate = 1;

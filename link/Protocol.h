@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "base/ByteLine.h"
 #include "base/UserInterface.h"
@@ -32,11 +34,23 @@ inline constexpr int kTransferCooldownMs = 2000;
 // The charger's memory page, as the transfers move it.
 using TPageBuffer = TPage;
 
+// What a transfer repeats on a noisy line unless told otherwise: extra passes of
+// a page read, extra attempts of each block of a ranged read or write.
+inline constexpr int kDefaultTransferRetries = 8;
+inline constexpr int kMaxTransferRetries = 50;
+
 // The link to one charger: the echo-verified command set and the verified block
 // transfers of its 256-byte memory page. Every operation returns 0 (or a data
-// byte) on success and -1 on any time-out or echo mismatch; nothing is retried
-// and nothing is shown here. A failed transfer leaves the caller's buffer as it
-// was.
+// byte) on success and -1 on any time-out or echo mismatch; nothing is shown
+// here. A failed transfer leaves the caller's buffer as it was.
+//
+// With `retries` above 0 the transfers repeat what a noisy line spoiled: a page
+// read takes further passes until two agree byte for byte (and pass their
+// checks), a ranged read re-reads each block whose two passes disagree or
+// failed until two readings agree, a write rewrites and verifies each such
+// block again. A success is never anything but two agreeing passes, or a
+// read-back equal to what was written. A clean line sees exactly the bytes it
+// sees without retries; with `retries` 0 every transfer is one try.
 class TProtocol {
  public:
   // `ui` carries the progress bar of the transfers and their one chance for the
@@ -50,6 +64,12 @@ class TProtocol {
   int baudRate = kSlowRate;
   int fastRate = 0;            // the charger and the port run at 4800 baud
   int transferCooldownMs = 0;  // counted down by the connection monitor
+  int retries = 0;             // extra passes or attempts per block (see above)
+
+  // Blocks repeated since the last PrepareTransfer, which starts each command.
+  int Repeats() const { return repeats_; }
+  // "2 blocks repeated — check the cable"
+  static std::string RepeatsText(int repeats);
 
   // Primitives.
   int Wake();
@@ -60,6 +80,7 @@ class TProtocol {
   int ReadSoftwareVersion(std::uint8_t& code);
   // 1 the charger agreed, 0 it answered something else, -1 no answer.
   int SwitchToFastRate();
+  // With retries, until two readings agree.
   int ReadRevision(std::uint8_t& major, std::uint8_t& minor);
 
   // Block transfers. Each reads or writes in two passes and steps the progress
@@ -74,7 +95,32 @@ class TProtocol {
   TByteLine& Line() { return line_; }
 
  private:
+  // One reading of a range, a byte or -1 (not read) per position.
+  using TReading = std::vector<int>;
+
   void Drain();
+  // Waits until nothing more arrives, then drains: what is still on its way
+  // from a spoiled exchange would spoil the next one.
+  void Settle();
+  void NoteRepeat();
+  // Drain, select and set the address pointer: a pass starting afresh.
+  bool StartRangePass(int start);
+  // Reads `count` bytes from the address pointer into `reading` from `start`;
+  // false at the first failure, leaving the rest -1.
+  bool ReadPass(TReading& reading, int start, int count, bool withBar);
+  // Writes `count` bytes of `buffer` from `start` at the address pointer.
+  bool WritePass(const TPageBuffer& buffer, int start, int count, bool withBar);
+  int ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor);
+  // The original transfers: one try, -1 at the first failure.
+  int ReadRangeOnce(TPageBuffer& buffer, int start, int count, bool withBar);
+  int WriteRangeOnce(const TPageBuffer& buffer, int start, int count);
+  // Page passes (each false when incomplete or unchecked) until two agree.
+  // Without retries the second pass may stop at the first byte that differs
+  // from the first (`mustEqual`).
+  using TPagePass = bool (TProtocol::*)(TPageBuffer& work, const TPageBuffer* mustEqual,
+                                        bool withBar);
+  int ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass);
+  bool ReadPagePass(TPageBuffer& work, const TPageBuffer* mustEqual, bool withBar);
   // Sends the bytes, then expects each of `echo` within the byte time-out.
   bool Exchange(std::initializer_list<std::uint8_t> sent, std::initializer_list<std::uint8_t> echo);
   // Lets the window process what is pending, once, with busy set.
@@ -88,9 +134,10 @@ class TProtocol {
   bool StartPageRead();
   // Drain, 'F' 0xE7 and '~': the page into `work`, one bar step a byte, then
   // its sum and xor, which must match.
-  bool ReadCheckedPass(TPageBuffer& work);
+  bool ReadCheckedPass(TPageBuffer& work, const TPageBuffer* mustEqual, bool withBar);
   std::uint8_t AddressByte() const;
 
   TByteLine& line_;
   TUserInterface& ui_;
+  int repeats_ = 0;
 };

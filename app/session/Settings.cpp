@@ -1,6 +1,7 @@
 #include "app/session/Settings.h"
 
 #include <QSettings>
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +25,9 @@ std::string ReadText(QSettings& store, const char* name) {
 TSettings TSettings::Load() {
   TSettings s;
   QSettings store(QSettings::NativeFormat, QSettings::UserScope, kOrganisation);
+  // Kept apart from the values that are read in order.
+  if (ReadInt(store, "TRANSFER_RETRIES", s.transferRetries))
+    s.transferRetries = std::clamp(s.transferRetries, 0, kMaxTransferRetries);
   if (!ReadInt(store, "WINDOW_LEFT", s.windowLeft) || !ReadInt(store, "WINDOW_TOP", s.windowTop) ||
       !ReadInt(store, "WINDOW_WIDTH", s.windowWidth) ||
       !ReadInt(store, "WINDOW_HEIGHT", s.windowHeight))
@@ -49,4 +53,5 @@ void TSettings::Save(bool writeFileName) const {
   store.setValue("FONT_NAME", QString::fromStdString(fontName));
   store.setValue("FONT_SIZE", fontSize);
   store.setValue("AUTOLOAD", autoLoad);
+  store.setValue("TRANSFER_RETRIES", transferRetries);
 }

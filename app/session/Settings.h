@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "link/Protocol.h"
+
 // The per-user settings that survive between runs, kept under the
 // organisation "TAV" (on Windows the registry key SOFTWARE\TAV).
 struct TSettings {
@@ -15,6 +17,8 @@ struct TSettings {
   std::string fontName = "Courier";
   int fontSize = 12;
   int autoLoad = 0;
+  // How often a transfer repeats what a noisy line spoiled (0: one try).
+  int transferRetries = kDefaultTransferRetries;
 
   // Reads the values in order; the first integer that is missing or unreadable
   // ends the reading and every value from there on keeps its default. A missing

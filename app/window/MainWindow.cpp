@@ -167,6 +167,7 @@ void TKmain::ApplySettings(const TSettings& s) {
   re2_->setFont(re1_->font());
   session_->image.autoRead = s.autoLoad;
   actions_["AutoloadPar"]->setChecked(s.autoLoad == 1);
+  session_->link.retries = s.transferRetries;
 }
 
 TSettings TKmain::CurrentSettings() const {
@@ -182,6 +183,7 @@ TSettings TKmain::CurrentSettings() const {
   s.fontName = re1_->font().family().toStdString();
   s.fontSize = re1_->font().pointSize();
   s.autoLoad = session_->image.autoRead;
+  s.transferRetries = session_->link.retries;
   return s;
 }
 
@@ -466,6 +468,15 @@ void TKmain::About1Click() {
 void TKmain::AutoloadParClick() {
   session_->image.autoRead = session_->image.autoRead == 1 ? 0 : 1;
   actions_["AutoloadPar"]->setChecked(session_->image.autoRead == 1);
+}
+
+void TKmain::ChooseTransferRetries() {
+  bool ok = false;
+  const int retries = QInputDialog::getInt(
+      this, "Transfer retries",
+      "How often a transfer repeats what a noisy line spoiled\n(0: one try, nothing repeated):",
+      session_->link.retries, 0, kMaxTransferRetries, 1, &ok);
+  if (ok) session_->link.retries = retries;
 }
 
 void TKmain::ReportError() {

@@ -108,6 +108,7 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   QString PrintSourceLine() const;
   void About1Click();
   void AutoloadParClick();
+  void ChooseTransferRetries();
   void ChangePort(const std::string& name);
   void OtherPortClick();
   void Logfile1Click();

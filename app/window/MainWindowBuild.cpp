@@ -73,6 +73,7 @@ void TKmain::BuildActions() {
   QAction* autoload = Action("AutoloadPar", "Automatically read from charger");
   autoload->setCheckable(true);
   on(autoload, [this] { AutoloadParClick(); });
+  on(Action("TransferRetries", "Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
   // Help
   on(Action("Help2", "Help", QKeySequence("F1")), [this] { Help2Click(); });
   on(Action("About1", "About", QKeySequence("F2")), [this] { About1Click(); });
@@ -136,6 +137,7 @@ void TKmain::BuildMenus() {
   separator(options_, "N6");
   options_->addAction(actions_["Font1"]);
   options_->addAction(actions_["AutoloadPar"]);
+  options_->addAction(actions_["TransferRetries"]);
   separator(options_, "N4");
 
   QMenu* help = menu("Help1", "Help");

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
@@ -28,7 +29,8 @@ constexpr QEventLoop::ProcessEventsFlags kPaintOnly = QEventLoop::ExcludeUserInp
 TPbarF::TPbarF(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
-      bar_(new QProgressBar(this)) {
+      bar_(new QProgressBar(this)),
+      note_(new QLabel(this)) {
   setObjectName("PbarF");
   setFixedSize(kClientWidth, kClientHeight);
   setModal(false);
@@ -41,11 +43,16 @@ TPbarF::TPbarF(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 0, 16, 0);
   layout->addWidget(bar_);
+  note_->setObjectName("ProgressNote");
+  note_->hide();
+  layout->addWidget(note_);
 }
 
 void TPbarF::ShowProgress(int count, const QString& caption) {
   bar_->setMaximum(2 * count);
   bar_->setValue(0);
+  note_->clear();
+  note_->hide();
   setWindowTitle(caption);
   show();
   raise();
@@ -58,6 +65,12 @@ void TPbarF::Step() {
 
 void TPbarF::Hide() {
   hide();
+}
+
+void TPbarF::Note(const QString& note) {
+  note_->setText(note);
+  note_->show();
+  note_->repaint();
 }
 
 void TPbarF::showEvent(QShowEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QProgressBar;
 
 // The small window that shows how far a transfer has come. It is created once,
@@ -18,6 +19,8 @@ class TPbarF : public QDialog {
   // One step further; only the bar repaints, and only when it visibly changes.
   void Step();
   void Hide();
+  // A line under the bar, such as blocks repeated on a noisy line.
+  void Note(const QString& note);
 
   // Escape and the window manager's close do nothing: the transfer hides the
   // window when it ends.
@@ -33,4 +36,5 @@ class TPbarF : public QDialog {
   void PaintNow();
 
   QProgressBar* bar_;
+  QLabel* note_;
 };

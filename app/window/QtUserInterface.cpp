@@ -128,6 +128,10 @@ void TQtUserInterface::HideProgress() {
   if (progress_) progress_->Hide();
 }
 
+void TQtUserInterface::NoteProgress(const std::string& note) {
+  if (progress_) progress_->Note(Text(note));
+}
+
 void TQtUserInterface::ProcessPendingMessages() {
   QCoreApplication::processEvents();
 }

@@ -38,6 +38,7 @@ class TQtUserInterface : public TUserInterface {
   void ShowProgress(int count, const std::string& caption) override;
   void StepProgress() override;
   void HideProgress() override;
+  void NoteProgress(const std::string& note) override;
 
   void ProcessPendingMessages() override;
 

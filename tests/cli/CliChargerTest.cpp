@@ -212,6 +212,30 @@ TEST_F(CliCharger, RightsAreCheckedBeforeTheLineIsTouched) {
   EXPECT_EQ(StopCharger(), Sample().page);
 }
 
+TEST_F(CliCharger, RetriesGetThroughANoisyLineAndSaySo) {
+  const TPage sample = Sample().page;
+  int throughWithRetries = 0, throughOnce = 0, said = 0;
+  for (int seed = 1; seed <= 4; ++seed) {
+    for (const bool once : {false, true}) {
+      StartCharger({"--version-code", "5", "--drop", "0.002", "--flip", "0.002", "--seed",
+                    std::to_string(seed)});
+      std::filesystem::remove(dir.File("read.T61"));
+      const auto read = Cli(std::string(once ? "--retries 0 " : "") + "read -o read");
+      if (read.status == 0) {
+        TParameters got;
+        ASSERT_EQ(LoadFile(got, dir.File("read.T61")), 0);
+        EXPECT_EQ(got.page, sample);
+        ++(once ? throughOnce : throughWithRetries);
+      }
+      if (read.err.find("repeated \u2014 check the cable") != std::string::npos) ++said;
+      EXPECT_EQ(StopCharger(), sample);
+    }
+  }
+  EXPECT_GT(throughWithRetries, throughOnce);
+  EXPECT_GT(said, 0);
+  EXPECT_EQ(Cli("--retries 99 info").status, 2);
+}
+
 TEST_F(CliCharger, ANoisyLineNeverGivesWrongBytes) {
   const TPage sample = Sample().page;
   const auto edited = Cli("set '" + ShippedSet("Sample.T61") + "' p2.maxCurrent=5 -o set");

@@ -13,13 +13,14 @@ struct TCliRun {
   std::string err;
 };
 
-// Runs the built batlink-cli as a user would, in `dir`, with no terminal.
+// Runs the built batlink-cli as a user would, in `dir`, with no terminal and
+// with settings of its own (none until a test writes them).
 inline TCliRun RunCli(const TTempDir& dir, const std::string& arguments,
                       const std::string& environment = "") {
   const std::string out = dir.File(".stdout"), err = dir.File(".stderr");
-  const std::string command = "cd '" + dir.Path().string() + "' && " + environment + " '" +
-                              BATLINK_CLI + "' " + arguments + " >'" + out + "' 2>'" + err +
-                              "' </dev/null";
+  const std::string command = "cd '" + dir.Path().string() + "' && XDG_CONFIG_HOME='" +
+                              dir.File(".config") + "' " + environment + " '" + BATLINK_CLI + "' " +
+                              arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
   const int raw = std::system(command.c_str());
   TCliRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -84,8 +84,10 @@ TEST(WriteCommand, UnsoundCalibrationInTheChargerStopsTheWrite) {
 TEST(WriteCommand, ALostLineSaysWhichStepFailed) {
   const struct {
     std::size_t cutAfter;
-    const char* text;
-  } cases[] = {{2, "Read error"}, {60, "Write error"}, {400, "Write error"}};
+    std::string text;
+  } cases[] = {{2, "Read error"},
+               {60, std::string("Write error") + kIncompleteSet},
+               {400, std::string("Write error") + kIncompleteSet}};
   for (const auto& c : cases) {
     TChargerFixture f(6);
     f.image = SetToWrite();

@@ -51,6 +51,7 @@ class TScriptedUi : public TUserInterface {
   }
   void StepProgress() override { progress.push_back("step"); }
   void HideProgress() override { progress.push_back("hide"); }
+  void NoteProgress(const std::string& note) override { progress.push_back("note " + note); }
   void ProcessPendingMessages() override { ++processed; }
 
  private:
