@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +109,23 @@ TEST_F(ProgressWindowTest, TheUserInterfaceShowsStepsAndHidesItsOwnWindow) {
 
   ui.HideProgress();
   EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgressWindowTest, SaysWhenBlocksWereRepeatedUntilTheNextTransfer) {
+  progress.ShowProgress(128, "Reading parameters and data from the charger");
+  auto* note = progress.findChild<QLabel*>("ProgressNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->isVisible());
+  progress.Note("2 blocks repeated \u2014 check the cable");
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), "2 blocks repeated \u2014 check the cable");
+  EXPECT_LE(note->geometry().bottom(), progress.height());  // inside the small window
+  progress.ShowProgress(3, "Clear");
+  EXPECT_FALSE(note->isVisible());
 }
 
 }  // namespace

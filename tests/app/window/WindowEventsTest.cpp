@@ -160,6 +160,24 @@ TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
   EXPECT_TRUE(Find<QLabel>(*window, "LastSuccess")->text().startsWith("All counters erased at "));
 }
 
+TEST_F(WindowEvents, TheTransferRetriesAreASettingOfTheOptionsMenu) {
+  {
+    auto window = Window();
+    EXPECT_EQ(window->Session().link.retries, kDefaultTransferRetries);
+    QTimer::singleShot(100, [] {
+      if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+        dialog->setIntValue(0);
+        dialog->accept();
+      }
+    });
+    Find<QAction>(*window, "TransferRetries")->trigger();
+    EXPECT_EQ(window->Session().link.retries, 0);
+    window->close();
+  }
+  EXPECT_EQ(Settings().value("TRANSFER_RETRIES").toInt(), 0);
+  EXPECT_EQ(Window()->Session().link.retries, 0);
+}
+
 TEST_F(WindowEvents, AConfigurationThatCannotBeInstalledSaysSo) {
   ui.yesNo = {true};
   auto window = Window("", dir.File("missing.tavcfg"));
