@@ -32,13 +32,13 @@ bool TChargerSession::Connect(const std::string& portName) {
       context_.ui.ShowMessage(*view.refusal);
       return false;
     }
-    if (port.isOpen != 1 || monitor.panels[1] == "Not responding" ||
-        monitor.panels[1] == "Disconnected")
+    if (port.isOpen != 1 || monitor.state == TConnectionState::notResponding ||
+        monitor.state == TConnectionState::disconnected)
       break;
     // A charger whose firmware is refused answers "Connected" until the monitor
     // has heard its version often enough to refuse it: ticks go on until then.
     // The identity is read without touching the set about to be written.
-    if (link.selected == 1 && monitor.panels[1] == "Connected" &&
+    if (link.selected == 1 && monitor.state == TConnectionState::connected &&
         FirmwareSupported(image_.versionHundredths) &&
         (state.identityRead == 1 || commands.ReadChargerIdentity() >= 0))
       return true;

@@ -48,7 +48,7 @@ int RunInfo(TCliContext& context) {
   if (!context.args.empty()) return UsageError("info takes no arguments");
   return WithCharger(context, {}, nullptr, [](TTerminalSet& set, TChargerSession& session) {
     TParameters& image = set.image;
-    if (image.versionHundredths >= 205 && image.versionHundredths <= 209 &&
+    if (FirmwareHasRevision(image.versionHundredths) &&
         session.link.ReadRevision(image.revisionMajor, image.revisionMinor) != 0)
       image.revisionMajor = 0xFF;
     const int type = session.state.lastReadType;

@@ -3,13 +3,9 @@
 #include "commands/ChargerCommands.h"
 #include "editor/fields/LimitCheck.h"
 #include "files/ParameterFile.h"
+#include "model/Firmware.h"
 
 namespace {
-
-// The firmware versions that carry a revision and a faster way to read.
-bool HasRevision(int hundredths) {
-  return hundredths >= 205 && hundredths <= 209;
-}
 
 std::string Formatted(const char* format, double value) {
   char text[64];
@@ -35,7 +31,7 @@ int TChargerCommands::Upload_celotni_EEPROM() {
 int TChargerCommands::ReadWholePage(TParameters& target) {
   link_.PrepareTransfer();
   const int hundredths = target.versionHundredths;
-  if (!HasRevision(hundredths)) {
+  if (!FirmwareHasRevision(hundredths)) {
     ui_.ShowProgress(256, kReadCaption);
     target.revisionMajor = 0xFF;
     return link_.ReadRange(target.page, 0, 256, true);
@@ -46,7 +42,8 @@ int TChargerCommands::ReadWholePage(TParameters& target) {
   }
   // Both page reads take two passes of 256 bytes.
   ui_.ShowProgress(256, kReadCaption);
-  if (target.revisionMajor > 5 || hundredths > 205) return link_.ReadCheckedPage(target.page);
+  if (PageReadMethod(hundredths, target.revisionMajor) == TPageReadMethod::checkedPage)
+    return link_.ReadCheckedPage(target.page);
   return link_.ReadPage(target.page);
 }
 

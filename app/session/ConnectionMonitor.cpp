@@ -27,17 +27,29 @@ TMessage FirmwareMessage(int hundredths) {
 
 TConnectionMonitor::TConnectionMonitor(TSerialPort& port, TProtocol& link,
                                        TChargerCommands& commands, TParameters& image,
-                                       TMonitorState& state, TMonitorView& view, int rights)
+                                       TMonitorState& shared, TMonitorView& view, int rights)
     : port_(port),
       link_(link),
       commands_(commands),
       image_(image),
-      state_(state),
+      state_(shared),
       view_(view),
       rights_(rights) {}
 
-void TConnectionMonitor::SetPanels(const std::string& connection, const std::string& charger) {
-  panels[1] = connection;
+const char* ConnectionText(TConnectionState state) {
+  switch (state) {
+    case TConnectionState::portClosed: return "- ";
+    case TConnectionState::connecting: return "Connecting";
+    case TConnectionState::notResponding: return "Not responding";
+    case TConnectionState::disconnected: return "Disconnected";
+    case TConnectionState::connected: return "Connected";
+  }
+  return "";
+}
+
+void TConnectionMonitor::SetState(TConnectionState next, const std::string& charger) {
+  state = next;
+  panels[1] = ConnectionText(next);
   panels[2] = charger;
   view_.PanelsChanged();
 }
@@ -70,10 +82,10 @@ void TConnectionMonitor::Tick() {
         intervalMs = kIdleIntervalMs;
         if (connectionAttempts < kSelectAttempts) {
           ++connectionAttempts;
-          SetPanels("Connecting", "");
+          SetState(TConnectionState::connecting, "");
         } else {
-          SetPanels("Not responding",
-                    "Please check if charger is connected to the communication box");
+          SetState(TConnectionState::notResponding,
+                   "Please check if charger is connected to the communication box");
         }
       }
     } else {
@@ -82,10 +94,10 @@ void TConnectionMonitor::Tick() {
       intervalMs = kIdleIntervalMs;
       if (connectionAttempts < kLineAttempts) {
         ++connectionAttempts;
-        SetPanels("Connecting", "");
+        SetState(TConnectionState::connecting, "");
       } else {
-        SetPanels("Disconnected",
-                  "Please check if the cable is connected to the communication box");
+        SetState(TConnectionState::disconnected,
+                 "Please check if the cable is connected to the communication box");
         port_.DetectBox();
       }
     }
@@ -123,7 +135,8 @@ void TConnectionMonitor::ChargerPresent() {
     if (image_.autoRead == 1 && state_.identityRead == 0) commands_.Get_Version_and_SerNo();
   }
   connectionAttempts = 0;
-  panels[1] = "Connected";
+  state = TConnectionState::connected;
+  panels[1] = ConnectionText(state);
   view_.PanelsChanged();
 
   const bool wanted = image_.valid == 0 || state_.otherChargerDetected == 1;
@@ -153,7 +166,8 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
     port_.SetBaudRate(kSlowRate);
   }
   if (port_.isOpen != 1) {
-    panels[0] = panels[1] = "- ";
+    state = TConnectionState::portClosed;
+    panels[0] = panels[1] = ConnectionText(state);
     panels[2] = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
     boxFound = 0;
   } else if (rate == kAdapterWithoutBoxRate) {

@@ -7,6 +7,7 @@
 #include "base/Message.h"
 #include "base/SerialPort.h"
 #include "commands/ChargerCommands.h"
+#include "model/Firmware.h"
 
 // What the window shows of the monitor.
 class TMonitorView {
@@ -26,17 +27,13 @@ class TMonitorView {
   virtual void FirmwareRefused(const TMessage& message) = 0;
 };
 
-// The firmware versions, in hundredths, that the program supports.
-inline constexpr int kOldestFirmware = 200;
-inline constexpr int kNewestFirmware = 206;
-
-// Whether the program speaks with a charger of this firmware version (hundredths).
-constexpr bool FirmwareSupported(int hundredths) {
-  return hundredths >= kOldestFirmware && hundredths <= kNewestFirmware;
-}
-
 inline constexpr int kIdleIntervalMs = 100;
 inline constexpr int kSelectedIntervalMs = 500;
+
+// Where the monitor stands with the line and the charger; the status bar's
+// connection panel shows it as ConnectionText.
+enum class TConnectionState { portClosed, connecting, notResponding, disconnected, connected };
+const char* ConnectionText(TConnectionState state);
 
 // The connection monitor: one tick of it per timer interval keeps the program in
 // touch with whatever is on the serial line.
@@ -49,6 +46,7 @@ class TConnectionMonitor {
   bool enabled = true;
   int intervalMs = kIdleIntervalMs;
 
+  TConnectionState state = TConnectionState::portClosed;
   // Status bar panels: the port, the connection state, the charger or a hint.
   std::array<std::string, 3> panels = {"-", "-", "-"};
   int connectionAttempts = 0;
@@ -62,7 +60,7 @@ class TConnectionMonitor {
 
  private:
   void ChargerPresent();
-  void SetPanels(const std::string& connection, const std::string& charger);
+  void SetState(TConnectionState next, const std::string& charger);
 
   TSerialPort& port_;
   TProtocol& link_;

@@ -321,7 +321,7 @@ std::string TKmain::UserNumber() const {
 
 void TKmain::CommandSucceeded(const std::string& what) {
   lastSuccess_->setText(QString::fromStdString(what) + " at " +
-                        QLocale().toString(QTime::currentTime(), QLocale::LongFormat));
+                        QTime::currentTime().toString("HH:mm:ss"));
 }
 
 void TKmain::PanelsChanged() {
