@@ -160,6 +160,23 @@ TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
   EXPECT_TRUE(Find<QLabel>(*window, "LastSuccess")->text().startsWith("All counters erased at "));
 }
 
+TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {
+  auto window = Window(StartCharger({"--address", "1", "--version-code", "5", "--drop", "0.002",
+                                     "--flip", "0.002", "--seed", "3"}));
+  TSession& s = window->Session();
+  ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
+  for (int attempt = 0; attempt < 3 && s.image.valid != 1; ++attempt) {
+    ASSERT_TRUE(WaitFor([&] { return Enabled(*window, "Upload1"); }));
+    Find<QAction>(*window, "Upload1")->trigger();
+  }
+  ASSERT_EQ(s.image.valid, 1) << (ui.messages.empty() ? "" : ui.messages.back().text);
+  TParameters sample;
+  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  EXPECT_EQ(s.image.page, sample.page);
+  EXPECT_TRUE(
+      Find<QLabel>(*window, "LastSuccess")->text().startsWith("Parameters read from the charger"));
+}
+
 TEST_F(WindowEvents, TheTransferRetriesAreASettingOfTheOptionsMenu) {
   {
     auto window = Window();
