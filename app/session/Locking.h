@@ -20,8 +20,8 @@ struct TLockingInputs {
 };
 
 // The state of every governed control, named as the controls. Controls not
-// listed here (Open menu item, Print, Exit, Help, About, the ports) are always
-// enabled.
+// listed here (Open menu item, Exit, Help, About, the ports) are always
+// enabled; Print follows what the window's active page shows.
 struct TLockingState {
   bool ToolButton1 = false;  // Open
   bool ToolButton2 = false;  // Save

@@ -297,6 +297,18 @@ void TKmain::RefreshLocking() {
   pages_->setTabVisible(pages_->indexOf(repAh_), s.RepAhShown);
   pages_->setTabVisible(pages_->indexOf(repSt_), s.RepStShown);
   actions_["AutoloadPar"]->setChecked(s.AutoloadParChecked);
+  RefreshPrintCommands();
+}
+
+void TKmain::RefreshPrintCommands() {
+  bool printable = false;
+  if (session_->image.valid == 1) {
+    const auto* report = qobject_cast<const QPlainTextEdit*>(ActiveReportBox());
+    printable =
+        CurrentPage() == ActivePage::parameters || (report && !report->document()->isEmpty());
+  }
+  SetEnabled("Printt", printable);
+  SetEnabled("Print1", printable);
 }
 
 void TKmain::RefreshActivePage() {

@@ -105,6 +105,8 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   void Exit1Click();
   void Help2Click();
   void PrinttClick();
+  // Print is enabled while the active page has something to print.
+  void RefreshPrintCommands();
   QString PrintSourceLine() const;
   void About1Click();
   void AutoloadParClick();

@@ -186,6 +186,7 @@ QWidget* TKmain::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setContextMenuPolicy(Qt::ActionsContextMenu);
   box->addActions({actions_["Copy2"], actions_["CopyAll1"]});
+  connect(box, &QPlainTextEdit::textChanged, this, [this] { RefreshPrintCommands(); });
   layout->addWidget(box);
 
   TSession& s = *session_;

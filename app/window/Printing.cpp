@@ -11,7 +11,7 @@
 QString ReportPrintText(const QString& fileName, const QString& reportText, const QDateTime& when) {
   const QLocale locale;
   const QString header = "\t " + fileName + "\t\t" +
-                         locale.toString(when.date(), QLocale::ShortFormat) + "\t" +
+                         locale.toString(when.date(), QLocale::ShortFormat) + " " +
                          locale.toString(when.time(), QLocale::LongFormat);
   QStringList lines = {" ", "", header, "", ""};
   for (const QString& line : reportText.split('\n')) lines << "\t " + line;

@@ -8,8 +8,8 @@ class QPrinter;
 class QWidget;
 
 // What a report printout holds: a blank line, an empty one, the header with the
-// file name, date and time, two empty lines, then every report line behind a
-// tab and a blank.
+// file name and "date time", two empty lines, then every report line behind a
+// tab and a blank. A tab between date and time could print as no gap at all.
 QString ReportPrintText(const QString& fileName, const QString& reportText, const QDateTime& when);
 
 // Prints a report page as one job titled "tav" in the report font.

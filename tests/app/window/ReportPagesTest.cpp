@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSettings>
@@ -12,6 +14,7 @@
 #include <QtTest/QTest>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "app/window/MainWindow.h"
 #include "files/ParameterFile.h"
@@ -20,6 +23,12 @@
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -135,6 +144,10 @@ TEST_F(ReportPagesTest, PrintsAReportAsTextUnderItsHeader) {
   const auto title = text.find("CHARGER TIME AND ERROR COUNTERS");
   ASSERT_NE(title, std::string::npos);
   EXPECT_LT(header, title);
+  // Date and time of the header, apart: "13 Dec 2026 03:20:29".
+  const std::string headerLine = text.substr(header, text.find('\n', header) - header);
+  EXPECT_TRUE(std::regex_search(headerLine, std::regex("[0-9] +[0-9]{2}:[0-9]{2}:[0-9]{2}")))
+      << headerLine;
   EXPECT_NE(text.find("Charger serial number: 4660"), std::string::npos);
   EXPECT_NE(text.find("\"Charging time-out\""), std::string::npos);
 }
@@ -157,6 +170,35 @@ TEST_F(ReportPagesTest, NothingIsPrintedWithoutAValidSet) {
   window->choosePrinter = [&asked](QPrinter&) { return asked = true; };
   Find<QAction>("Printt")->trigger();
   EXPECT_FALSE(asked);
+}
+
+// Print, in the menu and on the tool bar, follows what the active page has to print.
+TEST_F(ReportPagesTest, PrintIsEnabledOnlyWithSomethingToPrint) {
+  window = std::make_unique<TKmain>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
+  auto printable = [this] {
+    const bool menu = Find<QAction>("Printt")->isEnabled();
+    EXPECT_EQ(Find<QAction>("Print1")->isEnabled(), menu);
+    return menu;
+  };
+  EXPECT_FALSE(printable());  // no set
+  TSession& s = window->Session();
+  ASSERT_TRUE(s.files.LoadParameters(std::string(BATLINK_BIN_DIR) + "/Sample.T61"));
+  EXPECT_TRUE(printable());
+  ShowPage("RepSt");
+  EXPECT_TRUE(printable());
+  Find<QPlainTextEdit>("RE2")->clear();  // no report shown
+  EXPECT_FALSE(printable());
+  ShowPage("RepAh");
+  EXPECT_TRUE(printable());
+  ShowPage("Charger");
+  EXPECT_TRUE(printable());
+
+  WriteBytes(dir.File("broken.T61"), {1, 2, 3});
+  EXPECT_FALSE(s.files.LoadParameters(dir.File("broken.T61")));
+  EXPECT_FALSE(printable());
+  fs::copy_file(std::string(BATLINK_BIN_DIR) + "/New.T61", dir.File("New.T61"));
+  s.files.New();
+  EXPECT_TRUE(printable());
 }
 
 // The counters cleared from the window in a virtual charger.
