@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,7 +100,8 @@ void TKmain::BuildActions() {
   // The context menu of the page area.
   on(Action("Copy2", "Copy"), [this] {
     if (auto* box = qobject_cast<QPlainTextEdit*>(ActiveReportBox()))
-      QApplication::clipboard()->setText(box->textCursor().selectedText());
+      // selectedText() ends its lines with U+2029; the fragment's plain text with "\n".
+      QApplication::clipboard()->setText(box->textCursor().selection().toPlainText());
   });
   on(Action("CopyAll1", "Copy All"), copyAll);
 }

@@ -133,6 +133,21 @@ TEST_F(ReportPagesTest, CopyAndCopyAll) {
   EXPECT_EQ(QApplication::clipboard()->text(), Report("RE2"));
 }
 
+TEST_F(ReportPagesTest, CopyPutsPlainLinesOnTheClipboard) {
+  Open();
+  ShowPage("RepSt");
+  auto* box = Find<QPlainTextEdit>("RE2");
+  QTextCursor selection(box->document());
+  selection.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 3);
+  box->setTextCursor(selection);
+  Find<QAction>("Copy2")->trigger();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_EQ(copied, Report("RE2").left(selection.selectionEnd()));
+  EXPECT_EQ(copied.count('\n'), 3);
+  EXPECT_FALSE(copied.contains(QChar::ParagraphSeparator));
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+}
+
 TEST_F(ReportPagesTest, PrintsAReportAsTextUnderItsHeader) {
   if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
   Open();
