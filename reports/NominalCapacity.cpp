@@ -19,9 +19,8 @@ std::size_t SkipDigits(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-}  // namespace
-
-double NominalCapacity(std::string_view text) {
+// The decimal number at the start of the text, if there is one.
+std::optional<double> LeadingNumber(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size() && IsSpace(text[pos])) ++pos;
   const std::size_t signPos = pos;
@@ -38,7 +37,7 @@ double NominalCapacity(std::string_view text) {
     digits += fractionEnd - (end + 1);
     end = fractionEnd;
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return std::nullopt;
   if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
     std::size_t exponent = end + 1;
     if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
@@ -49,6 +48,18 @@ double NominalCapacity(std::string_view text) {
   double value = 0.0;
   const auto [last, error] = std::from_chars(text.data() + start, text.data() + end, value);
   // A number beyond the range of a double is no capacity to divide by.
-  if (error != std::errc() || last != text.data() + end) return 0.0;
+  if (error != std::errc() || last != text.data() + end) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+double NominalCapacity(std::string_view text) {
+  return LeadingNumber(text).value_or(0.0);
+}
+
+std::optional<double> ReadNominalCapacity(std::string_view text) {
+  const auto capacity = LeadingNumber(text);
+  if (!capacity || *capacity < 0) return std::nullopt;
+  return capacity;
 }

@@ -150,7 +150,6 @@ void TKmain::Start(const TStartOptions& options) {
   session_->link.fastRate = 0;
   RefreshLocking();
   session_->monitor.RefreshCommPortNames();
-  session_->nominalCapacity = NominalCapacity(edit9_->text().toStdString());
   if (startedWithArgument_ && !configArgument) session_->files.LoadParameters(*options.argument);
   if (!mustEnd_) timer1_->start(session_->monitor.intervalMs);
 }
@@ -178,7 +177,7 @@ TSettings TKmain::CurrentSettings() const {
   s.windowWidth = frame.width();
   s.windowHeight = frame.height();
   s.commPort = session_->port.portName;
-  s.nominalAh = edit9_->text().toStdString();
+  s.nominalAh = nominalAhText_;
   s.fileName = session_->files.openDialogFileName;
   s.fontName = re1_->font().family().toStdString();
   s.fontSize = re1_->font().pointSize();
@@ -518,8 +517,24 @@ void TKmain::AhCounters1Click() {
 }
 
 void TKmain::Edit9Change() {
-  session_->nominalCapacity = NominalCapacity(edit9_->text().toStdString());
+  TakeNominalCapacity();
   AhCounters1Click();
+}
+
+void TKmain::TakeNominalCapacity() {
+  const QString text = edit9_->text();
+  if (const auto capacity = ReadNominalCapacity(text.toStdString())) {
+    session_->nominalCapacity = *capacity;
+    nominalAhText_ = text.toStdString();
+    capacityHint_->hide();
+    return;
+  }
+  // The report and the saved setting keep the last good capacity.
+  const QString kept = QString::number(session_->nominalCapacity);
+  capacityHint_->setText(text.trimmed().isEmpty()
+                             ? QString("No capacity given; kept %1 Ah").arg(kept)
+                             : QString("%1 is no capacity; kept %2 Ah").arg(text, kept));
+  capacityHint_->show();
 }
 
 QWidget* TKmain::ActiveReportBox() const {

@@ -116,6 +116,8 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   void Logfile1Click();
   void AhCounters1Click();
   void Edit9Change();
+  // The typed capacity when it is one; otherwise the last good one stays, with a hint.
+  void TakeNominalCapacity();
   void ReportError();
   QWidget* ActiveReportBox() const;
 
@@ -135,6 +137,8 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   QPlainTextEdit* re1_ = nullptr;
   QPlainTextEdit* re2_ = nullptr;
   QLineEdit* edit9_ = nullptr;
+  QLabel* capacityHint_ = nullptr;
+  std::string nominalAhText_ = TSettings{}.nominalAh;  // the last good capacity as typed
   std::array<QLabel*, 3> panels_{};
   QLabel* clock_ = nullptr;
   QLabel* lastSuccess_ = nullptr;

@@ -201,7 +201,7 @@ QWidget* TKmain::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   if (name == std::string("RepAh")) {
     auto* label = new QLabel("Nominal battery capacity", page);
     label->setObjectName("Label10");
-    edit9_ = new QLineEdit("80", page);
+    edit9_ = new QLineEdit(QString::fromStdString(nominalAhText_), page);
     edit9_->setObjectName("Edit9");
     edit9_->setMaximumWidth(80);
     connect(edit9_, &QLineEdit::textChanged, this, [this] { Edit9Change(); });
@@ -210,6 +210,11 @@ QWidget* TKmain::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     strip->addWidget(new QLabel("Ah", page));
     addButton("AhCountersClear", "Clear", [&s] { s.commands.AhCountersClearClick(); });
     addButton("Button9", "Refresh", [&s] { s.commands.Upload1Click(); });
+    capacityHint_ = new QLabel(page);
+    capacityHint_->setObjectName("capacityHint");
+    capacityHint_->hide();
+    strip->addWidget(capacityHint_);
+    TakeNominalCapacity();
   } else {
     addButton("StatusClear", "Clear", [&s] { s.commands.StatusClearClick(); });
     addButton("LoadStatus", "Refresh", [&s] { s.commands.Upload1Click(); });

@@ -39,4 +39,16 @@ TEST(NominalCapacity, LeadingDecimalNumberOrZero) {
   for (const auto& c : cases) EXPECT_EQ(NominalCapacity(c.text), c.expected) << c.text;
 }
 
+// A text that is no capacity is refused rather than read as 0 or below.
+TEST(NominalCapacity, ATypedCapacityIsANumberNotBelowZero) {
+  const struct {
+    const char* text;
+    std::optional<double> expected;
+  } cases[] = {
+      {"80 Ah", 80}, {"0", 0}, {"12.5", 12.5}, {"-80", std::nullopt}, {"-0.5", {}},
+      {"abc", {}},   {"", {}}, {"Ah 80", {}},  {"1e999", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadNominalCapacity(c.text), c.expected) << c.text;
+}
+
 }  // namespace

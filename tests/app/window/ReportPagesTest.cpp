@@ -112,13 +112,43 @@ TEST_F(ReportPagesTest, PagesAreShownForDataFromACharger) {
 TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
   Open();
   ShowPage("RepAh");
-  const std::pair<const char*, bool> cases[] = {
-      {"80 Ah", true}, {"abc", false}, {"0", false}, {"150", true}};
-  for (const auto& [text, percent] : cases) {
-    Find<QLineEdit>("Edit9")->setText(text);
-    EXPECT_EQ(Report("RE1").contains('%'), percent) << text;
+  auto* hint = Find<QLabel>("capacityHint");
+  ASSERT_NE(hint, nullptr);
+  // A text that is no capacity leaves the last good one in force, and says so.
+  const struct {
+    const char* text;
+    const char* ringLine;  // ring 1 of the report, or none: no percentages
+    const char* hint;      // or none
+  } cases[] = {
+      {"80 Ah", "\n 1: 140.53 Ah\t175.7%\n", nullptr},
+      {"abc", "\n 1: 140.53 Ah\t175.7%\n", "abc is no capacity; kept 80 Ah"},
+      {"-150", "\n 1: 140.53 Ah\t175.7%\n", "-150 is no capacity; kept 80 Ah"},
+      {"", "\n 1: 140.53 Ah\t175.7%\n", "No capacity given; kept 80 Ah"},
+      {"0", nullptr, nullptr},
+      {"-5", nullptr, "-5 is no capacity; kept 0 Ah"},
+      {"150", "\n 1: 140.53 Ah\t 93.7%\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    Find<QLineEdit>("Edit9")->setText(c.text);
+    if (c.ringLine) {
+      EXPECT_TRUE(Report("RE1").contains(c.ringLine)) << c.text;
+    } else {
+      EXPECT_FALSE(Report("RE1").contains('%')) << c.text;
+    }
+    EXPECT_EQ(hint->isVisible(), c.hint != nullptr) << c.text;
+    if (c.hint) {
+      EXPECT_EQ(hint->text(), c.hint);
+    }
   }
-  EXPECT_TRUE(Report("RE1").contains("\n 1: 140.53 Ah\t 93.7%\n"));
+  // What is saved is the last good capacity too.
+  Find<QLineEdit>("Edit9")->setText("-3");
+  window->Session().image.modified = 0;
+  window->close();
+  window.reset();
+  EXPECT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, "TAV")
+                .value("DATA_NOMINAL_AH")
+                .toString(),
+            "150");
 }
 
 TEST_F(ReportPagesTest, CopyAndCopyAll) {
