@@ -7,6 +7,16 @@ namespace {
 
 constexpr char kOrganisation[] = "TAV";
 
+// Where versions before kept the settings: on Windows, QSettings with the
+// organisation alone uses the key SOFTWARE\TAV\OrganizationDefaults.
+std::unique_ptr<QSettings> OpenEarlierUserSettings() {
+#ifdef Q_OS_WIN
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganisation);
+#else
+  return nullptr;  // the same file as now
+#endif
+}
+
 // The integer under `name`, or nothing when it is missing or not a number.
 bool ReadInt(QSettings& store, const char* name, int& value) {
   if (!store.contains(name)) return false;
@@ -22,9 +32,23 @@ std::string ReadText(QSettings& store, const char* name) {
 
 }  // namespace
 
+std::unique_ptr<QSettings> OpenUserSettings() {
+#ifdef Q_OS_WIN
+  return std::make_unique<QSettings>("HKEY_CURRENT_USER\\SOFTWARE\\TAV", QSettings::NativeFormat);
+#else
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganisation);
+#endif
+}
+
 TSettings TSettings::Load() {
+  const auto store = OpenUserSettings();
+  const auto earlier = OpenEarlierUserSettings();
+  return Load(*store, earlier.get());
+}
+
+TSettings TSettings::Load(QSettings& current, QSettings* earlier) {
+  QSettings& store = !current.contains("WINDOW_LEFT") && earlier ? *earlier : current;
   TSettings s;
-  QSettings store(QSettings::NativeFormat, QSettings::UserScope, kOrganisation);
   // Kept apart from the values that are read in order.
   if (ReadInt(store, "TRANSFER_RETRIES", s.transferRetries))
     s.transferRetries = std::clamp(s.transferRetries, 0, kMaxTransferRetries);
@@ -42,7 +66,10 @@ TSettings TSettings::Load() {
 }
 
 void TSettings::Save(bool writeFileName) const {
-  QSettings store(QSettings::NativeFormat, QSettings::UserScope, kOrganisation);
+  Save(*OpenUserSettings(), writeFileName);
+}
+
+void TSettings::Save(QSettings& store, bool writeFileName) const {
   store.setValue("WINDOW_LEFT", windowLeft);
   store.setValue("WINDOW_TOP", windowTop);
   store.setValue("WINDOW_WIDTH", windowWidth);

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "link/Protocol.h"
 
-// The per-user settings that survive between runs, kept under the
-// organisation "TAV" (on Windows the registry key SOFTWARE\TAV).
+class QSettings;
+
+// The store of the per-user settings: the registry key
+// HKEY_CURRENT_USER\SOFTWARE\TAV on Windows, the file TAV.conf in the user's
+// configuration folder elsewhere.
+std::unique_ptr<QSettings> OpenUserSettings();
+
+// The per-user settings that survive between runs.
 struct TSettings {
   int windowLeft = 0;
   int windowTop = 0;
@@ -24,6 +31,10 @@ struct TSettings {
   // ends the reading and every value from there on keeps its default. A missing
   // text reads as empty.
   static TSettings Load();
+  // The same from `store`, or from `earlier` (may be null) while `store` holds
+  // no settings yet.
+  static TSettings Load(QSettings& store, QSettings* earlier);
   // Writes every value; `writeFileName` false leaves FILE_NAME as it was.
   void Save(bool writeFileName) const;
+  void Save(QSettings& store, bool writeFileName) const;
 };

@@ -30,28 +30,28 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsAndTheSettingsWrittenAtClose) {
     EXPECT_EQ(window->windowTitle(), "BATLINK-[Untitled]");
     EXPECT_TRUE(window->close());
   }
-  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "TAV");
+  const auto settings = Settings();
   for (const char* name :
        {"WINDOW_LEFT", "WINDOW_TOP", "WINDOW_WIDTH", "WINDOW_HEIGHT", "COMM_PORT",
         "DATA_NOMINAL_AH", "FILE_NAME", "FONT_NAME", "FONT_SIZE", "AUTOLOAD"})
-    EXPECT_TRUE(settings.contains(name)) << name;
-  EXPECT_EQ(settings.value("WINDOW_WIDTH").toInt(), 900);
-  EXPECT_EQ(settings.value("COMM_PORT").toString(), "COM1");
-  EXPECT_EQ(settings.value("DATA_NOMINAL_AH").toString(), "80");
-  EXPECT_EQ(settings.value("AUTOLOAD").toInt(), 0);
+    EXPECT_TRUE(settings->contains(name)) << name;
+  EXPECT_EQ(settings->value("WINDOW_WIDTH").toInt(), 900);
+  EXPECT_EQ(settings->value("COMM_PORT").toString(), "COM1");
+  EXPECT_EQ(settings->value("DATA_NOMINAL_AH").toString(), "80");
+  EXPECT_EQ(settings->value("AUTOLOAD").toInt(), 0);
 }
 
 TEST_F(MainWindowTest, AMissingFontSizeKeepsTheDefaultsFromThereOn) {
   {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "TAV");
-    for (const char* name : {"WINDOW_LEFT", "WINDOW_TOP"}) settings.setValue(name, 10);
-    settings.setValue("WINDOW_WIDTH", 700);
-    settings.setValue("WINDOW_HEIGHT", 500);
-    settings.setValue("COMM_PORT", "/dev/ttyUSB7");
-    settings.setValue("DATA_NOMINAL_AH", "120");
-    settings.setValue("FILE_NAME", "x.T61");
-    settings.setValue("FONT_NAME", "Monospace");
-    settings.setValue("AUTOLOAD", 1);
+    const auto settings = Settings();
+    for (const char* name : {"WINDOW_LEFT", "WINDOW_TOP"}) settings->setValue(name, 10);
+    settings->setValue("WINDOW_WIDTH", 700);
+    settings->setValue("WINDOW_HEIGHT", 500);
+    settings->setValue("COMM_PORT", "/dev/ttyUSB7");
+    settings->setValue("DATA_NOMINAL_AH", "120");
+    settings->setValue("FILE_NAME", "x.T61");
+    settings->setValue("FONT_NAME", "Monospace");
+    settings->setValue("AUTOLOAD", 1);
   }
   auto window = Window();
   EXPECT_EQ(window->geometry(), QRect(10, 10, 700, 500));
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, CaptionFollowsTheSet) {
   window->Session().image.modified = 0;
   window->close();
   // Started with a file, the open dialog's name is not saved.
-  EXPECT_FALSE(Settings().contains("FILE_NAME"));
+  EXPECT_FALSE(Settings()->contains("FILE_NAME"));
 }
 
 TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {

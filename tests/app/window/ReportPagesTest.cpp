@@ -145,10 +145,7 @@ TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
   window->Session().image.modified = 0;
   window->close();
   window.reset();
-  EXPECT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, "TAV")
-                .value("DATA_NOMINAL_AH")
-                .toString(),
-            "150");
+  EXPECT_EQ(OpenUserSettings()->value("DATA_NOMINAL_AH").toString(), "150");
 }
 
 TEST_F(ReportPagesTest, CopyAndCopyAll) {

@@ -191,7 +191,7 @@ TEST_F(WindowEvents, TheTransferRetriesAreASettingOfTheOptionsMenu) {
     EXPECT_EQ(window->Session().link.retries, 0);
     window->close();
   }
-  EXPECT_EQ(Settings().value("TRANSFER_RETRIES").toInt(), 0);
+  EXPECT_EQ(Settings()->value("TRANSFER_RETRIES").toInt(), 0);
   EXPECT_EQ(Window()->Session().link.retries, 0);
 }
 

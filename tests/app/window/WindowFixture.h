@@ -40,9 +40,7 @@ class MainWindowTest : public ::testing::Test {
     return std::make_unique<TKmain>(TStartOptions{dir.Path().string(), port, argument}, &ui);
   }
 
-  static QSettings Settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "TAV");
-  }
+  static std::unique_ptr<QSettings> Settings() { return OpenUserSettings(); }
 
   template <class T>
   static T* Find(QObject& window, const char* name) {
