@@ -75,6 +75,13 @@ QString ReadWholeFile(const std::string& path) {
       {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
+// The menu text of the index-th port: its number as the mnemonic, for the
+// first nine, then the name with any "&" shown as it is.
+QString PortItemText(size_t index, const std::string& port) {
+  QString name = QString::fromStdString(port).replace('&', "&&");
+  return index < 9 ? QString("&%1 %2").arg(index + 1).arg(name) : name;
+}
+
 }  // namespace
 
 TKmain::TKmain(const TStartOptions& options, TUserInterface* ui)
@@ -363,7 +370,7 @@ void TKmain::PortsChanged(const std::vector<std::string>& ports, const std::stri
   portActions_.clear();
   QAction* before = options_->actions().isEmpty() ? nullptr : options_->actions().front();
   for (const std::string& port : ports) {
-    auto* action = new QAction(QString::fromStdString(port), options_);
+    auto* action = new QAction(PortItemText(portActions_.size(), port), options_);
     action->setObjectName(QString::fromStdString(port));
     action->setCheckable(true);
     action->setChecked(port == current);

@@ -36,30 +36,30 @@ void TKmain::BuildActions() {
 
   // File
   on(Action("New1", "&New ", QKeySequence("Ctrl+N")), [&s] { s.files.New(); });
-  on(Action("Open1", "Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
-  on(Action("Save1", "Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
-  on(Action("SaveAs1", "Save As"), [&s] { s.files.SaveAs(); });
-  on(Action("Printt", "Print", QKeySequence("Ctrl+P")), [this] { PrinttClick(); });
-  on(Action("Exit1", "Exit"), [this] { Exit1Click(); });
+  on(Action("Open1", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
+  on(Action("Save1", "&Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
+  on(Action("SaveAs1", "Save &As"), [&s] { s.files.SaveAs(); });
+  on(Action("Printt", "&Print", QKeySequence("Ctrl+P")), [this] { PrinttClick(); });
+  on(Action("Exit1", "E&xit"), [this] { Exit1Click(); });
   // Edit
   const auto copyAll = [this] {
     if (auto* box = qobject_cast<QPlainTextEdit*>(ActiveReportBox()))
       QApplication::clipboard()->setText(box->toPlainText());
   };
-  on(Action("Copy1", "Copy All", QKeySequence("Ctrl+C")), copyAll);
-  on(Action("ICP1", "Insert charging phase"), [this] { parametersPage_->InsertChargingPhase(); });
-  on(Action("DCP1", "Delete charging phase"), [this] { parametersPage_->DeleteChargingPhase(); });
+  on(Action("Copy1", "&Copy All", QKeySequence("Ctrl+C")), copyAll);
+  on(Action("ICP1", "&Insert charging phase"), [this] { parametersPage_->InsertChargingPhase(); });
+  on(Action("DCP1", "&Delete charging phase"), [this] { parametersPage_->DeleteChargingPhase(); });
   // Tools
-  on(Action("Download1", "Write parameters to the charger", QKeySequence("Ctrl+W")),
+  on(Action("Download1", "&Write parameters to the charger", QKeySequence("Ctrl+W")),
      [&s] { s.commands.Download1Click(); });
-  on(Action("Upload1", "Read parameters from the charger", QKeySequence("Ctrl+R")),
+  on(Action("Upload1", "&Read parameters from the charger", QKeySequence("Ctrl+R")),
      [&s] { s.commands.MenuUploadClick(); });
-  on(Action("UploadFull", "Transfer the complete charger data to file"),
+  on(Action("UploadFull", "&Transfer the complete charger data to file"),
      [&s] { s.commands.UploadFullClick(); });
-  on(Action("EraseALL1", "Erase ALL counters", QKeySequence("F8")),
+  on(Action("EraseALL1", "&Erase ALL counters", QKeySequence("F8")),
      [&s] { s.commands.EraseALL1Click(); });
   // Options
-  on(Action("OtherPort", "Other port\u2026"), [this] { OtherPortClick(); });
+  on(Action("OtherPort", "&Other port\u2026"), [this] { OtherPortClick(); });
   actions_["OtherPort"]->setCheckable(true);
   const auto chooseFont = [this] {
     bool ok = false;
@@ -70,14 +70,14 @@ void TKmain::BuildActions() {
     re1_->setFont(font);
     re2_->setFont(font);
   };
-  on(Action("Font1", "Font"), chooseFont);
-  QAction* autoload = Action("AutoloadPar", "Automatically read from charger");
+  on(Action("Font1", "&Font"), chooseFont);
+  QAction* autoload = Action("AutoloadPar", "&Automatically read from charger");
   autoload->setCheckable(true);
   on(autoload, [this] { AutoloadParClick(); });
-  on(Action("TransferRetries", "Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
+  on(Action("TransferRetries", "&Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
   // Help
-  on(Action("Help2", "Help", QKeySequence("F1")), [this] { Help2Click(); });
-  on(Action("About1", "About", QKeySequence("F2")), [this] { About1Click(); });
+  on(Action("Help2", "&Help", QKeySequence("F1")), [this] { Help2Click(); });
+  on(Action("About1", "&About", QKeySequence("F2")), [this] { About1Click(); });
 
   // The tool bar's own buttons, each with its rule in the locking table.
   on(Action("New", "Create new parameter file"), [&s] { s.files.New(); });
@@ -98,12 +98,12 @@ void TKmain::BuildActions() {
   actions_["Font"]->setIcon(icon(QStyle::SP_FileDialogContentsView));
 
   // The context menu of the page area.
-  on(Action("Copy2", "Copy"), [this] {
+  on(Action("Copy2", "&Copy"), [this] {
     if (auto* box = qobject_cast<QPlainTextEdit*>(ActiveReportBox()))
       // selectedText() ends its lines with U+2029; the fragment's plain text with "\n".
       QApplication::clipboard()->setText(box->textCursor().selection().toPlainText());
   });
-  on(Action("CopyAll1", "Copy All"), copyAll);
+  on(Action("CopyAll1", "Copy &All"), copyAll);
 }
 
 void TKmain::BuildMenus() {
@@ -113,7 +113,7 @@ void TKmain::BuildMenus() {
     return m;
   };
   auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(name); };
-  QMenu* file = menu("Main1", "File");
+  QMenu* file = menu("Main1", "&File");
   file->addAction(actions_["New1"]);
   separator(file, "N1");
   for (const char* name : {"Open1", "Save1", "SaveAs1"}) file->addAction(actions_[name]);
@@ -122,18 +122,18 @@ void TKmain::BuildMenus() {
   separator(file, "N5");
   file->addAction(actions_["Exit1"]);
 
-  QMenu* edit = menu("Edit1", "Edit");
+  QMenu* edit = menu("Edit1", "&Edit");
   edit->addAction(actions_["Copy1"]);
   separator(edit, "N8");
   edit->addAction(actions_["ICP1"]);
   edit->addAction(actions_["DCP1"]);
 
-  QMenu* tools = menu("Tools1", "Tools");
+  QMenu* tools = menu("Tools1", "&Tools");
   tools->addAction(actions_["Download1"]);
   separator(tools, "DownloadFull");
   for (const char* name : {"Upload1", "UploadFull", "EraseALL1"}) tools->addAction(actions_[name]);
 
-  options_ = menu("Options1", "Options");
+  options_ = menu("Options1", "&Options");
   options_->setToolTip("Comm port settings");
   options_->addAction(actions_["OtherPort"]);
   separator(options_, "N6");
@@ -142,7 +142,7 @@ void TKmain::BuildMenus() {
   options_->addAction(actions_["TransferRetries"]);
   separator(options_, "N4");
 
-  QMenu* help = menu("Help1", "Help");
+  QMenu* help = menu("Help1", "&Help");
   help->addAction(actions_["Help2"]);
   separator(help, "N3");
   help->addAction(actions_["About1"]);

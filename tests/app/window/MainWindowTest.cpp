@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <set>
 
 #include "WindowFixture.h"
 #include "files/ParameterFile.h"
@@ -143,6 +147,59 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     EXPECT_TRUE(pages->isTabVisible(1));  // the Ah page: data present
     window->Session().image.modified = 0;
     window->close();
+  }
+}
+
+// The mnemonic of a menu text: the character after a single "&", in lower case.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toLower();
+    ++i;  // "&&" is a plain "&"
+  }
+  return {};
+}
+
+TEST_F(MainWindowTest, EveryMenuAndItemHasAMnemonicOfItsOwn) {
+  auto window = Window();
+  window->PortsChanged({"/dev/ttyS0", "/dev/ttyUSB0", "COM&1"}, "/dev/ttyS0");
+  auto ownMnemonics = [](const QList<QAction*>& items, const std::string& where) {
+    std::set<QChar> seen;
+    for (const QAction* item : items) {
+      if (item->isSeparator()) continue;
+      const QChar mnemonic = Mnemonic(item->text());
+      EXPECT_FALSE(mnemonic.isNull()) << where << ": " << item->text().toStdString();
+      EXPECT_TRUE(seen.insert(mnemonic).second) << where << ": " << item->text().toStdString();
+    }
+  };
+  QStringList titles;
+  for (const QAction* menu : window->menuBar()->actions()) {
+    titles << menu->text();
+    ownMnemonics(menu->menu()->actions(), menu->text().toStdString());
+  }
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Tools", "&Options", "&Help"}));
+  ownMnemonics(window->menuBar()->actions(), "menu bar");
+  // The context menu of the report pages.
+  ownMnemonics(Find<QPlainTextEdit>(*window, "RE1")->actions(), "context menu");
+  // A port is named as it is, "&" and all.
+  const QAction* port = Find<QAction>(*window, "COM&1");
+  EXPECT_EQ(port->text(), "&3 COM&&1");
+}
+
+TEST_F(MainWindowTest, AltAndTheMnemonicOpenAMenu) {
+  auto window = Window();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const std::pair<Qt::Key, const char*> cases[] = {{Qt::Key_F, "Main1"},
+                                                   {Qt::Key_E, "Edit1"},
+                                                   {Qt::Key_T, "Tools1"},
+                                                   {Qt::Key_O, "Options1"},
+                                                   {Qt::Key_H, "Help1"}};
+  for (const auto& [key, menu] : cases) {
+    QTest::keyClick(window.get(), key, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), Find<QMenu>(*window, menu)) << menu;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   }
 }
 
