@@ -4,21 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/fields/FieldConstants.h"
 #include "editor/fields/Fields.h"
 #include "editor/fields/PhaseTexts.h"
 #include "model/Temperature.h"
 
 namespace {
-
-constexpr int kTimeMin = 30;     // 0:01
-constexpr int kTimeMax = 64800;  // 36:00
-constexpr int kBattTempMinLow = 91, kBattTempMinHigh = 114;
-constexpr int kBattTempMaxLow = 125, kBattTempMaxHigh = 143;
-constexpr int kMaxVoltageLow = 50;
-constexpr int kMinStartHigh = 230;
-constexpr int kDischargeFromHigh = 140;
-constexpr int kDropCompHigh = 120;
-constexpr int kFirstTypeWithOptions = 18;
 
 // x + 0.5 rounded down as a code: the nearest code, halves up, also below zero
 // (truncation would move a negative restart voltage code one step up). Far-out
@@ -42,30 +33,13 @@ int LimitCode(int code, int low, int high) {
   return code;
 }
 
-// The time limit cell as typed: "h:min", or minutes alone.
+// The time limit cell as typed, within its limits. Minutes alone that are no
+// number count as none, which the lower limit takes up.
 std::optional<int> ReadTimeLimit(std::string_view text) {
-  int hours = 0, minutes = 0;
-  if (const auto colon = text.find(':'); colon != std::string_view::npos) {
-    const auto h = ReadWholeNumber(text.substr(0, colon));
-    const auto m = ReadWholeNumber(text.substr(colon + 1));
-    if (!h || !m) return std::nullopt;
-    hours = *h;
-    minutes = *m;
-  } else {
-    minutes = ReadWholeNumber(text).value_or(0);
-  }
-  // Hours and minutes are 16-bit values, as the charger's editor always took them.
-  const int ticks = (hours & 0xFFFF) * kTicksPerHour + (minutes & 0xFFFF) * kTicksPerMinute;
-  return std::clamp(ticks, kTimeMin, kTimeMax);
-}
-
-// The leading number of a shown "2.5 mV/°C".
-std::string_view LeadingNumber(std::string_view text) {
-  size_t end = 0;
-  while (end < text.size() &&
-         ((text[end] >= '0' && text[end] <= '9') || text[end] == '.' || text[end] == ','))
-    ++end;
-  return text.substr(0, end);
+  auto ticks = TypedTimeTicks(text);
+  if (!ticks && text.find(':') == std::string_view::npos) ticks = 0;
+  if (!ticks) return std::nullopt;
+  return std::clamp(*ticks, kTimeMin, kTimeMax);
 }
 
 std::string OptionsText(std::uint8_t flags) {
@@ -86,6 +60,31 @@ std::string OptionsText(std::uint8_t flags) {
 }
 
 }  // namespace
+
+std::optional<int> TypedTimeTicks(std::string_view text) {
+  int hours = 0, minutes = 0;
+  if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+    const auto h = ReadWholeNumber(text.substr(0, colon));
+    const auto m = ReadWholeNumber(text.substr(colon + 1));
+    if (!h || !m) return std::nullopt;
+    hours = *h;
+    minutes = *m;
+  } else {
+    const auto m = ReadWholeNumber(text);
+    if (!m) return std::nullopt;
+    minutes = *m;
+  }
+  // Hours and minutes are 16-bit values, as the charger's editor always took them.
+  return (hours & 0xFFFF) * kTicksPerHour + (minutes & 0xFFFF) * kTicksPerMinute;
+}
+
+std::string_view LeadingNumber(std::string_view text) {
+  size_t end = 0;
+  while (end < text.size() &&
+         ((text[end] >= '0' && text[end] <= '9') || text[end] == '.' || text[end] == ','))
+    ++end;
+  return text.substr(0, end);
+}
 
 TFieldEditor::TFieldEditor(TParameters& image, TNumberFormat format)
     : image_(image), format_(std::move(format)) {}

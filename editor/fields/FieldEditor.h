@@ -51,3 +51,10 @@ class TFieldEditor {
 };
 
 inline constexpr char kPhasePowerTitle[] = "ERROR";
+
+// A time limit as typed, "h:min" or minutes alone, in ticks and not yet
+// limited; nothing for a text that is no time.
+std::optional<int> TypedTimeTicks(std::string_view text);
+
+// The leading number of a shown "2.5 mV/°C".
+std::string_view LeadingNumber(std::string_view text);

@@ -33,6 +33,21 @@ const char* BatteryTypeLabel(int chargerType) {
   return chargerType < 18 ? "Battery type" : "Options";
 }
 
+std::string FieldLabel(int fieldId, int chargerType) {
+  if (fieldId >= kFirstCellField) {
+    const int column = (fieldId - kFirstCellField) % kPhaseMax + 1;
+    const int row = (fieldId - kFirstCellField) / kPhaseMax + 1;
+    return "Phase " + std::to_string(column) + " " + ROW_TITLES[row];
+  }
+  if (fieldId == 5) return BatteryTypeLabel(chargerType);
+  // "or  Ub <" and "to" say little out of their rows.
+  const std::string label = fieldId == 2   ? "Aut. restart charging or Ub <"
+                            : fieldId == 9 ? "Batt. temperature to"
+                                           : GENERAL_LABELS[fieldId].label;
+  const std::string unit = GENERAL_LABELS[fieldId].unit;
+  return unit.empty() ? label : label + " [" + unit + "]";
+}
+
 std::optional<TParametersView> RenderParametersPage(TFieldEditor& fields) {
   TParameters& image = fields.Image();
   if (image.valid != 1) return std::nullopt;

@@ -24,6 +24,10 @@ std::string PhaseHeader(int column);  // " Phase 1"
 // The label of the battery type control, which depends on the charger type.
 const char* BatteryTypeLabel(int chargerType);
 
+// A field as messages name it, out of its row: "Max. voltage [V]",
+// "Phase 2 Max. charg. voltage [V]".
+std::string FieldLabel(int fieldId, int chargerType);
+
 // Everything the "Parameters" page shows, rendered in the order of a refresh.
 struct TParametersView {
   std::array<std::string, kGeneralControls> general;  // RenderField(0..10)

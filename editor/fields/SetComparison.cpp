@@ -26,16 +26,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string GeneralLabel(int id, int chargerType) {
-  if (id == 5) return BatteryTypeLabel(chargerType);
-  // "or  Ub <" and "to" say little out of their rows.
-  const std::string label = id == 2   ? "Aut. restart charging or Ub <"
-                            : id == 9 ? "Batt. temperature to"
-                                      : GENERAL_LABELS[id].label;
-  const std::string unit = GENERAL_LABELS[id].unit;
-  return unit.empty() ? label : label + " [" + unit + "]";
-}
-
 std::string LedText(LedChoice led) {
   switch (led) {
     case LedChoice::off: return "Off";
@@ -88,7 +78,7 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
   add("chargerType", kChargerTypeLabel, ChargerTypeEntry(a.ChargerTypeIndex()),
       ChargerTypeEntry(b.ChargerTypeIndex()));
   for (int id = 0; id < kGeneralControls; ++id)
-    add(kGeneralNames[id], GeneralLabel(id, b.ChargerTypeIndex()), render(fa, id), render(fb, id));
+    add(kGeneralNames[id], FieldLabel(id, b.ChargerTypeIndex()), render(fa, id), render(fb, id));
 
   const int phases = std::max(a.phaseCount, b.phaseCount);
   for (int column = 1; column <= phases; ++column) {
@@ -96,8 +86,9 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
     const std::string phase = "Phase " + std::to_string(column) + " ";
     for (int row = 1; row <= 6; ++row) {
       if (row == 6 && column == 1) continue;  // phase 1 always runs
-      add(prefix + kRowNames[row - 1], phase + ROW_TITLES[row], render(fa, CellField(column, row)),
-          render(fb, CellField(column, row)));
+      const int field = CellField(column, row);
+      add(prefix + kRowNames[row - 1], FieldLabel(field, b.ChargerTypeIndex()), render(fa, field),
+          render(fb, field));
     }
     // Rendering the options cells first gives phase 1 its load time limit on both sides.
     fa.RenderField(CellField(column, 7));

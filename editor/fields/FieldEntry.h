@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/fields/FieldEditor.h"
+
+// Stores a typed text as ParseField does. Where the field did not take the
+// value as typed, says so with the value it kept: "Phase 1 Max. charg.
+// voltage [V]: 40 is above the limit; kept 33.00". Nothing when it did, or
+// when the text is what the field showed.
+std::optional<std::string> EnterField(TFieldEditor& fields, int fieldId, std::string_view typed);
+
+// The same for a value already stored by other means; `shownBefore` is what
+// the field showed before.
+std::optional<std::string> EntryNotice(TFieldEditor& fields, int fieldId, std::string_view typed,
+                                       std::string_view shownBefore);
