@@ -19,13 +19,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/session/Access.h"
 #include "app/window/MainWindow.h"
 #include "app/window/QtUserInterface.h"
 #include "editor/widgets/ParametersPage.h"
 
 namespace {
 constexpr int kPanelWidths[] = {110, 170, 50};
-}
+constexpr int kStatusMessageMs = 10000;
+}  // namespace
 
 void TKmain::BuildActions() {
   TSession& s = *session_;
@@ -231,6 +233,13 @@ void TKmain::BuildPages() {
   parametersPage_ = new TParametersPage(session_->fields, *ui_, pages_);
   parametersPage_->setObjectName("Charger");
   connect(parametersPage_, &TParametersPage::Edited, this, [this] { SetCaption(); });
+  connect(parametersPage_, &TParametersPage::StatusMessage, this,
+          [this](const QString& text) { statusBar()->showMessage(text, kStatusMessageMs); });
+  // The PIN lifts the restriction only where the rights word allows editing.
+  parametersPage_->SetReadOnlyHint(
+      session_->configuration.rights & kRightEdit
+          ? "Read only: the PIN in Help \u203A About unlocks editing."
+          : "Read only: this configuration does not allow editing the parameters.");
   repAh_ = BuildReportPage(re1_, "RepAh");
   repSt_ = BuildReportPage(re2_, "RepSt");
   pages_->addTab(parametersPage_, "Parameters");

@@ -63,6 +63,11 @@ void TConditionEditor::Load(const TConditionPanel& panel) {
   runsList_->setCurrentIndex(panel.runsEntry);
 }
 
+void TConditionEditor::FocusChoice() {
+  QRadioButton* mode = ah_->isChecked() ? ah_ : runs_->isChecked() ? runs_ : off_;
+  mode->setFocus(Qt::OtherFocusReason);
+}
+
 TConditionPanel TConditionEditor::Value() const {
   TConditionPanel panel;
   panel.mode = ah_->isChecked()     ? ConditionMode::ah

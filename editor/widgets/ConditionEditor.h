@@ -19,6 +19,8 @@ class TConditionEditor : public QFrame {
 
   void Load(const TConditionPanel& panel);
   TConditionPanel Value() const;
+  // The focus goes to the mode in force.
+  void FocusChoice();
 
  signals:
   void Accepted();

@@ -6,7 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <vector>
 
+#include "editor/fields/FieldEntry.h"
+#include "editor/fields/FieldLimits.h"
 #include "editor/fields/LimitCheck.h"
 #include "editor/fields/Panels.h"
 #include "model/ChargerTypes.h"
@@ -98,6 +102,7 @@ void TGeneralControls::Build() {
   chargerType_->setObjectName("P11");
   for (int type = 0; type < kChargerTypeCount; ++type)
     chargerType_->addItem(FromUtf8(ChargerTypeEntry(type)));
+  chargerType_->setToolTip("The limits of every value follow the charger type");
   auto* chargerTypeLabel = new QLabel(kChargerTypeLabel, this);
   chargerTypeLabel->setObjectName("L12");
   chargerTypeLabel->setBuddy(chargerType_);
@@ -150,8 +155,22 @@ bool TGeneralControls::IsValueControl(int fieldId) const {
   return fieldId > kPhaseCountField && fieldId != kBatteryTypeField;
 }
 
+void TGeneralControls::ChainTabOrder(QWidget* next) {
+  std::vector<std::pair<TPlace, QWidget*>> places;
+  for (int id = 0; id < kGeneralControls; ++id) places.emplace_back(kPlaces[id], controls_[id]);
+  places.emplace_back(kChargerTypePlace, chargerType_);
+  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.first.group, a.first.row) < std::pair(b.first.group, b.first.row);
+  });
+  for (size_t i = 1; i < places.size(); ++i) setTabOrder(places[i - 1].second, places[i].second);
+  setTabOrder(places.back().second, next);
+}
+
 void TGeneralControls::Show(const TParametersView& view) {
-  for (int id = 0; id < kGeneralControls; ++id) SetText(id, FromUtf8(view.general[id]));
+  for (int id = 0; id < kGeneralControls; ++id) {
+    SetText(id, FromUtf8(view.general[id]));
+    controls_[id]->setToolTip(FromUtf8(FieldRangeText(fields_, id)));
+  }
   chargerType_->setCurrentIndex(view.chargerTypeEntry < kChargerTypeCount ? view.chargerTypeEntry
                                                                           : -1);
   batteryTypeLabel_->setText(FromUtf8(view.batteryTypeLabel));
@@ -233,7 +252,9 @@ std::optional<int> TGeneralControls::TypedPhaseCount() {
 void TGeneralControls::P1Enter() {
   const auto count = TypedPhaseCount();
   if (!count) return;
+  const std::string before = fields_.RenderField(kPhaseCountField);
   SetPhaseCount(*count);
+  Tell(EntryNotice(fields_, kPhaseCountField, Text(kPhaseCountField).toStdString(), before));
   emit RefreshRequested();
   emit Edited();
 }
@@ -241,7 +262,9 @@ void TGeneralControls::P1Enter() {
 void TGeneralControls::P1Exit() {
   const auto count = TypedPhaseCount();
   if (count && *count != fields_.Image().phaseCount) {
+    const std::string before = fields_.RenderField(kPhaseCountField);
     SetPhaseCount(*count);
+    Tell(EntryNotice(fields_, kPhaseCountField, Text(kPhaseCountField).toStdString(), before));
     emit Edited();
   }
   emit RefreshRequested();
@@ -251,24 +274,34 @@ bool TGeneralControls::PKeyPress(int fieldId, const QKeyEvent& key) {
   const QString typed = key.text();
   const bool step = typed == "+" || (typed == "-" && fieldId != kBattTempMinField);
   if (!step && !IsEnter(key)) return false;
-  if (typed == "+")
+  if (typed == "+") {
     fields_.StepFieldUp(fieldId);
-  else if (typed == "-")
+  } else if (typed == "-") {
     fields_.StepFieldDown(fieldId);
-  else
-    fields_.ParseField(fieldId, Text(fieldId).toStdString());
+  } else {
+    Enter(fieldId);
+    focusNextChild();
+    return true;
+  }
   fields_.Image().SyncReference();
   Render(fieldId);
   emit Edited();
-  if (IsEnter(key)) focusNextChild();
   return true;
 }
 
 void TGeneralControls::PChange(int fieldId) {
-  fields_.ParseField(fieldId, Text(fieldId).toStdString());
+  Enter(fieldId);
+}
+
+void TGeneralControls::Enter(int fieldId) {
+  Tell(EnterField(fields_, fieldId, Text(fieldId).toStdString()));
   fields_.Image().SyncReference();
   Render(fieldId);
   emit Edited();
+}
+
+void TGeneralControls::Tell(const std::optional<std::string>& notice) {
+  if (notice) emit StatusMessage(FromUtf8(*notice));
 }
 
 void TGeneralControls::P11Change(int entry) {

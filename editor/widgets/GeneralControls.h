@@ -26,12 +26,16 @@ class TGeneralControls : public QGroupBox {
   // Commits what is typed into P2..P10, as leaving each of them would.
   void CommitTexts();
   void SetChargerTypeEnabled(bool enabled);
+  // Tab goes through the controls column by column, then on to `next`.
+  void ChainTabOrder(QWidget* next);
 
  signals:
   // A handler has synchronised the page with its reference copy.
   void Edited();
   // The whole page is to be shown again (the phase count or charger type changed).
   void RefreshRequested();
+  // A typed value was not taken as typed: what the field kept, for the status line.
+  void StatusMessage(const QString& text);
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
@@ -55,6 +59,9 @@ class TGeneralControls : public QGroupBox {
   // Handlers of P2..P10 and Pb.
   bool PKeyPress(int fieldId, const QKeyEvent& key);
   void PChange(int fieldId);
+  // Stores the control's text in its field and shows what was stored.
+  void Enter(int fieldId);
+  void Tell(const std::optional<std::string>& notice);
   void P11Change(int entry);
 
   TFieldEditor& fields_;

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -58,6 +59,24 @@ TOptionsEditor::TOptionsEditor(QWidget* parent) : QFrame(parent) {
 
   connect(ok, &QPushButton::clicked, this, &TOptionsEditor::Accepted);
   connect(cancel, &QPushButton::clicked, this, &TOptionsEditor::Cancelled);
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->installEventFilter(this);
+}
+
+void TOptionsEditor::FocusChoice() {
+  QAbstractButton* led = led_->checkedButton();
+  (led ? led : led_->buttons().front())->setFocus(Qt::OtherFocusReason);
+}
+
+bool TOptionsEditor::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter: emit Accepted(); return true;
+      case Qt::Key_Escape: emit Cancelled(); return true;
+      default: break;
+    }
+  }
+  return QFrame::eventFilter(object, event);
 }
 
 QButtonGroup* TOptionsEditor::AddGroup(QGridLayout* grid, TPlace place, const char* name,

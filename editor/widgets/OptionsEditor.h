@@ -8,7 +8,8 @@ class QButtonGroup;
 class QGridLayout;
 
 // The options panel `ParOptions` of a phase: the LED mode (`RG1`) and the four
-// yes/no options (`RG2` to `RG5`).
+// yes/no options (`RG2` to `RG5`). Enter in any of its controls acts as "&OK",
+// Escape as "&Cancel".
 class TOptionsEditor : public QFrame {
   Q_OBJECT
 
@@ -17,10 +18,15 @@ class TOptionsEditor : public QFrame {
 
   void Load(const TOptionsPanel& panel);
   TOptionsPanel Value() const;
+  // The focus goes to the LED mode in force.
+  void FocusChoice();
 
  signals:
   void Accepted();
   void Cancelled();
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   struct TPlace {

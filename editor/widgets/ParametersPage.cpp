@@ -1,5 +1,6 @@
 #include "editor/widgets/ParametersPage.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "editor/fields/ParametersView.h"
@@ -14,20 +15,29 @@
 TParametersPage::TParametersPage(TFieldEditor& fields, TUserInterface& ui, QWidget* parent)
     : QWidget(parent),
       fields_(fields),
+      readOnlyHint_(new QLabel(this)),
       general_(new TGeneralControls(fields, ui, this)),
       grid_(new TPhaseGrid(this)),
       switchList_(new TSwitchList(this)),
       condition_(new TConditionEditor(this)),
       options_(new TOptionsEditor(this)) {
   grid_->setObjectName("Pars");
+  readOnlyHint_->setObjectName("readOnlyHint");
+  readOnlyHint_->setWordWrap(true);
+  readOnlyHint_->hide();
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(readOnlyHint_);
   layout->addWidget(general_);
   layout->addWidget(grid_);
   layout->addStretch();
   // The helpers float over the grid, outside the layout.
   table_ = std::make_unique<TPhaseTable>(fields, ui, *grid_, *switchList_, *condition_, *options_);
 
+  general_->ChainTabOrder(grid_);
+
   connect(general_, &TGeneralControls::Edited, this, &TParametersPage::Edited);
+  connect(general_, &TGeneralControls::StatusMessage, this, &TParametersPage::StatusMessage);
+  connect(table_.get(), &TPhaseTable::StatusMessage, this, &TParametersPage::StatusMessage);
   connect(general_, &TGeneralControls::RefreshRequested, this, &TParametersPage::Charger_p);
   connect(table_.get(), &TPhaseTable::Edited, this, &TParametersPage::Edited);
   connect(table_.get(), &TPhaseTable::RefreshRequested, this, &TParametersPage::Charger_p);
@@ -74,7 +84,16 @@ void TParametersPage::DeleteChargingPhase() {
 }
 
 void TParametersPage::SetReadOnly(bool restricted) {
-  setEnabled(!restricted);
+  // The hint stays enabled: greyed out it would hardly be read.
+  for (QWidget* part :
+       std::initializer_list<QWidget*>{general_, grid_, switchList_, condition_, options_})
+    part->setEnabled(!restricted);
+  readOnlyHint_->setVisible(restricted && !readOnlyHint_->text().isEmpty());
+}
+
+void TParametersPage::SetReadOnlyHint(const QString& text) {
+  readOnlyHint_->setText(text);
+  readOnlyHint_->setVisible(!general_->isEnabled() && !text.isEmpty());
 }
 
 void TParametersPage::SetChargerTypeEnabled(bool enabled) {

@@ -6,6 +6,7 @@
 #include "base/UserInterface.h"
 #include "editor/fields/FieldEditor.h"
 
+class QLabel;
 class TConditionEditor;
 class TGeneralControls;
 class TOptionsEditor;
@@ -33,17 +34,22 @@ class TParametersPage : public QWidget {
   // the grid's current column.
   void InsertChargingPhase();
   void DeleteChargingPhase();
-  // The page is disabled while the access is restricted.
+  // The controls are disabled while the access is restricted, and the hint
+  // above them says what unlocks them.
   void SetReadOnly(bool restricted);
+  void SetReadOnlyHint(const QString& text);
   // The charger type selector is enabled together with the "New" commands.
   void SetChargerTypeEnabled(bool enabled);
 
  signals:
   // The page was synchronised with its reference copy: `modified` may have changed.
   void Edited();
+  // A typed value was not taken as typed: what the field kept, for the status line.
+  void StatusMessage(const QString& text);
 
  private:
   TFieldEditor& fields_;
+  QLabel* readOnlyHint_;
   TGeneralControls* general_;
   TPhaseGrid* grid_;
   TSwitchList* switchList_;

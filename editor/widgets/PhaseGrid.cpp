@@ -17,6 +17,13 @@ bool IsTyped(const QKeyEvent& event) {
          key != Qt::Key_Delete;
 }
 
+// The keys that open the helper of a cell, as they open a drop-down list.
+bool OpensHelper(const QKeyEvent& event) {
+  const int key = event.key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4 ||
+         (key == Qt::Key_Down && event.modifiers() & Qt::AltModifier);
+}
+
 bool IsWithin(const QWidget* widget, const QWidget* ancestor) {
   return widget && (widget == ancestor || ancestor->isAncestorOf(widget));
 }
@@ -120,6 +127,10 @@ void TPhaseGrid::SetCellText(int column, int row, const QString& text) {
   Cell(column, row)->setText(text);
 }
 
+void TPhaseGrid::SetCellToolTip(int column, int row, const QString& text) {
+  Cell(column, row)->setToolTip(text);
+}
+
 QRect TPhaseGrid::CellRect(int column, int row) const {
   return visualRect(model()->index(row, column)).translated(viewport()->pos());
 }
@@ -170,6 +181,7 @@ bool TPhaseGrid::KeyTyped(QKeyEvent& event) {
 }
 
 void TPhaseGrid::keyPressEvent(QKeyEvent* event) {
+  if (handler_ && OpensHelper(*event) && handler_->OpenHelper()) return;
   if (KeyTyped(*event)) return;
   QTableWidget::keyPressEvent(event);
 }

@@ -13,6 +13,8 @@ class TGridKeyHandler {
   virtual bool GridKeyTyped(QKeyEvent& event) = 0;
   // The focus went from the grid (or its cell editor) to another control.
   virtual void GridLeft() = 0;
+  // Enter, F4 or Alt+Down on the current cell; true when it has a helper, now open.
+  virtual bool OpenHelper() = 0;
 };
 
 class TPhaseGrid;
@@ -63,6 +65,7 @@ class TPhaseGrid : public QTableWidget {
 
   QString CellText(int column, int row) const;
   void SetCellText(int column, int row, const QString& text);
+  void SetCellToolTip(int column, int row, const QString& text);
   // The cell's rectangle in the grid's own coordinates.
   QRect CellRect(int column, int row) const;
 

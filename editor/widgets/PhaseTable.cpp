@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "editor/fields/FieldEntry.h"
+#include "editor/fields/FieldLimits.h"
 #include "editor/fields/Fields.h"
 #include "editor/fields/Panels.h"
 #include "editor/fields/PhaseTexts.h"
@@ -48,6 +50,7 @@ TPhaseTable::TPhaseTable(TFieldEditor& fields, TUserInterface& ui, TPhaseGrid& g
   connect(&grid_, &TPhaseGrid::CellSelected, this, &TPhaseTable::ParsClick);
   connect(&switchList_, &TSwitchList::Chosen, this, &TPhaseTable::SPCboxClick);
   connect(&switchList_, &TSwitchList::ArrowPressed, this, &TPhaseTable::SPCboxKeyDown);
+  connect(&switchList_, &TSwitchList::Cancelled, this, &TPhaseTable::SPCboxCancel);
   connect(&condition_, &TConditionEditor::Accepted, this, &TPhaseTable::PCondOKClick);
   connect(&condition_, &TConditionEditor::Cancelled, this, &TPhaseTable::PCondCClick);
   connect(&options_, &TOptionsEditor::Accepted, this, &TPhaseTable::ParOptionsOKClick);
@@ -63,8 +66,19 @@ TPhaseTable::~TPhaseTable() {
 
 void TPhaseTable::Show(const TParametersView& view) {
   for (int column = 1; column <= static_cast<int>(view.phases.size()); ++column)
-    for (int row = 1; row <= kGridRows; ++row)
+    for (int row = 1; row <= kGridRows; ++row) {
       grid_.SetCellText(column, row, QString::fromStdString(view.phases[column - 1][row - 1]));
+      grid_.SetCellToolTip(column, row, ToolTip({column, row}));
+    }
+}
+
+QString TPhaseTable::ToolTip(TCell cell) {
+  const QString range =
+      QString::fromStdString(FieldRangeText(fields_, CellField(cell.column, cell.row)));
+  if (cell.row == kSwitchRow) return range + "\nEnter or F4 opens the list";
+  if ((cell.row == kConditionRow && cell.column > 1) || cell.row == kOptionsRow)
+    return range + "\nEnter or F4 opens the panel";
+  return range;
 }
 
 TPhaseTable::TCell TPhaseTable::Current() const {
@@ -86,10 +100,11 @@ void TPhaseTable::Render(TCell cell) {
 }
 
 void TPhaseTable::Commit(TCell cell) {
-  fields_.ParseField(CellField(cell.column, cell.row),
-                     grid_.CellText(cell.column, cell.row).toStdString());
+  const auto notice = EnterField(fields_, CellField(cell.column, cell.row),
+                                 grid_.CellText(cell.column, cell.row).toStdString());
   fields_.Image().SyncReference();
   Render(cell);
+  if (notice) emit StatusMessage(QString::fromStdString(*notice));
 }
 
 void TPhaseTable::CheckPower(int column) {
@@ -241,6 +256,26 @@ void TPhaseTable::SPCboxKeyDown(int key) {
     default: break;
   }
   grid_.setFocus();
+}
+
+void TPhaseTable::SPCboxCancel() {
+  Hide(switchList_);
+  grid_.setFocus();
+}
+
+bool TPhaseTable::OpenHelper() {
+  const TCell cell = Current();
+  const bool hasHelper = cell.row == kSwitchRow || cell.row == kOptionsRow ||
+                         (cell.row == kConditionRow && cell.column > 1);
+  if (!IsPhaseCell(cell) || !hasHelper) return false;
+  PlaceHelpers(cell);
+  if (cell.row == kSwitchRow)
+    switchList_.Box()->showPopup();  // the list has the focus already
+  else if (cell.row == kConditionRow)
+    condition_.FocusChoice();
+  else
+    options_.FocusChoice();
+  return true;
 }
 
 void TPhaseTable::PCondOKClick() {

@@ -31,12 +31,15 @@ class TPhaseTable : public QObject, public TGridKeyHandler {
 
   bool GridKeyTyped(QKeyEvent& event) override { return ParsKeyPress(event); }
   void GridLeft() override { ParsExit(); }
+  bool OpenHelper() override;
 
  signals:
   // A handler has synchronised the page with its reference copy.
   void Edited();
   // The whole page is to be shown again.
   void RefreshRequested();
+  // A typed value was not taken as typed: what the cell kept, for the status line.
+  void StatusMessage(const QString& text);
 
  private:
   struct TCell {
@@ -49,12 +52,15 @@ class TPhaseTable : public QObject, public TGridKeyHandler {
   bool ParsKeyPress(QKeyEvent& key);
   void SPCboxClick(int entry);
   void SPCboxKeyDown(int key);
+  void SPCboxCancel();
   void PCondOKClick();
   void PCondCClick();
   void ParOptionsOKClick();
   void ParOptionsCancelClick();
 
   void PlaceHelpers(TCell cell);
+  // The cell's tooltip: its range, and for a helper's cell how to open it.
+  QString ToolTip(TCell cell);
   // Hides a helper, the focus going back to the grid if the helper held it.
   void Hide(QWidget& helper);
   bool IsPhaseCell(TCell cell) const;

@@ -33,6 +33,14 @@ bool TSwitchList::eventFilter(QObject* object, QEvent* event) {
       if (opensList) return false;
       emit ArrowPressed(key.key());
       return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (box_->currentIndex() >= 0)
+        emit Chosen(box_->currentIndex());
+      else
+        emit Cancelled();
+      return true;
+    case Qt::Key_Escape: emit Cancelled(); return true;
     default:
       // Typing would pick entries by their first letters.
       return !key.text().isEmpty();

@@ -5,7 +5,8 @@
 
 // The switch condition list `SPCbox` on its panel `SPPanel`, placed over a cell
 // of the "Switch phases at" row. Typed characters are dropped; the arrow keys
-// belong to the grid cursor.
+// belong to the grid cursor. F4 or Alt+Down opens the list; Enter takes the
+// entry shown, Escape hands the cell back.
 class TSwitchList : public QFrame {
   Q_OBJECT
 
@@ -19,6 +20,7 @@ class TSwitchList : public QFrame {
  signals:
   void Chosen(int entry);
   void ArrowPressed(int key);
+  void Cancelled();
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -142,12 +143,34 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     EXPECT_EQ(Enabled(*window, "ToolButton4"), c.writeButton) << what;
     EXPECT_EQ(Enabled(*window, "EraseALL1"), c.erase) << what;
     EXPECT_EQ(Enabled(*window, "ICP1"), c.edit) << what;
-    EXPECT_EQ(Find<QWidget>(*window, "Charger")->isEnabled(), c.edit) << what;
+    EXPECT_EQ(Find<QWidget>(*window, "GB1")->isEnabled(), c.edit) << what;
+    EXPECT_EQ(Find<QWidget>(*window, "Pars")->isEnabled(), c.edit) << what;
+    // Read only, the page says what would unlock it.
+    auto* hint = Find<QLabel>(*window, "readOnlyHint");
+    EXPECT_EQ(hint->isHidden(), c.edit) << what;
+    EXPECT_EQ(hint->text().contains("PIN in Help \u203A About"), (c.rights & kRightEdit) != 0)
+        << what;
     auto* pages = Find<QTabWidget>(*window, "PageC");
     EXPECT_TRUE(pages->isTabVisible(1));  // the Ah page: data present
     window->Session().image.modified = 0;
     window->close();
   }
+}
+
+TEST_F(MainWindowTest, AValueNotTakenAsTypedIsSaidOnTheStatusBar) {
+  auto window = Window("", std::string(BATLINK_BIN_DIR) + "/Sample.T61");
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* maxVoltage = Find<QLineEdit>(*window, "P7");
+  maxVoltage->setFocus();
+  QTest::keyClick(maxVoltage, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(maxVoltage, "400");
+  QTest::keyClick(maxVoltage, Qt::Key_Return);
+  EXPECT_EQ(window->statusBar()->currentMessage(),
+            "Max. voltage [V]: 400 is above the limit; kept " + maxVoltage->text().trimmed());
+  EXPECT_TRUE(ui.messages.empty());
+  window->Session().image.modified = 0;
 }
 
 // The mnemonic of a menu text: the character after a single "&", in lower case.

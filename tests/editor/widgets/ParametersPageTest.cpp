@@ -551,13 +551,139 @@ TEST_F(ParametersPageTest, ATypedPhaseCountIsTakenOrRefused) {
   EXPECT_EQ(Grid()->columnCount(), 2);
 }
 
-TEST_F(ParametersPageTest, TheRestrictedPageIsDisabled) {
+TEST_F(ParametersPageTest, TheRestrictedPageIsDisabledAndSaysWhatUnlocksIt) {
+  auto* hint = Find<QLabel>("readOnlyHint");
+  ASSERT_NE(hint, nullptr);
+  page->SetReadOnlyHint("The PIN unlocks editing.");
   page->SetReadOnly(true);
-  EXPECT_FALSE(page->isEnabled());
+  for (const char* part : {"GB1", "Pars"}) EXPECT_FALSE(Find(part)->isEnabled()) << part;
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_TRUE(hint->isEnabled());  // readable, not greyed
+  EXPECT_EQ(hint->text(), "The PIN unlocks editing.");
+  EXPECT_LT(hint->geometry().bottom(), Find("GB1")->geometry().top());
   page->SetReadOnly(false);
   page->SetChargerTypeEnabled(false);
-  EXPECT_TRUE(page->isEnabled());
+  for (const char* part : {"GB1", "Pars"}) EXPECT_TRUE(Find(part)->isEnabled()) << part;
+  EXPECT_FALSE(hint->isVisible());
   EXPECT_FALSE(Find("P11")->isEnabled());
+}
+
+TEST_F(ParametersPageTest, TabGoesThroughTheGroupColumnByColumnThenToTheGrid) {
+  FocusOn("P1");
+  QStringList order{Focus()->objectName()};
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    order << Focus()->objectName();
+  }
+  EXPECT_EQ(order, QStringList({"P1", "P2", "P3", "P4", "P5", "Pb", "P7", "P10", "P6", "P8", "P9",
+                                "P11", "Pars"}));
+  EXPECT_EQ(image.modified, 0);
+}
+
+TEST_F(ParametersPageTest, EveryFieldSaysItsRangeAndFollowsTheChargerType) {
+  EXPECT_EQ(Find("P7")->toolTip(), "15.00 to 33.50 V, step 0.10 V");
+  EXPECT_EQ(Find("P1")->toolTip(), "1 to 5, step 1");
+  EXPECT_EQ(Grid()->item(1, 1)->toolTip(), "20.00 to 33.00 V, step 0.10 V");
+  for (const char* name :
+       {"P1", "P2", "P3", "P4", "P5", "Pb", "P6", "P7", "P8", "P9", "P10", "P11"})
+    EXPECT_FALSE(Find(name)->toolTip().isEmpty()) << name;
+  for (int column = 1; column <= 3; ++column)
+    for (int row = 1; row <= 7; ++row)
+      EXPECT_FALSE(Grid()->item(row, column)->toolTip().isEmpty()) << column << "," << row;
+  // The helper cells say what they choose from and how to open their helper.
+  EXPECT_TRUE(Grid()->item(5, 2)->toolTip().startsWith("no switch, Ub >= Umax"));
+  EXPECT_TRUE(Grid()->item(5, 2)->toolTip().contains("F4"));
+
+  Choose("P11", "12= TC-111 60V 6.5A");
+  EXPECT_EQ(Grid()->item(1, 1)->toolTip(), "40.00 to 73.75 V, step 0.25 V");
+  EXPECT_EQ(Find("P7")->toolTip(), "37.50 to 74.50 V, step 0.25 V");
+}
+
+TEST_F(ParametersPageTest, AValueNotTakenAsTypedIsReportedOnTheStatusLine) {
+  QSignalSpy said(page.get(), &TParametersPage::StatusMessage);
+  auto last = [&] { return said.isEmpty() ? QString() : said.last().at(0).toString(); };
+  ClickCell(1, 1);
+  Type("40");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(last(), "Phase 1 Max. charg. voltage [V]: 40 is above the limit; kept 33.00");
+  ClickCell(2, 3);
+  Type("9.99");
+  ClickCell(2, 4);  // leaving the cell takes the value as well
+  EXPECT_EQ(last(), "Phase 2 Max. charg. current [A]: 9.99 is between steps; kept 10.00");
+  Enter("P2", "2.5");
+  EXPECT_EQ(last(), "Aut. restart charging [days]: 2.5 is no whole number; kept 0");
+  Enter("P1", "9");
+  EXPECT_EQ(last(), "Charging Phases: 9 is above the limit; kept 5");
+
+  // Moving around and values taken as typed say nothing.
+  const auto before = said.count();
+  Enter("P7", "30");
+  ClickCell(1, 1);
+  ClickCell(1, 2);
+  FocusOn("P3");
+  FocusOn("P4");
+  EXPECT_EQ(said.count(), before);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ParametersPageTest, TheCellHelpersWorkFromTheKeyboard) {
+  // The switch condition list: Escape hands the focus back, Enter brings the
+  // list up and opens it, Enter in its list takes an entry.
+  auto* list = Find<QComboBox>("SPCbox");
+  ClickCell(2, 4);
+  Press(Qt::Key_Down);
+  ASSERT_EQ(Focus(), list);
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Focus(), Grid());
+  EXPECT_FALSE(Find("SPPanel")->isVisible());
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(list->view()->isVisible());
+  EXPECT_EQ(Focus(), list->view());
+  list->view()->setCurrentIndex(list->model()->index(list->findText("no switch"), 0));
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  EXPECT_EQ(Byte(2, PhaseByte::switchCondition), 8);
+  EXPECT_EQ(Focus(), Grid());
+  EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+
+  // The condition panel: F4 takes the focus into it, Escape leaves it as it was,
+  // Enter opens it again, and Enter in it stores what it shows.
+  ClickCell(3, 6);
+  ASSERT_TRUE(Find("PCond")->isVisible());
+  EXPECT_EQ(Focus(), Grid());
+  Press(Qt::Key_F4);
+  EXPECT_TRUE(Find("PCond")->isAncestorOf(Focus()));
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(Find("PCond")->isVisible());
+  EXPECT_EQ(Focus(), Grid());
+  EXPECT_EQ(Byte(3, PhaseByte::condition), 0);
+  Press(Qt::Key_Return);
+  ASSERT_EQ(Focus(), Find("PCondR1"));  // at the mode in force: "Off"
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  EXPECT_TRUE(Find<QRadioButton>("PCondR3")->isChecked());
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Byte(3, PhaseByte::condition), 1);
+  EXPECT_EQ(Focus(), Grid());
+
+  // The options panel, opened with Alt+Down.
+  ClickCell(3, 7);
+  const std::uint8_t flags = Byte(3, PhaseByte::flags);
+  QTest::keyClick(Focus(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(Find("ParOptions")->isAncestorOf(Focus()));
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(Find("ParOptions")->isVisible());
+  EXPECT_EQ(Focus(), Grid());
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(Find("ParOptions")->isAncestorOf(Focus()));
+  EXPECT_EQ(static_cast<QAbstractButton*>(Focus())->text(), "On");  // the LED mode in force
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Return);
+  constexpr std::uint8_t kOptions = PhaseFlag::measureAh | PhaseFlag::fanControl |
+                                    PhaseFlag::tempCompensation | PhaseFlag::loadTimeLimit;
+  EXPECT_EQ(Byte(3, PhaseByte::flags) & PhaseFlag::ledMask, 2);  // blink slow
+  EXPECT_EQ(Byte(3, PhaseByte::flags) & kOptions, flags & kOptions);
+  EXPECT_EQ(Focus(), Grid());
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ParametersPageTest, APageGoingAwayCommitsNothing) {
