@@ -12,7 +12,7 @@ QString ReportPrintText(const QString& fileName, const QString& reportText, cons
   const QLocale locale;
   const QString header = "\t " + fileName + "\t\t" +
                          locale.toString(when.date(), QLocale::ShortFormat) + " " +
-                         locale.toString(when.time(), QLocale::LongFormat);
+                         when.time().toString("HH:mm:ss");
   QStringList lines = {" ", "", header, "", ""};
   for (const QString& line : reportText.split('\n')) lines << "\t " + line;
   return lines.join('\n');
@@ -36,6 +36,10 @@ void PrintReport(QPrinter& printer, const QString& text, const QFont& font) {
   if (widest > pageWidth && fixed.pointSizeF() > 0)
     fixed.setPointSizeF(std::max(4.0, fixed.pointSizeF() * pageWidth / widest * 0.9));
   document.setDefaultFont(fixed);
+  // A line of the printout is never broken, the header's date and time included.
+  QTextOption lines = document.defaultTextOption();
+  lines.setWrapMode(QTextOption::NoWrap);
+  document.setDefaultTextOption(lines);
   document.setPlainText(text);
   document.print(&printer);
 }
@@ -56,7 +60,7 @@ bool PrintForm(QPrinter& printer, QWidget& window, const QString& sourceLine,
   const QLocale locale;
   painter.drawText(margin, static_cast<int>(1.5 * margin),
                    "Date of report: " + locale.toString(when.date(), QLocale::ShortFormat) + "   " +
-                       locale.toString(when.time(), QLocale::LongFormat));
+                       when.time().toString("HH:mm:ss"));
   painter.drawText(margin, static_cast<int>(1.2 * margin), sourceLine);
   return painter.end();
 }

@@ -241,8 +241,9 @@ TEST(Locking, TheCommandLineRefusesWhatTheWindowDisables) {
           const bool allowed = !RefusalOf(op.operation, rights, access, user).has_value();
           EXPECT_EQ(op.enabled(window), allowed)
               << op.name << " user " << user << " rights " << rights << " pin " << pin;
-          if (op.operation != TOperation::Save && op.operation != TOperation::Edit)
+          if (op.operation != TOperation::Save && op.operation != TOperation::Edit) {
             EXPECT_FALSE(op.enabled(noCharger)) << op.name << " without a charger";
+          }
         }
       }
     }
