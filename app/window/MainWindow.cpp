@@ -338,7 +338,7 @@ std::string TKmain::UserNumber() const {
 }
 
 void TKmain::CommandSucceeded(const std::string& what) {
-  lastSuccess_->setText(QString::fromStdString(what) + " at " +
+  notice_->setText(QString::fromStdString(what) + " at " +
                         QTime::currentTime().toString("HH:mm:ss"));
 }
 

@@ -141,7 +141,7 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   std::string nominalAhText_ = TSettings{}.nominalAh;  // the last good capacity as typed
   std::array<QLabel*, 3> panels_{};
   QLabel* clock_ = nullptr;
-  QLabel* lastSuccess_ = nullptr;
+  QLabel* notice_ = nullptr;
   QMenu* options_ = nullptr;
   QAction* portSeparator_ = nullptr;
   std::vector<QAction*> portActions_;

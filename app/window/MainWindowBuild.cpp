@@ -26,7 +26,6 @@
 
 namespace {
 constexpr int kPanelWidths[] = {110, 170, 50};
-constexpr int kStatusMessageMs = 10000;
 }  // namespace
 
 void TKmain::BuildActions() {
@@ -234,7 +233,7 @@ void TKmain::BuildPages() {
   parametersPage_->setObjectName("Charger");
   connect(parametersPage_, &TParametersPage::Edited, this, [this] { SetCaption(); });
   connect(parametersPage_, &TParametersPage::StatusMessage, this,
-          [this](const QString& text) { statusBar()->showMessage(text, kStatusMessageMs); });
+          [this](const QString& text) { notice_->setText(text); });
   // The PIN lifts the restriction only where the rights word allows editing.
   parametersPage_->SetReadOnlyHint(
       session_->configuration.rights & kRightEdit
@@ -257,9 +256,9 @@ void TKmain::BuildStatusBar() {
     panels_[i]->setMinimumWidth(kPanelWidths[i]);
     statusBar()->addWidget(panels_[i], i == 2 ? 1 : 0);
   }
-  // What the last command that changed the charger did, and when: beside the
-  // panels, so that it never hides them.
-  lastSuccess_ = new QLabel(this);
-  lastSuccess_->setObjectName("LastSuccess");
-  statusBar()->addPermanentWidget(lastSuccess_);
+  // The window's last word: what a command did and when, or what a field kept of
+  // a typed value. Beside the panels, so that it never hides them.
+  notice_ = new QLabel(this);
+  notice_->setObjectName("Notice");
+  statusBar()->addPermanentWidget(notice_);
 }

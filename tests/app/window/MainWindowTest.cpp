@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, AValueNotTakenAsTypedIsSaidOnTheStatusBar) {
   QTest::keyClick(maxVoltage, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(maxVoltage, "400");
   QTest::keyClick(maxVoltage, Qt::Key_Return);
-  EXPECT_EQ(window->statusBar()->currentMessage(),
+  EXPECT_EQ(Find<QLabel>(*window, "Notice")->text(),
             "Max. voltage [V]: 400 is above the limit; kept " + maxVoltage->text().trimmed());
   EXPECT_TRUE(ui.messages.empty());
   window->Session().image.modified = 0;

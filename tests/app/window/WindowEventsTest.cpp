@@ -138,7 +138,7 @@ TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
   Find<QAction>(*window, "Download1")->trigger();
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
-  EXPECT_TRUE(Find<QLabel>(*window, "LastSuccess")
+  EXPECT_TRUE(Find<QLabel>(*window, "Notice")
                   ->text()
                   .startsWith("Parameters written to the charger at "));
   window->close();
@@ -157,7 +157,7 @@ TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
   ui.yesNo = {true};
   Find<QAction>(*window, "EraseALL1")->trigger();
   EXPECT_TRUE(Report(*window, "RE2").contains("Total number of charging starts: 0"));
-  EXPECT_TRUE(Find<QLabel>(*window, "LastSuccess")->text().startsWith("All counters erased at "));
+  EXPECT_TRUE(Find<QLabel>(*window, "Notice")->text().startsWith("All counters erased at "));
 }
 
 TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {
@@ -174,7 +174,7 @@ TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {
   ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
   EXPECT_EQ(s.image.page, sample.page);
   EXPECT_TRUE(
-      Find<QLabel>(*window, "LastSuccess")->text().startsWith("Parameters read from the charger"));
+      Find<QLabel>(*window, "Notice")->text().startsWith("Parameters read from the charger"));
 }
 
 TEST_F(WindowEvents, TheTransferRetriesAreASettingOfTheOptionsMenu) {
