@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/ConfigPolicy.h"
 #include "base/NumberFormat.h"
 #include "cli/TerminalUi.h"
 
@@ -21,6 +22,7 @@ struct TCliContext {
   std::string port;                // the serial port; empty: the saved one
   TTerminalUi& ui;
   std::vector<std::string> args;  // the command's own arguments
+  const TConfigPolicy& policy;    // what configurations this computer accepts
 
   std::string TemplatePath() const;
 };
@@ -28,8 +30,12 @@ struct TCliContext {
 // A usage mistake: the message on stderr, exit status 2.
 int UsageError(const std::string& text);
 
-// The value of "--name VALUE" among args, removed from them; empty when absent.
-// Sets `missing` when the option is there without a value.
+// A command that asks "Are you sure?" needs a terminal to ask on or --yes:
+// exit status 1 with a message saying so, or nothing when it can go on.
+std::optional<int> RefuseUnanswerable(const TCliContext& context, const std::string& command);
+
+// The value of "--name VALUE" or "--name=VALUE" among args, removed from them;
+// empty when absent. Sets `missing` when the option is there without a value.
 std::string TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 

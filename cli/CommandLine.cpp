@@ -1,5 +1,9 @@
+#include "cli/CommandLine.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -28,6 +32,7 @@ const char kUsage[] =
     "  new -o OUT                    a new parameter file from the template\n"
     "  report status|ah FILE         the Status or Ah Counters report of a file\n"
     "  config make ... | config show FILE   make or show a configuration file\n"
+    "  config keygen -o NAME         a key pair to sign configurations with\n"
     "With a charger (the address comes from BATLINK.CFG):\n"
     "  info                          firmware version, type and serial number\n"
     "  read -o OUT                   read the parameters and save them to OUT\n"
@@ -79,12 +84,16 @@ const std::map<std::string, std::string> kCommandHelp = {
      "counters.\n"},
     {"erase", "usage: batlink-cli erase\nErases all counters of the charger.\n"},
     {"config",
-     "usage: batlink-cli config make --address N --rights N --user TEXT --pin TEXT\n"
-     "                             --about LINE1 LINE2 LINE3 -o FILE\n"
+     "usage: batlink-cli config make --address N --rights N --user TEXT --pin PIN|-\n"
+     "                             --about LINE1 LINE2 LINE3 -o FILE [--sign NAME.key]\n"
      "       batlink-cli config show FILE\n"
-     "make writes a configuration file (the PIN only as a salted hash; --pin - reads it\n"
-     "from standard input). Rights: 1 save, 2 read, 4 clear counters, 8 clear counters\n"
-     "and write with the PIN, 16 edit with the PIN. show prints the values, never the PIN.\n"},
+     "       batlink-cli config keygen -o NAME\n"
+     "make writes a configuration file, readable by its owner alone (the PIN, 1 to 16\n"
+     "digits, only as a salted hash; --pin - reads it from the terminal without showing\n"
+     "it, or from standard input). Rights: 1 save, 2 read, 4 clear counters, 8 clear\n"
+     "counters and write with the PIN, 16 edit with the PIN. --sign signs the file with\n"
+     "a key of keygen. show prints the values and the signature, never the PIN. keygen\n"
+     "makes NAME.key (secret, mode 0600) and NAME.pub (for /etc/batlink/trusted-keys).\n"},
 };
 
 std::string ProgramDirectory(const char* argv0) {
@@ -94,10 +103,27 @@ std::string ProgramDirectory(const char* argv0) {
   return self.parent_path().string();
 }
 
-}  // namespace
+// The value of "--name=VALUE" in `arg`, or of "--name VALUE" taken from the
+// next argument; nothing when `arg` is not that option.
+std::optional<std::string> GlobalOption(const std::vector<std::string>& args, size_t& at,
+                                        const std::string& name) {
+  const std::string& arg = args[at];
+  if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+  if (arg == name && at + 1 < args.size()) return args[++at];
+  return std::nullopt;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+// An option as a message may name it: without a value that might be a PIN.
+std::string OptionName(const std::string& arg) {
+  return arg.substr(0, arg.find('='));
+}
+
+bool IsPinOption(const std::string& arg) {
+  return arg == "--pin" || arg.rfind("--pin=", 0) == 0;
+}
+
+int RunCommand(const std::vector<std::string>& args, const char* argv0,
+               const TConfigPolicy& policy) {
   std::string installDir;
   bool assumeYes = false;
   std::optional<std::string> pin;
@@ -110,23 +136,27 @@ int main(int argc, char** argv) {
       return kExitOk;
     } else if (args[at] == "--yes") {
       assumeYes = true;
-    } else if (args[at] == "--install-dir" && at + 1 < args.size()) {
-      installDir = args[++at];
-    } else if (args[at] == "--port" && at + 1 < args.size()) {
-      port = args[++at];
-    } else if (args[at] == "--pin" && at + 1 < args.size()) {
-      pin = args[++at];
+    } else if (const auto dir = GlobalOption(args, at, "--install-dir")) {
+      installDir = *dir;
+    } else if (const auto name = GlobalOption(args, at, "--port")) {
+      port = *name;
+    } else if (const auto typed = GlobalOption(args, at, "--pin")) {
+      pin = *typed;
     } else {
-      return UsageError("unknown option " + args[at]);
+      return UsageError("unknown option " + OptionName(args[at]));
     }
   }
   if (at == args.size()) return UsageError("no command given");
   const std::string command = args[at];
   std::vector<std::string> commandArgs(args.begin() + static_cast<long>(at) + 1, args.end());
+  // The About box's PIN after the command would end up in a message as an edit
+  // or a file name; config make takes a --pin of its own.
+  if (command != "config" && std::any_of(commandArgs.begin(), commandArgs.end(), IsPinOption))
+    return UsageError("--pin goes before the command");
 
   if (installDir.empty()) {
     const char* home = std::getenv("BATLINK_HOME");
-    installDir = home && *home ? home : ProgramDirectory(argv[0]);
+    installDir = home && *home ? home : ProgramDirectory(argv0);
   }
   if (std::find(commandArgs.begin(), commandArgs.end(), "--help") != commandArgs.end()) {
     const auto help = kCommandHelp.find(command);
@@ -137,7 +167,7 @@ int main(int argc, char** argv) {
   }
 
   TTerminalUi ui(assumeYes);
-  TCliContext context{installDir, pin, port, ui, commandArgs};
+  TCliContext context{installDir, pin, port, ui, commandArgs, policy};
   if (command == "dump") return RunDump(context);
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);
@@ -150,4 +180,17 @@ int main(int argc, char** argv) {
   if (command == "clear") return RunClear(context);
   if (command == "erase") return RunErase(context);
   return UsageError("unknown command " + command);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, const TConfigPolicy& policy) {
+  const int status = RunCommand({argv + 1, argv + argc}, argv[0], policy);
+  // Output that never reached its file is no success.
+  errno = 0;
+  if (std::cout.flush()) return status;
+  const int error = errno;
+  std::cerr << "batlink-cli: the output could not be written"
+            << (error ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return status == kExitOk ? kExitFailed : status;
 }
