@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <optional>
 #include <system_error>
+
+#include "base/AtomicFile.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>
@@ -39,21 +40,12 @@ bool OnlyAdministratorWrites(const fs::path& path, unsigned administrator) {
 #endif
 }
 
-std::optional<std::string> ReadSmallText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(kMaxKeyFileBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return std::nullopt;
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
-
 bool RequiresSigned(const fs::path& file) {
   std::error_code error;
-  if (!fs::exists(fs::symlink_status(file, error))) return false;
+  if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return false;
+  // There, or hidden from this user: what cannot be read is taken strictly.
   std::ifstream in(file);
-  if (!in) return true;  // there, but not for this user to read: the strict reading
+  if (!in) return true;
   for (std::string line; std::getline(in, line);)
     if (Trimmed(line) == kRequireSigned) return true;
   return in.bad();
@@ -68,8 +60,9 @@ std::vector<TPublicKey> TrustedKeys(const fs::path& folder, unsigned administrat
     if (path.extension() != ".pub" || !entry.is_regular_file(error) ||
         !OnlyAdministratorWrites(path, administrator))
       continue;
-    if (const auto text = ReadSmallText(path))
-      if (const auto key = ReadPublicKeyText(*text)) keys.push_back(*key);
+    if (const auto bytes = ReadSmallFile(path.string(), kMaxKeyFileBytes))
+      if (const auto key = ReadPublicKeyText(std::string(bytes->begin(), bytes->end())))
+        keys.push_back(*key);
   }
   return keys;
 }

@@ -92,6 +92,24 @@ TEST_F(CliAccess, SignedConfigurationsUnderThePolicy) {
   ASSERT_EQ(Make("--rights 31 --pin 1 -o BATLINK.CFG --sign missing.key").status, 1);
 }
 
+// A policy folder an ordinary user may not look into requires signatures all
+// the same: hiding the policy must not switch it off.
+TEST_F(CliAccess, APolicyTheUserMayNotReadIsTakenStrictly) {
+  bool available = false;
+  const std::string asUser = AsOrdinaryUser(available);
+  if (!available || ::geteuid() != 0) GTEST_SKIP() << "needs root and setpriv";
+  ASSERT_EQ(Make("--rights 17 --pin 1 -o BATLINK.CFG").status, 0);
+  ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(dir.File("BATLINK.CFG").c_str(), 65534, 65534), 0);
+  fs::create_directories(dir.File("etc/trusted-keys"));
+  std::ofstream(dir.File("etc/policy")) << "require-signed-configuration\n";
+  fs::permissions(dir.File("etc"), fs::perms::owner_all);
+  const auto run = RunCli(dir, "'" + dir.File("etc") + "' --pin 1 --install-dir . new -o x",
+                          TCliSetup().Program(BATLINK_CLI_POLICY_ROOT).Environment(asUser));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("The file is not signed"), std::string::npos) << run.err;
+}
+
 TEST_F(CliAccess, APinIsNeverEmptyAtMostSixteenDigitsAndGivenEitherWay) {
   const struct {
     const char* what;
