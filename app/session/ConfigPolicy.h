@@ -21,8 +21,8 @@ struct TConfigPolicy {
   bool Trusts(const TPublicKey& key) const;
 
   // The policy under `root`. A policy file that is there but cannot be read,
-  // or that this user may not even look for, requires signatures. A key counts only when its file and the key folder
-  // belong to `administrator` (a user id) and no one else may change them.
+  // or that this user may not even look for, requires signatures. A key counts only when its file
+  // and the key folder belong to `administrator` (a user id) and no one else may change them.
   static TConfigPolicy Load(const std::filesystem::path& root, unsigned administrator);
 };
 
