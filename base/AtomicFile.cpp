@@ -1,7 +1,6 @@
 #include "base/AtomicFile.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -9,12 +8,20 @@
 #include "base/AtomicFileTesting.h"
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#define BATLINK_POSIX_FILES 1
 #endif
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Links deeper than this are taken for a loop, as the system does.
+constexpr int kMaxLinkHops = 40;
 
 TFileWriter& WriterForTesting() {
   static TFileWriter writer;
@@ -24,6 +31,79 @@ TFileWriter& WriterForTesting() {
 std::size_t WriteBytes(const void* data, std::size_t size, std::FILE* file) {
   if (const TFileWriter& writer = WriterForTesting()) return writer(data, size, file);
   return std::fwrite(data, 1, size, file);
+}
+
+// The file a path names once every symbolic link on its last part is followed;
+// the link may point to a file that is not there yet. Nothing for a loop.
+std::optional<fs::path> FollowLinks(fs::path path) {
+  std::error_code error;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    if (!fs::is_symlink(path, error)) return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+// What the file to be replaced is: whether it is there, may be written, and
+// what its new copy is to keep of it.
+struct TTarget {
+  bool exists = false;
+  bool regular = false;
+  bool writable = true;
+#ifdef BATLINK_POSIX_FILES
+  struct stat info {};
+#else
+  fs::perms perms = fs::perms::none;
+#endif
+};
+
+TTarget Inspect(const fs::path& path) {
+  TTarget target;
+#ifdef BATLINK_POSIX_FILES
+  if (::stat(path.c_str(), &target.info) != 0) return target;
+  target.exists = true;
+  target.regular = S_ISREG(target.info.st_mode);
+  // The system's own answer for this user, root's exceptions included.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    target.writable = !(errno == EACCES || errno == EPERM || errno == EROFS);
+#else
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || !fs::exists(status)) return target;
+  target.exists = true;
+  target.regular = fs::is_regular_file(status);
+  target.perms = status.permissions();
+  target.writable = (target.perms & fs::perms::owner_write) != fs::perms::none;
+#endif
+  return target;
+}
+
+// Gives the new file what it is to keep of the old one, or the mode asked for.
+// The owner only where the system allows it (root may hand a file to anyone).
+bool Adopt(std::FILE* file, const fs::path& created, const TTarget& target,
+           std::optional<fs::perms> mode) {
+#ifdef BATLINK_POSIX_FILES
+  (void)created;
+  const int fd = fileno(file);
+  if (target.exists && target.regular &&
+      (target.info.st_uid != ::geteuid() || target.info.st_gid != ::getegid())) {
+    const int handedOver = ::fchown(fd, target.info.st_uid, target.info.st_gid);
+    (void)handedOver;  // the file is still written, owned by this user
+  }
+  if (mode) return ::fchmod(fd, static_cast<mode_t>(*mode & fs::perms::mask)) == 0;
+  if (target.exists) return ::fchmod(fd, target.info.st_mode & 0777) == 0;
+  return true;
+#else
+  (void)file;
+  std::error_code error;
+  if (mode)
+    fs::permissions(created, *mode, error);
+  else if (target.exists)
+    fs::permissions(created, target.perms, error);
+  return !error;
+#endif
 }
 
 // A fresh name beside `target` that no other file has.
@@ -38,14 +118,20 @@ std::FILE* CreateBeside(const fs::path& target, fs::path& created) {
   return nullptr;
 }
 
-bool WriteAll(const std::string& path, const void* data, std::size_t size) {
-  const fs::path target(path);
+TWriteResult WriteAll(const std::string& path, const void* data, std::size_t size,
+                      std::optional<fs::perms> mode) {
+  const auto followed = FollowLinks(path);
+  if (!followed) return TWriteResult::failed;
+  const fs::path& target = *followed;
+  const TTarget old = Inspect(target);
+  if (old.exists && old.regular && !old.writable) return TWriteResult::readOnly;
   fs::path temporary;
   std::FILE* file = CreateBeside(target, temporary);
-  if (!file) return false;
-  bool ok = size == 0 || WriteBytes(data, size, file) == size;
+  if (!file) return TWriteResult::failed;
+  bool ok = Adopt(file, temporary, old, mode);
+  ok = ok && (size == 0 || WriteBytes(data, size, file) == size);
   ok = std::fflush(file) == 0 && ok;
-#if defined(__unix__) || defined(__APPLE__)
+#ifdef BATLINK_POSIX_FILES
   ok = ok && fsync(fileno(file)) == 0;
 #endif
   ok = std::fclose(file) == 0 && ok;
@@ -53,9 +139,9 @@ bool WriteAll(const std::string& path, const void* data, std::size_t size) {
   if (ok) fs::rename(temporary, target, error);
   if (!ok || error) {
     fs::remove(temporary, error);
-    return false;
+    return TWriteResult::failed;
   }
-  return true;
+  return TWriteResult::written;
 }
 
 }  // namespace
@@ -64,12 +150,18 @@ void SetFileWriterForTesting(TFileWriter writer) {
   WriterForTesting() = std::move(writer);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return WriteAll(path, bytes.data(), bytes.size());
+TWriteResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                 std::optional<fs::perms> mode) {
+  return WriteAll(path, bytes.data(), bytes.size(), mode);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  return WriteAll(path, text.data(), text.size());
+TWriteResult WriteFileAtomically(const std::string& path, const std::string& text,
+                                 std::optional<fs::perms> mode) {
+  return WriteAll(path, text.data(), text.size(), mode);
+}
+
+std::string ReadOnlyText(const std::string& path) {
+  return path + " is read-only";
 }
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path, std::size_t limit) {

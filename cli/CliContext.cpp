@@ -14,8 +14,16 @@ int UsageError(const std::string& text) {
 }
 
 std::string TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing) {
-  const auto at = std::find(args.begin(), args.end(), name);
+  const std::string joined = name + "=";
+  const auto at = std::find_if(args.begin(), args.end(), [&](const std::string& arg) {
+    return arg == name || arg.rfind(joined, 0) == 0;
+  });
   if (at == args.end()) return {};
+  if (*at != name) {
+    std::string value = at->substr(joined.size());
+    args.erase(at);
+    return value;
+  }
   if (at + 1 == args.end()) {
     missing = true;
     args.erase(at);
@@ -31,4 +39,12 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
   if (at == args.end()) return false;
   args.erase(at);
   return true;
+}
+
+std::optional<int> RefuseUnanswerable(const TCliContext& context, const std::string& command) {
+  if (context.ui.CanAsk()) return std::nullopt;
+  std::cerr << "batlink-cli: " << command
+            << " asks before it changes the charger, and there is no terminal to ask on: give "
+               "--yes to answer Yes\n";
+  return kExitFailed;
 }

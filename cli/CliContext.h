@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/ConfigPolicy.h"
 #include "base/NumberFormat.h"
 #include "cli/TerminalUi.h"
 
@@ -22,6 +23,7 @@ struct TCliContext {
   TTerminalUi& ui;
   std::vector<std::string> args;  // the command's own arguments
   std::optional<int> retries;     // --retries; none: the saved setting
+  const TConfigPolicy& policy;    // what configurations this computer accepts
 
   std::string TemplatePath() const;
 };
@@ -29,8 +31,12 @@ struct TCliContext {
 // A usage mistake: the message on stderr, exit status 2.
 int UsageError(const std::string& text);
 
-// The value of "--name VALUE" among args, removed from them; empty when absent.
-// Sets `missing` when the option is there without a value.
+// A command that asks "Are you sure?" needs a terminal to ask on or --yes:
+// exit status 1 with a message saying so, or nothing when it can go on.
+std::optional<int> RefuseUnanswerable(const TCliContext& context, const std::string& command);
+
+// The value of "--name VALUE" or "--name=VALUE" among args, removed from them;
+// empty when absent. Sets `missing` when the option is there without a value.
 std::string TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 

@@ -1,11 +1,17 @@
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 #include "app/session/Access.h"
 #include "app/session/Configuration.h"
+#include "base/AtomicFile.h"
 #include "cli/CliContext.h"
+#include "cli/PinInput.h"
+#include "cli/TerminalText.h"
 
 namespace {
+
+constexpr std::size_t kMaxKeyFileBytes = 4096;
 
 std::string RightsText(int rights) {
   const std::pair<int, const char*> bits[] = {{kRightSave, "save"},
@@ -19,21 +25,54 @@ std::string RightsText(int rights) {
   return text.empty() ? "none" : text;
 }
 
+std::string PinText(const std::string& stored) {
+  switch (StoredPinKind(stored)) {
+    case TStoredPin::none: return "none";
+    case TStoredPin::hash: return "set (stored as a hash)";
+    case TStoredPin::damaged: return "damaged";
+  }
+  return "damaged";
+}
+
+std::string SignatureText(const TSignature& signature) {
+  switch (signature.state) {
+    case TSignature::State::none: return "none";
+    case TSignature::State::damaged: return "damaged";
+    case TSignature::State::valid: return "by key " + KeyFingerprint(*signature.key);
+  }
+  return "damaged";
+}
+
+int Failed(const std::string& why) {
+  std::cerr << "batlink-cli: " << why << '\n';
+  return kExitFailed;
+}
+
+std::optional<TSigningKey> ReadSigningKeyFile(const std::string& path) {
+  const auto bytes = ReadSmallFile(path, kMaxKeyFileBytes);
+  if (!bytes) return std::nullopt;
+  return ReadSigningKeyText(std::string(bytes->begin(), bytes->end()));
+}
+
 int Make(TCliContext& context) {
   auto& args = context.args;
   bool missing = false;
   const std::string address = TakeOption(args, "--address", missing);
   const std::string rights = TakeOption(args, "--rights", missing);
   const std::string user = TakeOption(args, "--user", missing);
+  const bool pinGiven = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg == "--pin" || arg.rfind("--pin=", 0) == 0;
+  });
   std::string pin = TakeOption(args, "--pin", missing);
-  const bool pinGiven = !pin.empty() || missing;
   const std::string out = TakeOption(args, "-o", missing);
+  const std::string keyFile = TakeOption(args, "--sign", missing);
   TConfigValues values;
   const auto about = std::find(args.begin(), args.end(), "--about");
   if (about == args.end() || args.end() - about != 4 || about != args.begin() + 1 || missing ||
       address.empty() || rights.empty() || user.empty() || out.empty() || !pinGiven)
     return UsageError(
-        "config make takes --address N --rights N --user TEXT --pin TEXT --about L1 L2 L3 -o FILE");
+        "config make takes --address N --rights N --user TEXT --pin PIN --about L1 L2 L3 -o FILE"
+        " [--sign NAME.key]");
   values.aboutLine1 = *(about + 1);
   values.aboutLine2 = *(about + 2);
   values.aboutLine3 = *(about + 3);
@@ -44,19 +83,29 @@ int Make(TCliContext& context) {
   values.chargerAddress = *addressNumber;
   values.rights = *rightsNumber;
   values.userNumber = user;
-  // "-": the PIN is read from standard input, out of sight of process lists.
-  if (pin == "-" && !std::getline(std::cin, pin)) pin.clear();
   if (const auto problem = CheckConfigValues(values)) return UsageError(*problem);
-  if (const auto failure = WriteConfiguration(out, values, pin)) {
-    std::cerr << "batlink-cli: " << *failure << '\n';
-    return kExitFailed;
+  std::optional<TSigningKey> key;
+  if (!keyFile.empty() && !(key = ReadSigningKeyFile(keyFile)))
+    return Failed(keyFile + " is no signing key made by config keygen");
+  // "-": the PIN is read from the terminal or standard input, out of sight of
+  // process lists.
+  if (pin == "-") {
+    std::string error;
+    const auto typed = ReadPinFromInput(error);
+    if (!typed) return UsageError(error);
+    pin = *typed;
   }
+  if (const auto problem = CheckNewPin(pin)) return UsageError(*problem);
+  if (const auto failure =
+          WriteConfiguration(out, values, pin, kInteractivePinCost, key ? &*key : nullptr))
+    return Failed(*failure);
   return kExitOk;
 }
 
 int Show(TCliContext& context) {
   if (context.args.size() != 2) return UsageError("config show takes a configuration file");
-  const auto read = ReadConfiguration(context.args[1]);
+  // The values are shown whatever the policy says of them; it is said below.
+  const auto read = ReadConfiguration(context.args[1], TConfigPolicy{});
   if (const auto* message = std::get_if<TMessage>(&read)) {
     context.ui.ShowMessage(*message);
     return kExitFailed;
@@ -64,20 +113,55 @@ int Show(TCliContext& context) {
   const auto& config = std::get<TConfiguration>(read);
   std::cout << "Charger address: " << config.chargerAddress << '\n'
             << "Rights: " << config.rights << " (" << RightsText(config.rights) << ")\n"
-            << "User number: " << config.userNumber << '\n'
-            << "PIN: " << (config.userPinHash.empty() ? "none" : "set (stored as a hash)") << '\n'
-            << "About line 1: " << config.aboutLine1 << '\n'
-            << "About line 2: " << config.aboutLine2 << '\n'
-            << "About line 3: " << config.aboutLine3 << '\n';
+            << "User number: " << VisibleText(config.userNumber) << '\n'
+            << "PIN: " << PinText(config.userPinHash) << '\n'
+            << "About line 1: " << VisibleText(config.aboutLine1) << '\n'
+            << "About line 2: " << VisibleText(config.aboutLine2) << '\n'
+            << "About line 3: " << VisibleText(config.aboutLine3) << '\n'
+            << "Signature: " << SignatureText(config.signature) << '\n';
+  if (context.policy.requireSigned) {
+    const bool accepted =
+        std::holds_alternative<TConfiguration>(ReadConfiguration(context.args[1], context.policy));
+    std::cout << "This computer accepts only configurations signed by a trusted key: this one is "
+              << (accepted ? "accepted" : "refused") << ".\n";
+  }
+  return kExitOk;
+}
+
+int Keygen(TCliContext& context) {
+  auto& args = context.args;
+  bool missing = false;
+  const std::string name = TakeOption(args, "-o", missing);
+  if (missing || name.empty() || args.size() != 1) return UsageError("config keygen takes -o NAME");
+  const std::string secretPath = name + ".key", publicPath = name + ".pub";
+  for (const auto& path : {secretPath, publicPath}) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+      return Failed(path + " is there already: no key was made");
+  }
+  const auto key = MakeSigningKey();
+  if (!key) return Failed("no key could be made: the system's random source is not ready");
+  const auto secretOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  if (WriteFileAtomically(secretPath, SigningKeyText(*key), secretOnly) != TWriteResult::written)
+    return Failed("cannot write " + secretPath);
+  if (WriteFileAtomically(publicPath, PublicKeyText(key->publicKey)) != TWriteResult::written) {
+    std::error_code error;
+    std::filesystem::remove(secretPath, error);
+    return Failed("cannot write " + publicPath);
+  }
+  std::cout << "Signing key: " << secretPath << " (keep it secret)\n"
+            << "Public key: " << publicPath << " (key " << KeyFingerprint(key->publicKey) << ")\n";
   return kExitOk;
 }
 
 }  // namespace
 
 int RunConfig(TCliContext& context) {
-  if (context.args.empty()) return UsageError("config takes make or show");
+  const std::string usage = "config takes make, show or keygen";
+  if (context.args.empty()) return UsageError(usage);
   const std::string what = context.args[0];
   if (what == "make") return Make(context);
   if (what == "show") return Show(context);
-  return UsageError("config takes make or show");
+  if (what == "keygen") return Keygen(context);
+  return UsageError(usage);
 }

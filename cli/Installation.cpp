@@ -5,7 +5,7 @@
 
 TInstallation::TInstallation(TCliContext& context) : context_(context) {
   const auto path = (std::filesystem::path(context.installDir) / kConfigFileName).string();
-  auto read = ReadConfiguration(path);
+  auto read = ReadConfiguration(path, context.policy);
   if (auto* message = std::get_if<TMessage>(&read)) {
     problem_ = *message;
     return;
@@ -13,8 +13,8 @@ TInstallation::TInstallation(TCliContext& context) : context_(context) {
   config_ = std::get<TConfiguration>(std::move(read));
   access_ = StartAccess(config_->userNumber);
   if (context.pin) {
-    const TPinResult result =
-        ApplyPin(config_->userNumber, *context.pin, config_->userPinHash, config_->rights, access_);
+    const TPinResult result = AnswerPin(config_->userNumber, *context.pin, config_->userPinHash,
+                                        config_->rights, access_, SleepFor);
     access_ = result.access;
     if (result.message) context.ui.ShowMessage(*result.message);
   }

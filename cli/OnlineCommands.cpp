@@ -78,6 +78,7 @@ int RunRead(TCliContext& context) {
 
 int RunWrite(TCliContext& context) {
   if (context.args.size() != 1) return UsageError("write takes one parameter file");
+  if (const auto refused = RefuseUnanswerable(context, "write")) return *refused;
   const std::string file = context.args[0];
   return WithCharger(
       context, {TOperation::Write},
@@ -98,6 +99,7 @@ int RunTransfer(TCliContext& context) {
 int RunClear(TCliContext& context) {
   if (context.args.size() != 1 || (context.args[0] != "ah" && context.args[0] != "status"))
     return UsageError("clear takes ah or status");
+  if (const auto refused = RefuseUnanswerable(context, "clear")) return *refused;
   const bool ah = context.args[0] == "ah";
   return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
                      [ah](TTerminalSet&, TChargerSession& session) {
@@ -108,6 +110,7 @@ int RunClear(TCliContext& context) {
 
 int RunErase(TCliContext& context) {
   if (!context.args.empty()) return UsageError("erase takes no arguments");
+  if (const auto refused = RefuseUnanswerable(context, "erase")) return *refused;
   return WithCharger(
       context, {TOperation::Erase}, nullptr,
       [](TTerminalSet&, TChargerSession& session) { return session.commands.EraseALL1Click(); });

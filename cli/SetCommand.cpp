@@ -19,7 +19,7 @@ int RunSet(TCliContext& context) {
   if (!set.Open(args[0]).loaded) return kExitFailed;
 
   for (size_t i = 1; i < args.size(); ++i) {
-    const TEditResult result = ApplyNamedEdit(set.fields, args[i]);
+    const TEditResult result = ApplyNamedEdit(set.fields, args[i], TNonValue::refuse);
     for (const auto& message : result.messages) context.ui.ShowMessage(message);
     if (!result.ok) return UsageError(result.error + "; nothing was saved");
     set.host.RefreshParameters();

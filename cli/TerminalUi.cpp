@@ -20,6 +20,10 @@ void PrintMessage(const std::string& title, const std::string& text) {
 
 TTerminalUi::TTerminalUi(bool assumeYes) : assumeYes_(assumeYes) {}
 
+bool TTerminalUi::CanAsk() const {
+  return assumeYes_ || IsTerminal(STDIN_FILENO);
+}
+
 std::string TTerminalUi::Ask(const std::string& title, const std::string& text,
                              const char* choices) {
   if (!IsTerminal(STDIN_FILENO)) return {};

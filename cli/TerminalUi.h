@@ -17,6 +17,9 @@ class TTerminalUi : public TUserInterface {
   std::deque<std::string> chosenFiles;
   int messageCount = 0;
 
+  // Whether a question gets an answer other than No: by --yes or on a terminal.
+  bool CanAsk() const;
+
   bool AskYesNo(const std::string& title, const std::string& text) override;
   TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
   void ShowMessage(const TMessage& message) override;

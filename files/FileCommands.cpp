@@ -137,8 +137,8 @@ bool TFileCommands::SaveParameterFile(const std::string& path) {
   image_.UpdateChecks();
   // A set edited after it came from a charger no longer carries its version.
   if (image_.modified == 1) image_.versionHundredths = 255;
-  if (SaveFile(image_, path) != 0) {
-    ui_.ShowMessage({kSaveTitle, kWriteError});
+  if (const int result = SaveFile(image_, path); result != 0) {
+    ui_.ShowMessage({kSaveTitle, result == kFileReadOnly ? ReadOnlyText(path) : kWriteError});
     return false;
   }
   image_.SyncReference();
@@ -147,8 +147,10 @@ bool TFileCommands::SaveParameterFile(const std::string& path) {
 }
 
 bool TFileCommands::ExportReport(ActivePage page, const std::string& path) {
-  if (WriteFileAtomically(path, host_.ReportText(page))) return true;
-  ui_.ShowMessage({kSaveTitle, kWriteError});
+  const TWriteResult result = WriteFileAtomically(path, host_.ReportText(page));
+  if (result == TWriteResult::written) return true;
+  ui_.ShowMessage(
+      {kSaveTitle, result == TWriteResult::readOnly ? ReadOnlyText(path) : kWriteError});
   return false;
 }
 

@@ -84,5 +84,10 @@ std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image) {
 }
 
 int SaveFile(const TParameters& image, const std::string& path) {
-  return WriteFileAtomically(path, ParameterFileBytes(image)) ? 0 : kFileUnreadable;
+  switch (WriteFileAtomically(path, ParameterFileBytes(image))) {
+    case TWriteResult::written: return 0;
+    case TWriteResult::readOnly: return kFileReadOnly;
+    case TWriteResult::failed: break;
+  }
+  return kFileUnreadable;
 }

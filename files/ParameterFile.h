@@ -10,6 +10,8 @@
 // Results of LoadFile besides those of Validate.
 inline constexpr int kFileUnreadable = -1;      // missing, wrong size, short, both checks wrong
 inline constexpr int kFileVariantUnknown = -2;  // a variant byte other than 0 and 2
+// Result of SaveFile: the file is there and this user may not write it.
+inline constexpr int kFileReadOnly = -3;
 
 inline constexpr std::size_t kParameterFileSize = 611;
 inline constexpr std::size_t kOldLayoutFileSize = 610;
@@ -26,6 +28,6 @@ int LoadFile(TParameters& image, const std::string& path);
 std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image);
 
 // Writes the page unchanged (check bytes and the version byte are the caller's
-// business). 0, or -1 when the file cannot be written; a failed save never
-// destroys the previous file.
+// business) as WriteFileAtomically does. 0, kFileReadOnly, or kFileUnreadable
+// when the file cannot be written; a failed save never destroys the previous file.
 int SaveFile(const TParameters& image, const std::string& path);

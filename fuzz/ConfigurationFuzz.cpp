@@ -23,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TConfigLineReader lines(std::string_view(reinterpret_cast<const char*>(data), size));
   for (int i = 0; i < kLinesRead; ++i) FUZZ_REQUIRE(lines.ReadLine().size() < kMaxLineBytes);
 
-  const auto read = ReadConfiguration(file.Write(data, size));
+  const std::string path = file.Write(data, size);
+  // Under a policy that requires signatures, arbitrary bytes are refused.
+  const TConfigPolicy signedOnly{.requireSigned = true, .trustedKeys = {}};
+  FUZZ_REQUIRE(std::holds_alternative<TMessage>(ReadConfiguration(path, signedOnly)));
+  const auto read = ReadConfiguration(path, TConfigPolicy{});
   if (const auto* message = std::get_if<TMessage>(&read)) {
     FUZZ_REQUIRE(message->text == kConfigErrorText);
     return 0;

@@ -24,5 +24,6 @@ std::variant<TPageBuffer, std::string> LoadChargerPage(const std::string& path) 
 }
 
 bool SaveChargerPage(const std::string& path, const TPageBuffer& page) {
-  return WriteFileAtomically(path, std::vector<std::uint8_t>(page.begin(), page.end()));
+  return WriteFileAtomically(path, std::vector<std::uint8_t>(page.begin(), page.end())) ==
+         TWriteResult::written;
 }

@@ -1,6 +1,22 @@
 #include "app/session/Access.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "app/session/PinHash.h"
+
+void SleepFor(std::chrono::milliseconds time) {
+  std::this_thread::sleep_for(time);
+}
+
+std::optional<std::string> CheckNewPin(std::string_view pin) {
+  if (pin.empty()) return "the PIN must not be empty";
+  if (!std::all_of(pin.begin(), pin.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return "the PIN is made of decimal digits only";
+  if (pin.size() > kMaxPinDigits)
+    return "the PIN has at most " + std::to_string(kMaxPinDigits) + " digits";
+  return std::nullopt;
+}
 
 bool IsFactoryUser(std::string_view userNumber) {
   return userNumber == kFactoryUserNumber;
@@ -18,10 +34,21 @@ TAccess EffectiveAccess(std::string_view userNumber, TAccess access) {
 TPinResult ApplyPin(std::string_view userNumber, std::string_view typedPin,
                     std::string_view storedPinHash, int rights, TAccess current) {
   if (IsFactoryUser(userNumber)) return {EffectiveAccess(userNumber, current), std::nullopt};
-  if (!PinMatches(typedPin, storedPinHash))
-    return {TAccess{.restricted = true, .serviceAccess = false}, TMessage{"", kWrongPinText}};
+  const TPinCheck check = CheckPin(typedPin, storedPinHash);
+  constexpr TAccess kLowest{.restricted = true, .serviceAccess = false};
+  if (check.verdict == TPinVerdict::unchecked)
+    return {kLowest, TMessage{"", kUncheckedPinText + check.whyUnchecked}};
+  if (check.verdict == TPinVerdict::wrong) return {kLowest, TMessage{"", kWrongPinText}};
   TAccess granted = current;
   if (rights & kRightEdit) granted.restricted = false;
   if (rights & kRightWrite) granted.serviceAccess = true;
   return {granted, std::nullopt};
+}
+
+TPinResult AnswerPin(std::string_view userNumber, std::string_view typedPin,
+                     std::string_view storedPinHash, int rights, TAccess current,
+                     const TWait& wait) {
+  TPinResult result = ApplyPin(userNumber, typedPin, storedPinHash, rights, current);
+  if (result.message) wait(kWrongPinDelay);
+  return result;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/Message.h"
@@ -14,6 +17,22 @@ inline constexpr int kRightWrite = 8;  // clearing counters; writing after the P
 inline constexpr int kRightEdit = 16;  // editing after the PIN
 
 inline constexpr char kWrongPinText[] = "PIN Code not correct";
+inline constexpr char kUncheckedPinText[] = "The PIN could not be checked: ";
+
+// A PIN is 1 to 16 decimal digits.
+inline constexpr std::size_t kMaxPinDigits = 16;
+
+// How long the programs keep a person waiting after a PIN that does not open:
+// one try a second instead of thousands.
+inline constexpr std::chrono::milliseconds kWrongPinDelay{1000};
+
+// Waits for a time: the programs sleep, tests record.
+using TWait = std::function<void(std::chrono::milliseconds)>;
+void SleepFor(std::chrono::milliseconds time);
+
+// Why `pin` cannot be the PIN of a new configuration (nothing when it can). The
+// reason never repeats the PIN.
+std::optional<std::string> CheckNewPin(std::string_view pin);
 
 // The two access levels of the parameter data.
 struct TAccess {
@@ -34,11 +53,19 @@ TAccess EffectiveAccess(std::string_view userNumber, TAccess access);
 
 struct TPinResult {
   TAccess access;
-  std::optional<TMessage> message;  // "PIN Code not correct" when to be shown
+  // "PIN Code not correct", or why the PIN could not be checked, when to be shown.
+  std::optional<TMessage> message;
 };
 
 // The About box's PIN applied to `current`. The right PIN grants what the
 // rights word allows (bit 16 lifts `restricted`, bit 8 sets `serviceAccess`)
-// and leaves the rest as it was; a wrong one takes both back.
+// and leaves the rest as it was; a wrong one, or one that could not be checked,
+// takes both back.
 TPinResult ApplyPin(std::string_view userNumber, std::string_view typedPin,
                     std::string_view storedPinHash, int rights, TAccess current);
+
+// ApplyPin as the window and the command line answer it: when the PIN does not
+// open, `wait` for kWrongPinDelay first.
+TPinResult AnswerPin(std::string_view userNumber, std::string_view typedPin,
+                     std::string_view storedPinHash, int rights, TAccess current,
+                     const TWait& wait);

@@ -28,12 +28,16 @@ std::string EncodeConfigLine(int lineNumber, std::string_view text);
 // cuts short, and every line after the end, read as "0".
 class TConfigLineReader {
  public:
-  explicit TConfigLineReader(std::string_view bytes) : bytes_(bytes) {}
+  // `bytes` start with line `firstLine`.
+  explicit TConfigLineReader(std::string_view bytes, int firstLine = 1)
+      : bytes_(bytes), lineNumber_(firstLine - 1) {}
 
   std::string ReadLine();
+  // How many bytes the lines read so far take.
+  std::size_t Consumed() const { return pos_; }
 
  private:
   std::string_view bytes_;
   std::size_t pos_ = 0;
-  int lineNumber_ = 0;
+  int lineNumber_;
 };

@@ -25,13 +25,29 @@ TMessage FileNotFound(const std::string& path) {
   return {"", "File not found: " + path + "  =>  Read the installation instructions!"};
 }
 
-TMessage ConfigError() {
-  return {kConfigErrorTitle, kConfigErrorText};
+TMessage ConfigError(const std::string& why = "") {
+  return {kConfigErrorTitle, why.empty() ? kConfigErrorText : kConfigErrorText + ("\n" + why)};
+}
+
+// Why `signature` does not satisfy a policy that requires signed files.
+std::optional<std::string> RefusedSignature(const TSignature& signature,
+                                            const TConfigPolicy& policy) {
+  const std::string only = "; this computer accepts only configurations signed by a trusted key.";
+  switch (signature.state) {
+    case TSignature::State::none: return "The file is not signed" + only;
+    case TSignature::State::damaged: return "The signature of the file is damaged" + only;
+    case TSignature::State::valid:
+      if (policy.Trusts(*signature.key)) return std::nullopt;
+      return "The file is signed by key " + KeyFingerprint(*signature.key) +
+             ", which this computer does not trust" + only;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<TConfiguration, TMessage> ReadConfiguration(const std::string& path) {
+std::variant<TConfiguration, TMessage> ReadConfiguration(const std::string& path,
+                                                         const TConfigPolicy& policy) {
   const auto bytes = ReadFileStart(path);
   if (!bytes) return FileNotFound(path);
   TConfigLineReader lines(*bytes);
@@ -49,7 +65,11 @@ std::variant<TConfiguration, TMessage> ReadConfiguration(const std::string& path
   config.aboutLine1 = lines.ReadLine();
   config.aboutLine2 = lines.ReadLine();
   config.aboutLine3 = lines.ReadLine();
+  config.signature = CheckSignature(*bytes, lines.Consumed());
 
+  if (policy.requireSigned)
+    if (const auto refused = RefusedSignature(config.signature, policy))
+      return ConfigError(*refused);
   if (config.chargerAddress == 0 || config.userNumber.empty() || config.aboutLine1.empty() ||
       config.aboutLine2.empty() || config.aboutLine3.empty())
     return ConfigError();

@@ -1,5 +1,7 @@
 #include <array>
+#include <filesystem>
 
+#include "app/session/Access.h"
 #include "app/session/ConfigLines.h"
 #include "app/session/Configuration.h"
 #include "base/AtomicFile.h"
@@ -60,11 +62,21 @@ std::optional<std::string> CheckConfigValues(const TConfigValues& values) {
 }
 
 std::optional<std::string> WriteConfiguration(const std::string& path, const TConfigValues& values,
-                                              std::string_view pin, TPinCost cost) {
+                                              std::string_view pin, TPinCost cost,
+                                              const TSigningKey* signingKey) {
   if (auto problem = CheckConfigValues(values)) return problem;
+  if (auto problem = CheckNewPin(pin)) return problem;
   if (!IsPinCostAllowed(cost)) return "the cost of the PIN hash is out of range";
   const auto pinHash = HashPin(pin, cost);
   if (!pinHash) return "the PIN could not be hashed";
-  if (!WriteFileAtomically(path, EncodeFile(values, *pinHash))) return "cannot write " + path;
+  // The PIN hash is for this user's eyes only.
+  const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  std::string bytes = EncodeFile(values, *pinHash);
+  if (signingKey) bytes += SignatureLines(bytes, *signingKey);
+  switch (WriteFileAtomically(path, bytes, mode)) {
+    case TWriteResult::written: break;
+    case TWriteResult::readOnly: return ReadOnlyText(path);
+    case TWriteResult::failed: return "cannot write " + path;
+  }
   return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "app/session/ConfigPolicy.h"
+#include "app/session/ConfigSignature.h"
 #include "app/session/PinHash.h"
 #include "base/Message.h"
 
@@ -29,6 +31,7 @@ struct TConfigValues {
 // The values as read at start-up, with the stored form of the PIN.
 struct TConfiguration : TConfigValues {
   std::string userPinHash;  // see app/session/PinHash.h
+  TSignature signature;     // see app/session/ConfigSignature.h
 
   bool operator==(const TConfiguration&) const = default;
 };
@@ -38,15 +41,20 @@ struct TConfiguration : TConfigValues {
 // digits with an optional sign and surrounding blanks, within 32 bits. A file
 // that cannot be opened or read gives "File not found: ...", anything else
 // unusable "Error in the configuration file". Only the first 64 KiB of the file
-// are looked at; a well-formed file is far smaller.
-std::variant<TConfiguration, TMessage> ReadConfiguration(const std::string& path);
+// are looked at; a well-formed file is far smaller. Where `policy` requires
+// signed configurations, a file that is not signed by a key it trusts is
+// unusable too, with a second line that says so.
+std::variant<TConfiguration, TMessage> ReadConfiguration(const std::string& path,
+                                                         const TConfigPolicy& policy);
 
 // Why `values` would not read back as they are (nothing when they would).
 std::optional<std::string> CheckConfigValues(const TConfigValues& values);
 
-// Writes a configuration file with the PIN hashed at `cost` and a fresh salt,
-// atomically: a failure leaves any previous file as it was. Returns why it
-// failed, or nothing.
+// Writes a configuration file with the PIN (see CheckNewPin) hashed at `cost`
+// and a fresh salt, signed with `signingKey` when given, atomically and readable
+// by its owner alone: a failure leaves any previous file as it was. Returns why
+// it failed, or nothing.
 std::optional<std::string> WriteConfiguration(const std::string& path, const TConfigValues& values,
                                               std::string_view pin,
-                                              TPinCost cost = kInteractivePinCost);
+                                              TPinCost cost = kInteractivePinCost,
+                                              const TSigningKey* signingKey = nullptr);

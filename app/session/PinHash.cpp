@@ -4,7 +4,9 @@
 
 #include <array>
 #include <charconv>
-#include <vector>
+#include <limits>
+
+#include "app/session/Sodium.h"
 
 namespace {
 
@@ -12,42 +14,22 @@ static_assert(kInteractivePinCost.opsLimit == crypto_pwhash_OPSLIMIT_INTERACTIVE
 static_assert(kInteractivePinCost.memLimit == crypto_pwhash_MEMLIMIT_INTERACTIVE);
 static_assert(kMinimalPinCost.opsLimit == crypto_pwhash_OPSLIMIT_MIN);
 static_assert(kMinimalPinCost.memLimit == crypto_pwhash_MEMLIMIT_MIN);
+static_assert(kMaximalPinCost.opsLimit <= crypto_pwhash_OPSLIMIT_SENSITIVE);
+static_assert(kMaximalPinCost.memLimit <= crypto_pwhash_MEMLIMIT_SENSITIVE);
 
 constexpr std::string_view kPrefix = "$a2id$";
 constexpr char kSeparator = '$';
 constexpr std::size_t kSaltBytes = crypto_pwhash_SALTBYTES;
 constexpr std::size_t kHashBytes = 32;
-constexpr int kBase64 = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
 
 using TSalt = std::array<unsigned char, kSaltBytes>;
 using THash = std::array<unsigned char, kHashBytes>;
 
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
-
-struct TStoredPin {
+struct TStoredHash {
   TPinCost cost;
   TSalt salt;
   THash hash;
 };
-
-std::string Base64(const unsigned char* bytes, std::size_t size) {
-  std::vector<char> text(sodium_base64_encoded_len(size, kBase64));
-  sodium_bin2base64(text.data(), text.size(), bytes, size, kBase64);
-  return text.data();
-}
-
-// Exactly `size` bytes in canonical base64, nothing else.
-bool ReadBase64(std::string_view text, unsigned char* bytes, std::size_t size) {
-  std::size_t length = 0;
-  const char* end = nullptr;
-  return !text.empty() &&
-         sodium_base642bin(bytes, size, text.data(), text.size(), nullptr, &length, &end,
-                           kBase64) == 0 &&
-         length == size && end == text.data() + text.size();
-}
 
 // A decimal number of plain digits without leading zeros.
 template <typename T>
@@ -65,21 +47,25 @@ std::string_view NextPart(std::string_view& rest) {
   return part;
 }
 
-std::optional<TStoredPin> ParseStoredPin(std::string_view text) {
+// The stored form read, its cost not yet judged; nothing when it is not the form.
+std::optional<TStoredHash> ParseStoredPin(std::string_view text) {
   if (!text.starts_with(kPrefix)) return std::nullopt;
   text.remove_prefix(kPrefix.size());
   const auto ops = NextPart(text), mem = NextPart(text), salt = NextPart(text);
   const auto hash = text;
-  TStoredPin stored{};
+  TStoredHash stored{};
   std::size_t memKiB = 0;
   if (!ReadDecimal(ops, stored.cost.opsLimit) || !ReadDecimal(mem, memKiB) ||
-      memKiB > crypto_pwhash_MEMLIMIT_SENSITIVE / 1024)
-    return std::nullopt;
-  stored.cost.memLimit = memKiB * 1024;
-  if (!IsPinCostAllowed(stored.cost) || !ReadBase64(salt, stored.salt.data(), kSaltBytes) ||
+      memKiB > std::numeric_limits<std::size_t>::max() / 1024 ||
+      !ReadBase64(salt, stored.salt.data(), kSaltBytes) ||
       !ReadBase64(hash, stored.hash.data(), kHashBytes))
     return std::nullopt;
+  stored.cost.memLimit = memKiB * 1024;
   return stored;
+}
+
+std::string MiB(std::size_t bytes) {
+  return std::to_string(bytes / (1024 * 1024)) + " MiB";
 }
 
 bool Derive(std::string_view pin, const TSalt& salt, TPinCost cost, THash& out) {
@@ -93,10 +79,9 @@ bool Derive(std::string_view pin, const TSalt& salt, TPinCost cost, THash& out) 
 }  // namespace
 
 bool IsPinCostAllowed(TPinCost cost) {
-  return cost.opsLimit >= crypto_pwhash_OPSLIMIT_MIN &&
-         cost.opsLimit <= crypto_pwhash_OPSLIMIT_SENSITIVE &&
-         cost.memLimit >= crypto_pwhash_MEMLIMIT_MIN &&
-         cost.memLimit <= crypto_pwhash_MEMLIMIT_SENSITIVE && cost.memLimit % 1024 == 0;
+  return cost.opsLimit >= kMinimalPinCost.opsLimit && cost.opsLimit <= kMaximalPinCost.opsLimit &&
+         cost.memLimit >= kMinimalPinCost.memLimit && cost.memLimit <= kMaximalPinCost.memLimit &&
+         cost.memLimit % 1024 == 0;
 }
 
 std::optional<std::string> HashPin(std::string_view pin, TPinCost cost) {
@@ -114,13 +99,31 @@ std::optional<std::string> HashPin(std::string_view pin, TPinCost cost) {
   return text;
 }
 
-bool PinMatches(std::string_view typed, std::string_view stored) {
-  if (stored.empty()) return typed.empty();
+TPinCheck CheckPin(std::string_view typed, std::string_view stored) {
+  if (stored.empty()) return {typed.empty() ? TPinVerdict::matches : TPinVerdict::wrong, {}};
   const auto parsed = ParseStoredPin(stored);
-  if (!parsed) return false;
+  if (!parsed) return {TPinVerdict::wrong, {}};
+  if (!IsPinCostAllowed(parsed->cost))
+    return {TPinVerdict::unchecked,
+            "the PIN in the configuration file asks for a cost this program does not compute (at "
+            "most " +
+                std::to_string(kMaximalPinCost.opsLimit) + " passes over " +
+                MiB(kMaximalPinCost.memLimit) + ")"};
   THash derived;
-  const bool matches = Derive(typed, parsed->salt, parsed->cost, derived) &&
-                       sodium_memcmp(derived.data(), parsed->hash.data(), kHashBytes) == 0;
+  if (!Derive(typed, parsed->salt, parsed->cost, derived))
+    return {TPinVerdict::unchecked,
+            "the check needs " + MiB(parsed->cost.memLimit) + " of memory and could not run"};
+  const bool matches = sodium_memcmp(derived.data(), parsed->hash.data(), kHashBytes) == 0;
   sodium_memzero(derived.data(), derived.size());
-  return matches;
+  return {matches ? TPinVerdict::matches : TPinVerdict::wrong, {}};
+}
+
+bool PinMatches(std::string_view typed, std::string_view stored) {
+  return CheckPin(typed, stored).verdict == TPinVerdict::matches;
+}
+
+TStoredPin StoredPinKind(std::string_view stored) {
+  if (stored.empty()) return TStoredPin::none;
+  const auto parsed = ParseStoredPin(stored);
+  return parsed && IsPinCostAllowed(parsed->cost) ? TStoredPin::hash : TStoredPin::damaged;
 }

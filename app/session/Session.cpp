@@ -3,7 +3,8 @@
 #include <filesystem>
 
 TSession::TSession(const TNumberFormat& format, TUserInterface& ui, TChargerCommandHost& host,
-                   TMonitorView& view, const TConfiguration& configuration_, std::string installDir_)
+                   TMonitorView& view, const TConfiguration& configuration_,
+                   std::string installDir_)
     : configuration(configuration_),
       installDir(std::move(installDir_)),
       fields(image, format),
@@ -21,7 +22,8 @@ std::string TSession::InstallPath(const std::string& name) const {
 }
 
 std::string TSession::Caption() const {
-  std::string caption = "BATLINK-[" + (image.valid == 1 ? image.fileName : std::string("Untitled")) + "]";
+  std::string caption =
+      "BATLINK-[" + (image.valid == 1 ? image.fileName : std::string("Untitled")) + "]";
   if (image.modified == 1) caption += " *";
   return caption;
 }
@@ -35,8 +37,8 @@ TLockingState TSession::Locking(bool chargerPageActive) const {
 
 std::optional<TMessage> TSession::ApplyPin(const std::string& typedPin) {
   const TPinResult result =
-      ::ApplyPin(configuration.userNumber, typedPin, configuration.userPinHash, configuration.rights,
-                 TAccess{image.restricted == 1, image.serviceAccess == 1});
+      AnswerPin(configuration.userNumber, typedPin, configuration.userPinHash, configuration.rights,
+                TAccess{image.restricted == 1, image.serviceAccess == 1}, pinWait);
   image.restricted = result.access.restricted ? 1 : 0;
   image.serviceAccess = result.access.serviceAccess ? 1 : 0;
   return result.message;

@@ -31,12 +31,15 @@ class TSession {
   TConnectionMonitor monitor;
   TScratchReportFile reportFile;
   double nominalCapacity = 0;
+  // How a wrong PIN keeps the window waiting; tests record instead.
+  TWait pinWait = SleepFor;
 
   // "BATLINK-[" + file name + "]", " *" while modified.
   std::string Caption() const;
   // The locking rules for the present state.
   TLockingState Locking(bool chargerPageActive) const;
-  // The About box's PIN applied; the message to show, if any.
+  // The About box's PIN applied, after the wait of a PIN that does not open;
+  // the message to show, if any.
   std::optional<TMessage> ApplyPin(const std::string& typedPin);
   std::string InstallPath(const std::string& name) const;
 };

@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "app/window/MainWindow.h"
+#include "app/window/QuitOnSignals.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("BATLINK PC Software");
   QApplication::setApplicationVersion(BATLINK_VERSION);
+  const TQuitOnSignals quitOnSignals;
 
   TStartOptions options;
   const QStringList args = QApplication::arguments();
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
     options.installDir = home && *home ? home : QApplication::applicationDirPath().toStdString();
   }
 
+  // The window and its session end as main returns, after a stop signal too,
+  // and take the scratch report folder with them.
   TKmain window(options);
   if (window.MustEnd()) return 1;
   window.show();

@@ -51,10 +51,10 @@ TNumberFormat LocaleFormat() {
 }
 
 // The configuration, or the defaults of a program that is about to end.
-TConfiguration ReadConfigurationOrShow(const std::string& installDir, TUserInterface& ui,
-                                       bool& mustEnd) {
+TConfiguration ReadConfigurationOrShow(const std::string& installDir, const TConfigPolicy& policy,
+                                       TUserInterface& ui, bool& mustEnd) {
   const auto path = (std::filesystem::path(installDir) / kConfigFileName).string();
-  auto read = ReadConfiguration(path);
+  auto read = ReadConfiguration(path, policy);
   if (auto* message = std::get_if<TMessage>(&read)) {
     ui.ShowMessage(*message);
     mustEnd = true;
@@ -84,14 +84,14 @@ QString PortItemText(size_t index, const std::string& port) {
 
 }  // namespace
 
-TKmain::TKmain(const TStartOptions& options, TUserInterface* ui)
+TKmain::TKmain(const TStartOptions& options, TUserInterface* ui, const TConfigPolicy& policy)
     : ownUi_(ui ? nullptr : std::make_unique<TQtUserInterface>(this)), ui_(ui ? ui : ownUi_.get()) {
   setObjectName("Kmain");
   choosePrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     return dialog.exec() == QDialog::Accepted;
   };
-  Start(options);
+  Start(options, policy);
 }
 
 TKmain::~TKmain() = default;
@@ -115,7 +115,7 @@ void TKmain::SetEnabled(const char* name, bool enabled) {
 
 // --- Start-up and close -------------------------------------------------------
 
-void TKmain::Start(const TStartOptions& options) {
+void TKmain::Start(const TStartOptions& options, const TConfigPolicy& policy) {
   startedWithArgument_ = options.argument.has_value();
   const bool configArgument = startedWithArgument_ && HasConfigExtension(*options.argument);
   if (configArgument && ui_->AskYesNo("", kConfigQuestion)) {
@@ -129,7 +129,8 @@ void TKmain::Start(const TStartOptions& options) {
                                                target.string() + ": " + error.message() +
                                                "\nThe configuration in force stays."});
   }
-  const TConfiguration configuration = ReadConfigurationOrShow(options.installDir, *ui_, mustEnd_);
+  const TConfiguration configuration =
+      ReadConfigurationOrShow(options.installDir, policy, *ui_, mustEnd_);
   session_ = std::make_unique<TSession>(LocaleFormat(), *ui_, *this, *this, configuration,
                                         options.installDir);
 

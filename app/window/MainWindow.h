@@ -38,8 +38,10 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   Q_OBJECT
 
  public:
-  // `ui` stands in for the window's own dialogs (tests give a scripted person).
-  explicit TKmain(const TStartOptions& options, TUserInterface* ui = nullptr);
+  // `ui` stands in for the window's own dialogs (tests give a scripted person);
+  // `policy` says what configurations are accepted (tests give one of their own).
+  explicit TKmain(const TStartOptions& options, TUserInterface* ui = nullptr,
+                  const TConfigPolicy& policy = SystemConfigPolicy());
   ~TKmain() override;
 
   // The configuration did not allow the program to run: it ends at once.
@@ -95,7 +97,7 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   QAction* Action(const char* name, const QString& text, const QKeySequence& key = {});
 
   // Start-up and close.
-  void Start(const TStartOptions& options);
+  void Start(const TStartOptions& options, const TConfigPolicy& policy);
   void ApplySettings(const TSettings& settings);
   TSettings CurrentSettings() const;
 

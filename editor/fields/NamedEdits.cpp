@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "editor/fields/FieldValues.h"
 #include "editor/fields/Fields.h"
 #include "editor/fields/LimitCheck.h"
 #include "editor/fields/Panels.h"
@@ -55,8 +56,8 @@ std::string Trimmed(std::string_view text) {
 
 class TEditor {
  public:
-  TEditor(TFieldEditor& fields, TEditResult& result)
-      : fields_(fields), image_(fields.Image()), result_(result) {}
+  TEditor(TFieldEditor& fields, TNonValue nonValue, TEditResult& result)
+      : fields_(fields), image_(fields.Image()), nonValue_(nonValue), result_(result) {}
 
   void Apply(const TEdit& edit) {
     if (edit.name.rfind("field:", 0) == 0) return RawField(edit);
@@ -83,12 +84,20 @@ class TEditor {
       fields_.StepFieldDown(field);
   }
 
+  void FailNonValue(const TEdit& edit, const std::string& why, const std::string& takes) {
+    Fail(edit.name + "=" + edit.text + ": " + why + "; " + edit.name + " takes " + takes);
+  }
+
   // A control's text committed, or a key step in it, as the window does.
   void Commit(int field, const TEdit& edit) {
-    if (edit.operation == Operation::set)
+    if (edit.operation == Operation::set) {
+      if (nonValue_ == TNonValue::refuse)
+        if (const auto why = NotAValue(fields_, field, edit.text))
+          return FailNonValue(edit, *why, FieldTakes(fields_, field));
       fields_.ParseField(field, edit.text);
-    else
+    } else {
       Step(field, edit.operation);
+    }
     image_.SyncReference();
   }
 
@@ -103,6 +112,8 @@ class TEditor {
     int count = image_.phaseCount;
     if (edit.operation == Operation::set) {
       const auto typed = PhaseCountFromText(edit.text);
+      if (!typed && nonValue_ == TNonValue::refuse)
+        return FailNonValue(edit, "not a whole number", "1 to " + std::to_string(kPhaseMax));
       if (!typed) {
         // The count stays; the control's own conversion error is all that shows.
         result_.messages.push_back({"", "'" + edit.text + "' is not a valid integer value"});
@@ -141,6 +152,7 @@ class TEditor {
     if (what == "condition" && edit.operation == Operation::set) return Condition(k, edit.text);
     if (const auto row = CellRows().find(what); row != CellRows().end()) {
       Commit(CellField(phase, row->second), edit);
+      if (!result_.ok) return;
       // Leaving a voltage or current cell checks the phase power.
       if (row->second == 1 || row->second == 3) {
         const auto power = fields_.CheckPhasePower(k, edit.operation == Operation::up);
@@ -213,12 +225,13 @@ class TEditor {
 
   TFieldEditor& fields_;
   TParameters& image_;
+  TNonValue nonValue_;
   TEditResult& result_;
 };
 
 }  // namespace
 
-TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit) {
+TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit, TNonValue nonValue) {
   TEditResult result;
   const auto parts = Split(edit);
   if (!parts) {
@@ -226,7 +239,7 @@ TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit) {
     result.error = "an edit is NAME=TEXT, NAME+ or NAME-, not \"" + std::string(edit) + "\"";
     return result;
   }
-  TEditor(fields, result).Apply(*parts);
+  TEditor(fields, nonValue, result).Apply(*parts);
   return result;
 }
 

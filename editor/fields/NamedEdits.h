@@ -22,7 +22,13 @@ struct TEditResult {
 // battTempMax, dischargeFrom, chargerType. Per phase N: pN.maxVoltage,
 // pN.minCurrent, pN.maxCurrent, pN.timeLimit, pN.switch, pN.condition, pN.led,
 // pN.measureAh, pN.tempComp, pN.loadTimeLimit, pN.fan.
-TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit);
+//
+// A text that is no value the field can take (see NotAValue) leaves the old
+// value, as the window does; with TNonValue::refuse the edit fails instead,
+// naming the edit and what the field takes.
+enum class TNonValue { keepOldValue, refuse };
+TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit,
+                           TNonValue nonValue = TNonValue::keepOldValue);
 
 // The names ApplyNamedEdit knows, for help texts.
 std::string NamedEditHelp();

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,17 +54,17 @@ TEST(AtomicFile, AWriteFailingAfterAnyByteLeavesTheOldFileAndNoTemporary) {
   const fs::path target = dir.Path() / "set.T61";
   const auto old = Bytes(kParameterFileSize, 1);
   const auto next = Bytes(kParameterFileSize, 2);
-  ASSERT_TRUE(WriteFileAtomically(target.string(), old));
+  ASSERT_EQ(WriteFileAtomically(target.string(), old), TWriteResult::written);
   for (std::size_t bytes = 0; bytes <= kParameterFileSize; ++bytes) {
     {
       const TFailingWrites failing(bytes);
-      EXPECT_FALSE(WriteFileAtomically(target.string(), next)) << bytes;
+      EXPECT_EQ(WriteFileAtomically(target.string(), next), TWriteResult::failed) << bytes;
     }
     EXPECT_EQ(ReadSmallFile(target.string(), 4096), old) << bytes;
     EXPECT_EQ(FilesIn(dir.Path()), std::vector<fs::path>{target}) << bytes;
   }
   // The seam itself changes nothing once reset.
-  ASSERT_TRUE(WriteFileAtomically(target.string(), next));
+  ASSERT_EQ(WriteFileAtomically(target.string(), next), TWriteResult::written);
   EXPECT_EQ(ReadSmallFile(target.string(), 4096), next);
 }
 
@@ -71,7 +72,8 @@ TEST(AtomicFile, AFailedFirstSaveLeavesNoFile) {
   TTempDir dir;
   const fs::path target = dir.Path() / "new.T61";
   const TFailingWrites failing(100);
-  EXPECT_FALSE(WriteFileAtomically(target.string(), Bytes(kParameterFileSize, 3)));
+  EXPECT_EQ(WriteFileAtomically(target.string(), Bytes(kParameterFileSize, 3)),
+            TWriteResult::failed);
   EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }
 
@@ -142,12 +144,96 @@ TEST(AtomicFile, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
   if (!tmpfs.Mounted()) GTEST_SKIP() << "tmpfs mount refused: " << std::strerror(errno);
   const fs::path target = dir.Path() / "set.T61";
   const auto old = Bytes(kParameterFileSize, 1);
-  ASSERT_TRUE(WriteFileAtomically(target.string(), old));
+  ASSERT_EQ(WriteFileAtomically(target.string(), old), TWriteResult::written);
   FillUp(dir.Path());
 
-  EXPECT_FALSE(WriteFileAtomically(target.string(), Bytes(kParameterFileSize, 2)));
+  EXPECT_EQ(WriteFileAtomically(target.string(), Bytes(kParameterFileSize, 2)),
+            TWriteResult::failed);
   EXPECT_EQ(ReadSmallFile(target.string(), 4096), old);
   EXPECT_EQ(FilesIn(dir.Path()).size(), 2u);  // the set and the filler
+}
+
+fs::perms Mode(const fs::path& path) {
+  return fs::symlink_status(path).permissions() & fs::perms::mask;
+}
+
+// Sets the process's umask for as long as it lives.
+class TUmask {
+ public:
+  explicit TUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~TUmask() { ::umask(old_); }
+  TUmask(const TUmask&) = delete;
+  TUmask& operator=(const TUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  using P = fs::perms;
+  TTempDir dir;
+  const TUmask umask(027);
+  const struct {
+    const char* what;
+    std::optional<P> before;  // nothing: no file yet
+    std::optional<P> asked;
+    P after;
+  } cases[] = {
+      {"new file", std::nullopt, std::nullopt, P::owner_read | P::owner_write | P::group_read},
+      {"kept narrow", P::owner_read | P::owner_write, std::nullopt, P::owner_read | P::owner_write},
+      {"kept wide", P::all, std::nullopt, P::all},
+      {"kept read-only (root may write it)", P::owner_read, std::nullopt, P::owner_read},
+      {"asked for, new", std::nullopt, P::owner_read | P::owner_write,
+       P::owner_read | P::owner_write},
+      {"asked for, over a wider one", P::all, P::owner_read | P::owner_write,
+       P::owner_read | P::owner_write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File(std::string(c.what) + ".T61");
+    if (c.before) {
+      ASSERT_EQ(WriteFileAtomically(path, "old"), TWriteResult::written);
+      fs::permissions(path, *c.before);
+    }
+    const TWriteResult result = WriteFileAtomically(path, "new", c.asked);
+    if (c.before == P::owner_read && ::geteuid() != 0) {
+      EXPECT_EQ(result, TWriteResult::readOnly);
+      EXPECT_EQ(ReadText(path), "old");
+      continue;
+    }
+    ASSERT_EQ(result, TWriteResult::written);
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(Mode(path), c.after);
+  }
+}
+
+TEST(AtomicFile, ASaveThroughASymbolicLinkReplacesTheFileItPointsToAndKeepsTheLink) {
+  TTempDir dir;
+  fs::create_directory(dir.Path() / "sets");
+  const fs::path target = dir.Path() / "sets" / "set.T61";
+  ASSERT_EQ(WriteFileAtomically(target.string(), "old"), TWriteResult::written);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("sets/set.T61", dir.Path() / "relative.T61");
+  fs::create_symlink(dir.Path() / "relative.T61", dir.Path() / "chain.T61");
+  fs::create_symlink(dir.Path() / "sets" / "later.T61", dir.Path() / "dangling.T61");
+  fs::create_symlink("loop.T61", dir.Path() / "loop.T61");
+
+  for (const char* link : {"relative.T61", "chain.T61"}) {
+    SCOPED_TRACE(link);
+    ASSERT_EQ(WriteFileAtomically(dir.File(link), std::string("via ") + link),
+              TWriteResult::written);
+    EXPECT_TRUE(fs::is_symlink(dir.File(link)));
+    EXPECT_EQ(ReadText(target.string()), std::string("via ") + link);
+    EXPECT_EQ(Mode(target), fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ASSERT_EQ(WriteFileAtomically(dir.File("dangling.T61"), "first"), TWriteResult::written);
+  EXPECT_TRUE(fs::is_symlink(dir.File("dangling.T61")));
+  EXPECT_EQ(ReadText(dir.File("sets/later.T61")), "first");
+
+  EXPECT_EQ(WriteFileAtomically(dir.File("loop.T61"), "never"), TWriteResult::failed);
+  // No temporary left beside any of them.
+  EXPECT_EQ(FilesIn(dir.Path()).size(), 5u);
+  EXPECT_EQ(FilesIn(dir.Path() / "sets").size(), 2u);
 }
 
 }  // namespace

@@ -66,6 +66,14 @@ TEST_F(CliCharger, InfoNamesTheCharger) {
                 "2.007\nCharger type: 2= TC-101 24V 17A\nCharger serial number: 4660\n");
 }
 
+TEST_F(CliCharger, InfoThatCannotBeWrittenFails) {
+  StartCharger({});
+  const auto run = RunCli(dir, "--install-dir . --port '" + dir.File("charger-link") + "' info",
+                          TCliSetup().Output("/dev/full"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "batlink-cli: the output could not be written: No space left on device\n");
+}
+
 TEST_F(CliCharger, ReadsByEveryMethodTheFirmwareAllows) {
   for (const char* version : {"4", "5", "6"}) {
     for (const char* revision : {"3.0", "6.1"}) {

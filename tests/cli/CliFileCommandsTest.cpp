@@ -195,7 +195,7 @@ TEST_F(CliFileCommands, ConfigurationFiles) {
   EXPECT_EQ(shown.out,
             "Charger address: 5\nRights: 27 (save; read; clear, write with PIN; edit with PIN)\n"
             "User number: 1234\nPIN: set (stored as a hash)\nAbout line 1: TAV service\n"
-            "About line 2: Road 1\nAbout line 3: +1 555\n");
+            "About line 2: Road 1\nAbout line 3: +1 555\nSignature: none\n");
   WriteBytes(dir.File("damaged.CFG"), {'x', 'y', 10, 3});
   const auto damaged = RunCli(dir, "config show damaged.CFG");
   EXPECT_EQ(damaged.status, 1);

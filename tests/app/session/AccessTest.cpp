@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/session/Access.h"
 #include "app/session/PinHash.h"
@@ -63,6 +65,54 @@ TEST(Access, ApplyPin) {
     EXPECT_EQ(result.access, c.expected);
     EXPECT_EQ(result.message, c.wrongPin ? std::optional(kWrongPin) : std::nullopt);
   }
+}
+
+TEST(Access, APinThatDoesNotOpenIsAnsweredAfterASecond) {
+  const std::string stored = Stored("2468");
+  const std::string unaffordable =
+      "$a2id$1$1048576$" + stored.substr(std::string("$a2id$1$8$").size());
+  const struct {
+    const char* what;
+    const char* user;
+    const char* typed;
+    std::string stored;
+    std::optional<TMessage> message;
+  } cases[] = {
+      {"right PIN", "4711", "2468", stored, std::nullopt},
+      {"factory user", "189", "", stored, std::nullopt},
+      {"wrong PIN", "4711", "2469", stored, kWrongPin},
+      {"a check that cannot run", "4711", "2468", unaffordable,
+       TMessage{"",
+                "The PIN could not be checked: the PIN in the configuration file asks for a "
+                "cost this program does not compute (at most 4 passes over 256 MiB)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::chrono::milliseconds> waits;
+    const auto result = AnswerPin(c.user, c.typed, c.stored, 24, kLocked,
+                                  [&](std::chrono::milliseconds time) { waits.push_back(time); });
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(result.access, c.message ? kLocked : kOpen);
+    EXPECT_EQ(waits, c.message ? std::vector{std::chrono::milliseconds(1000)}
+                               : std::vector<std::chrono::milliseconds>{});
+  }
+}
+
+TEST(Access, ANewPinIsOneToSixteenDigits) {
+  const struct {
+    std::string pin;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {"7", std::nullopt},
+      {"2468", std::nullopt},
+      {std::string(16, '9'), std::nullopt},
+      {"", "the PIN must not be empty"},
+      {std::string(17, '9'), "the PIN has at most 16 digits"},
+      {"24 68", "the PIN is made of decimal digits only"},
+      {"abcd", "the PIN is made of decimal digits only"},
+      {"-1", "the PIN is made of decimal digits only"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckNewPin(c.pin), c.problem) << c.pin;
 }
 
 }  // namespace

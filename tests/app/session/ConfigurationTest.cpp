@@ -46,7 +46,7 @@ class ConfigFile : public ::testing::Test {
  protected:
   std::variant<TConfiguration, TMessage> ReadBytes(const std::string& bytes) {
     WriteText(path, bytes);
-    return ReadConfiguration(path);
+    return ReadConfiguration(path, TConfigPolicy{});
   }
 
   TTempDir dir;
@@ -164,9 +164,9 @@ TEST_F(ConfigFile, DamageAndBadValues) {
 TEST_F(ConfigFile, MissingOrUnreadableFileNamesThePath) {
   const TMessage notFound{"",
                           "File not found: " + path + "  =>  Read the installation instructions!"};
-  EXPECT_EQ(std::get<TMessage>(ReadConfiguration(path)), notFound);
+  EXPECT_EQ(std::get<TMessage>(ReadConfiguration(path, TConfigPolicy{})), notFound);
   std::filesystem::create_directory(path);
-  EXPECT_EQ(std::get<TMessage>(ReadConfiguration(path)), notFound);
+  EXPECT_EQ(std::get<TMessage>(ReadConfiguration(path, TConfigPolicy{})), notFound);
 }
 
 TEST_F(ConfigFile, ArbitraryBytesNeverCrash) {
@@ -195,7 +195,7 @@ TEST_F(ConfigFile, ArbitraryBytesNeverCrash) {
 
 TEST_F(ConfigFile, WrittenFileReadsBackAndShowsNothingInTheClear) {
   ASSERT_EQ(WriteConfiguration(path, GoodValues(), "735921", kMinimalPinCost), std::nullopt);
-  const auto result = ReadConfiguration(path);
+  const auto result = ReadConfiguration(path, TConfigPolicy{});
   ASSERT_TRUE(std::holds_alternative<TConfiguration>(result));
   const auto& config = std::get<TConfiguration>(result);
   EXPECT_EQ(static_cast<const TConfigValues&>(config), GoodValues());
@@ -207,9 +207,13 @@ TEST_F(ConfigFile, WrittenFileReadsBackAndShowsNothingInTheClear) {
     EXPECT_EQ(bytes.find(clear), std::string::npos) << clear;
 }
 
-TEST_F(ConfigFile, EmptyPinIsWrittenAsAnEmptyLine) {
-  ASSERT_EQ(WriteConfiguration(path, GoodValues(), "", kMinimalPinCost), std::nullopt);
-  const auto config = std::get<TConfiguration>(ReadConfiguration(path));
+// A configuration is never made without a PIN; an empty line 7 of an older
+// file still reads as "no PIN".
+TEST_F(ConfigFile, AnEmptyPinIsRefusedAndAnEmptyLineStillMeansNoPin) {
+  EXPECT_EQ(WriteConfiguration(path, GoodValues(), "", kMinimalPinCost),
+            "the PIN must not be empty");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  const auto config = std::get<TConfiguration>(ReadBytes(Encode(GoodLines())));
   EXPECT_EQ(config.userPinHash, "");
   EXPECT_TRUE(PinMatches("", config.userPinHash));
 }
@@ -219,7 +223,8 @@ TEST_F(ConfigFile, LongestLinesReadBack) {
   values.aboutLine2 = std::string(98, 'L');
   values.userNumber = std::string(98, '9');
   ASSERT_EQ(WriteConfiguration(path, values, "1", kMinimalPinCost), std::nullopt);
-  EXPECT_EQ(static_cast<const TConfigValues&>(std::get<TConfiguration>(ReadConfiguration(path))),
+  EXPECT_EQ(static_cast<const TConfigValues&>(
+                std::get<TConfiguration>(ReadConfiguration(path, TConfigPolicy{}))),
             values);
 }
 

@@ -42,9 +42,42 @@ TEST(PinHash, EmptyPinIsStoredAsEmptyTextAndMatchesOnlyEmptyText) {
 }
 
 TEST(PinHash, CostsOutsideTheAllowedRangeAreRefused) {
-  for (const TPinCost cost : {TPinCost{0, 8192}, TPinCost{5, 8192}, TPinCost{1, 4096},
-                              TPinCost{1, 8192 + 100}, TPinCost{1, 2048u * 1024u * 1024u}})
+  for (const TPinCost cost :
+       {TPinCost{0, 8192}, TPinCost{5, 8192}, TPinCost{1, 4096}, TPinCost{1, 8192 + 100},
+        TPinCost{1, 2048u * 1024u * 1024u}, TPinCost{1, 256u * 1024u * 1024u + 1024u},
+        TPinCost{4, 1024u * 1024u * 1024u}})
     EXPECT_FALSE(HashPin("1", cost).has_value()) << cost.opsLimit << " " << cost.memLimit;
+  EXPECT_TRUE(IsPinCostAllowed(kMaximalPinCost));
+}
+
+// A stored hash whose cost a service PC cannot afford (or that is below the
+// least) is never computed, and the person is told the check could not run
+// instead of hearing that the right PIN is wrong.
+TEST(PinHash, AHashAskingTooMuchIsNotCheckedAndSaysSo) {
+  const std::string valid = Hash("4711");
+  const std::string parts = valid.substr(std::string("$a2id$1$8$").size());
+  for (const std::string cost : {"1$262145", "1$1048576", "5$8", "0$8", "1$7"}) {
+    const TPinCheck check = CheckPin("4711", "$a2id$" + cost + "$" + parts);
+    EXPECT_EQ(check.verdict, TPinVerdict::unchecked) << cost;
+    EXPECT_EQ(check.whyUnchecked,
+              "the PIN in the configuration file asks for a cost this program does not compute "
+              "(at most 4 passes over 256 MiB)")
+        << cost;
+  }
+  EXPECT_EQ(CheckPin("4711", valid).verdict, TPinVerdict::matches);
+  EXPECT_EQ(CheckPin("4712", valid).verdict, TPinVerdict::wrong);
+  EXPECT_EQ(CheckPin("4711", "0").verdict, TPinVerdict::wrong);
+}
+
+TEST(PinHash, StoredPinKinds) {
+  EXPECT_EQ(StoredPinKind(""), TStoredPin::none);
+  EXPECT_EQ(StoredPinKind(Hash("1")), TStoredPin::hash);
+  const std::string valid = Hash("1");
+  const std::string unaffordable =
+      "$a2id$1$1048576$" + valid.substr(std::string("$a2id$1$8$").size());
+  for (const std::string& damaged :
+       {std::string("0"), std::string("$a2id$"), valid + "A", unaffordable})
+    EXPECT_EQ(StoredPinKind(damaged), TStoredPin::damaged) << damaged;
 }
 
 // Anything but the exact stored form matches no text at all, the empty one

@@ -54,7 +54,7 @@ class ReportPagesTest : public ::testing::Test {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(dir.File("settings")));
     TConfigValues values{1, 31, "189", "TAV service", "Road 1", "+1 555"};
-    ASSERT_EQ(WriteConfiguration(dir.File("BATLINK.CFG"), values, "", kMinimalPinCost),
+    ASSERT_EQ(WriteConfiguration(dir.File("BATLINK.CFG"), values, "1", kMinimalPinCost),
               std::nullopt);
   }
   void TearDown() override {

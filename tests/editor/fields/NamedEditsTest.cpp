@@ -106,4 +106,48 @@ TEST(NamedEdits, ChargerTypeAndPowerReportWhatTheWindowShows) {
   EXPECT_EQ(power.image.page[PageOffset::phaseMaxCurrent + 1], 161);
 }
 
+// A text that is no value leaves the old one, as in the window; a script that
+// asks is told which edit failed and what the field takes. A value out of
+// range is clamped in both.
+TEST(NamedEdits, TextsThatAreNoValueFailWhenAScriptAsks) {
+  const std::string volts = "p1.maxVoltage takes 20.00 to 33.00 V in steps of 0.10";
+  const struct {
+    const char* edit;
+    std::string error;
+  } cases[] = {
+      {"p1.maxVoltage=28,8", "p1.maxVoltage=28,8: not a number; " + volts},
+      {"p1.maxVoltage=abc", "p1.maxVoltage=abc: not a number; " + volts},
+      {"p1.maxVoltage=", "p1.maxVoltage=: not a number; " + volts},
+      {"p1.maxVoltage=nan", "p1.maxVoltage=nan: not a number; " + volts},
+      {"p1.maxVoltage=1e999", "p1.maxVoltage=1e999: not a number; " + volts},
+      {"phases=2147483648", "phases=2147483648: not a whole number; phases takes 1 to 5"},
+      {"p1.timeLimit=:",
+       "p1.timeLimit=:: not a time; p1.timeLimit takes 0:01 to 36:00 (h:min, or minutes alone)"},
+      {"p2.timeLimit=abc",
+       "p2.timeLimit=abc: not a time; p2.timeLimit takes 0:01 to 36:00 (h:min, or minutes alone)"},
+      {"restartDays=1.5", "restartDays=1.5: not a whole number; restartDays takes 0 to 255 days"},
+      {"battTempMin=cold", "battTempMin=cold: not a number; battTempMin takes -32 to 10 \u00B0C"},
+      {"dropCompensation=x",
+       "dropCompensation=x: not a number; dropCompensation takes 0.00 to 1.20 V in steps of 0.01"},
+      {"field:31=x", "field:31=x: not a value; field:31 takes no typed text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Edited window, script;
+    const TPage before = window.image.page;
+    const int phases = window.image.phaseCount;
+    EXPECT_TRUE(window.Apply(c.edit).ok);
+    const auto refused = ApplyNamedEdit(script.fields, c.edit, TNonValue::refuse);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, c.error);
+    EXPECT_EQ(script.image.page, before);
+    EXPECT_EQ(script.image.phaseCount, phases);
+  }
+  for (const char* clamped : {"p1.maxVoltage=99", "phases=9", "restartDays=-4",
+                              "p1.timeLimit=99:00", "p1.maxVoltage= 28.8 ", "p1.timeLimit=90"}) {
+    Edited script;
+    EXPECT_TRUE(ApplyNamedEdit(script.fields, clamped, TNonValue::refuse).ok) << clamped;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,205 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "cli/CliContext.h"
+#include "editor/fields/NamedEdits.h"
+#include "link/Protocol.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] [--port NAME] [--retries N]\n"
+    "                   COMMAND [ARGS]\n"
+    "\n"
+    "Global options (before the command):\n"
+    "  --install-dir DIR  where BATLINK.CFG and New.T61 are (default: $BATLINK_HOME,\n"
+    "                     else the program's folder)\n"
+    "  --yes              answer Yes to every question (without it a question is asked\n"
+    "                     on the terminal; with no terminal it counts as No)\n"
+    "  --pin PIN          the PIN, as typed into the About box (or set BATLINK_PIN, which\n"
+    "                     other users cannot see in the list of processes)\n"
+    "  --retries N        how often a transfer repeats what a noisy line spoiled (0: one\n"
+    "                     try, nothing repeated; default: the window's setting, else 8)\n"
+    "  --port NAME        the serial port of the communication box (default: the port\n"
+    "                     the window used last)\n"
+    "\n"
+    "Commands:\n"
+    "  dump FILE [--json]            show a parameter file as the Parameters page does\n"
+    "  set FILE EDIT... [-o OUT]     edit a parameter file and save it\n"
+    "  new -o OUT                    a new parameter file from the template\n"
+    "  report status|ah FILE         the Status or Ah Counters report of a file\n"
+    "  config make ... | config show FILE   make or show a configuration file\n"
+    "  config keygen -o NAME         a key pair to sign configurations with\n"
+    "With a charger (the address comes from BATLINK.CFG):\n"
+    "  info                          firmware version, type and serial number\n"
+    "  read -o OUT                   read the parameters and save them to OUT\n"
+    "  write FILE                    write the parameters of FILE to the charger\n"
+    "  transfer -o OUT               the complete charger data, unchecked, to OUT\n"
+    "  clear ah|status               clear the Ah or the time and error counters\n"
+    "  erase                         erase all counters\n"
+    "\n"
+    "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
+    "access rules. 'batlink-cli COMMAND --help' tells more.\n";
+
+const std::map<std::string, std::string> kCommandHelp = {
+    {"dump",
+     "usage: batlink-cli dump FILE [--json]\n"
+     "Opens FILE as File > Open does (messages on stderr) and prints the charger type,\n"
+     "serial number, firmware version, the general parameters and the phase table.\n"
+     "--json prints one object: result, page (hex, as loaded), limited, versionHundredths,\n"
+     "revisionMajor, revisionMinor, versionCode, importedOld, valid, phaseCount,\n"
+     "chargerType, serialNumber, Ki, Ku and, for a valid set, fields (ids \"0\"..\"45\").\n"},
+    {"set",
+     "usage: batlink-cli set FILE EDIT... [-o OUT]\n"
+     "Opens FILE, applies each EDIT as the editor commits it, then saves as File > Save\n"
+     "does, to OUT or to FILE. An EDIT is NAME=TEXT, NAME+ or NAME-.\n"},
+    {"new",
+     "usage: batlink-cli new -o OUT\n"
+     "Starts a parameter set from the template New.T61 of the install folder and saves\n"
+     "it to OUT.\n"},
+    {"report",
+     "usage: batlink-cli report status|ah FILE [--user N] [--capacity TEXT]\n"
+     "Prints the report the Status or Ah Counters page shows for FILE. --user is the user\n"
+     "number (default: the one of BATLINK.CFG in the install folder); --capacity the\n"
+     "nominal battery capacity text (default 80).\n"},
+    {"info",
+     "usage: batlink-cli info\nConnects and shows the charger's firmware, type and serial "
+     "number.\n"},
+    {"read",
+     "usage: batlink-cli read -o OUT\nReads the charger's parameters, checks them and saves them "
+     "to OUT.\n"},
+    {"write",
+     "usage: batlink-cli write FILE\nOpens FILE and writes its parameters to the charger of the "
+     "same\n"
+     "type, every byte read back. Asks \"Are you sure?\" (--yes answers it).\n"},
+    {"transfer",
+     "usage: batlink-cli transfer -o OUT\nReads the complete charger data without checking it and "
+     "saves it\n"
+     "to OUT.\n"},
+    {"clear",
+     "usage: batlink-cli clear ah|status\nClears the Ah counters or the time and error "
+     "counters.\n"},
+    {"erase", "usage: batlink-cli erase\nErases all counters of the charger.\n"},
+    {"config",
+     "usage: batlink-cli config make --address N --rights N --user TEXT --pin PIN|-\n"
+     "                             --about LINE1 LINE2 LINE3 -o FILE [--sign NAME.key]\n"
+     "       batlink-cli config show FILE\n"
+     "       batlink-cli config keygen -o NAME\n"
+     "make writes a configuration file, readable by its owner alone (the PIN, 1 to 16\n"
+     "digits, only as a salted hash; --pin - reads it from the terminal without showing\n"
+     "it, or from standard input). Rights: 1 save, 2 read, 4 clear counters, 8 clear\n"
+     "counters and write with the PIN, 16 edit with the PIN. --sign signs the file with\n"
+     "a key of keygen. show prints the values and the signature, never the PIN. keygen\n"
+     "makes NAME.key (secret, mode 0600) and NAME.pub (for /etc/batlink/trusted-keys).\n"},
+};
+
+std::string ProgramDirectory(const char* argv0) {
+  std::error_code error;
+  auto self = std::filesystem::canonical("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argv0, error);
+  return self.parent_path().string();
+}
+
+// The value of "--name=VALUE" in `arg`, or of "--name VALUE" taken from the
+// next argument; nothing when `arg` is not that option.
+std::optional<std::string> GlobalOption(const std::vector<std::string>& args, size_t& at,
+                                        const std::string& name) {
+  const std::string& arg = args[at];
+  if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+  if (arg == name && at + 1 < args.size()) return args[++at];
+  return std::nullopt;
+}
+
+// An option as a message may name it: without a value that might be a PIN.
+std::string OptionName(const std::string& arg) {
+  return arg.substr(0, arg.find('='));
+}
+
+bool IsPinOption(const std::string& arg) {
+  return arg == "--pin" || arg.rfind("--pin=", 0) == 0;
+}
+
+int RunCommand(const std::vector<std::string>& args, const char* argv0,
+               const TConfigPolicy& policy) {
+  std::string installDir;
+  bool assumeYes = false;
+  std::optional<std::string> pin;
+  std::string port;
+  std::optional<int> retries;
+  if (const char* environmentPin = std::getenv("BATLINK_PIN")) pin = environmentPin;
+  size_t at = 0;
+  for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
+    if (args[at] == "--help") {
+      std::cout << kUsage;
+      return kExitOk;
+    } else if (args[at] == "--yes") {
+      assumeYes = true;
+    } else if (const auto dir = GlobalOption(args, at, "--install-dir")) {
+      installDir = *dir;
+    } else if (const auto name = GlobalOption(args, at, "--port")) {
+      port = *name;
+    } else if (const auto typed = GlobalOption(args, at, "--pin")) {
+      pin = *typed;
+    } else if (const auto count = GlobalOption(args, at, "--retries")) {
+      retries = ReadWholeNumber(*count);
+      if (!retries || *retries < 0 || *retries > kMaxTransferRetries)
+        return UsageError("--retries takes a number 0 to " + std::to_string(kMaxTransferRetries));
+    } else {
+      return UsageError("unknown option " + OptionName(args[at]));
+    }
+  }
+  if (at == args.size()) return UsageError("no command given");
+  const std::string command = args[at];
+  std::vector<std::string> commandArgs(args.begin() + static_cast<long>(at) + 1, args.end());
+  // The About box's PIN after the command would end up in a message as an edit
+  // or a file name; config make takes a --pin of its own.
+  if (command != "config" && std::any_of(commandArgs.begin(), commandArgs.end(), IsPinOption))
+    return UsageError("--pin goes before the command");
+
+  if (installDir.empty()) {
+    const char* home = std::getenv("BATLINK_HOME");
+    installDir = home && *home ? home : ProgramDirectory(argv0);
+  }
+  if (std::find(commandArgs.begin(), commandArgs.end(), "--help") != commandArgs.end()) {
+    const auto help = kCommandHelp.find(command);
+    if (help == kCommandHelp.end()) return UsageError("unknown command " + command);
+    std::cout << help->second;
+    if (command == "set") std::cout << NamedEditHelp();
+    return kExitOk;
+  }
+
+  TTerminalUi ui(assumeYes);
+  TCliContext context{installDir, pin, port, ui, commandArgs, retries, policy};
+  if (command == "dump") return RunDump(context);
+  if (command == "set") return RunSet(context);
+  if (command == "new") return RunNew(context);
+  if (command == "report") return RunReport(context);
+  if (command == "config") return RunConfig(context);
+  if (command == "info") return RunInfo(context);
+  if (command == "read") return RunRead(context);
+  if (command == "write") return RunWrite(context);
+  if (command == "transfer") return RunTransfer(context);
+  if (command == "clear") return RunClear(context);
+  if (command == "erase") return RunErase(context);
+  return UsageError("unknown command " + command);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, const TConfigPolicy& policy) {
+  const int status = RunCommand({argv + 1, argv + argc}, argv[0], policy);
+  // Output that never reached its file is no success.
+  errno = 0;
+  if (std::cout.flush()) return status;
+  const int error = errno;
+  std::cerr << "batlink-cli: the output could not be written"
+            << (error ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return status == kExitOk ? kExitFailed : status;
+}
