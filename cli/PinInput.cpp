@@ -35,9 +35,11 @@ std::optional<std::string> ReadLine() {
   return line;
 }
 
+// The echo goes off before the prompt shows, so that nothing typed after it
+// is shown (or thrown away with what was typed ahead).
 std::optional<std::string> AskHidden(const char* prompt) {
-  std::cerr << prompt << std::flush;
   const TNoEcho quiet;
+  std::cerr << prompt << std::flush;
   return ReadLine();
 }
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -211,8 +213,15 @@ TEST_F(CliAccess, APinTypedOnATerminalIsNotShown) {
   ASSERT_EQ(write(master, "24680\n", 6), 6);
   EXPECT_TRUE(waitFor("PIN again: "));
   ASSERT_EQ(write(master, "24680\n", 6), 6);
+  // Bounded: a program still waiting for input fails the test, not hangs it.
   int status = -1;
-  waitpid(child, &status, 0);
+  pid_t ended = 0;
+  for (int round = 0; round < 200 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++round)
+    usleep(50 * 1000);
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
   waitFor("\n\n");
   close(master);
   EXPECT_EQ(WEXITSTATUS(status), 0) << shown;

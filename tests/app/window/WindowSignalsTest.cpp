@@ -53,8 +53,16 @@ TEST(WindowSignals, AStopSignalRemovesTheScratchFolder) {
     ASSERT_EQ(ScratchFolders(dir.File("tmp")).size(), 1u);
 
     ASSERT_EQ(kill(window, number), 0);
+    // Bounded: a window that does not end fails the test, not hangs it.
     int status = 0;
-    ASSERT_EQ(waitpid(window, &status, 0), window);
+    pid_t ended = 0;
+    for (int wait = 0; wait < 200 && (ended = waitpid(window, &status, WNOHANG)) == 0; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+      kill(window, SIGKILL);
+      waitpid(window, &status, 0);
+      FAIL() << "the window went on after the signal";
+    }
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + number);
     EXPECT_TRUE(ScratchFolders(dir.File("tmp")).empty());
