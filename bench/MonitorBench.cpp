@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/session/Access.h"
-#include "app/session/ConnectionMonitor.h"
+#include "session/Access.h"
+#include "session/ConnectionMonitor.h"
 #include "link/Comm.h"
 #include "support/QuietSeams.h"
 

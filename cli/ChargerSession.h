@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/session/ConnectionMonitor.h"
+#include "session/ConnectionMonitor.h"
 #include "cli/TerminalHost.h"
 #include "link/Comm.h"
 

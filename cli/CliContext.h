@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session/ConfigPolicy.h"
+#include "session/ConfigPolicy.h"
 #include "base/NumberFormat.h"
 #include "cli/TerminalUi.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/ConfigPolicy.h"
+#include "session/ConfigPolicy.h"
 
 // batlink-cli with its arguments, under `policy`; the exit status. Output that
 // could not be written turns success into failure.

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/session/Access.h"
-#include "app/session/Configuration.h"
+#include "session/Access.h"
+#include "session/Configuration.h"
 #include "base/AtomicFile.h"
 #include "cli/CliContext.h"
 #include "cli/PinInput.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/session/Configuration.h"
-#include "app/session/Locking.h"
+#include "session/Configuration.h"
+#include "session/Locking.h"
 #include "cli/CliContext.h"
 
 // The installation a command runs in: its configuration file and the access the

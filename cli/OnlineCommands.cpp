@@ -1,7 +1,7 @@
 #include <functional>
 #include <iostream>
 
-#include "app/session/Settings.h"
+#include "session/Settings.h"
 #include "cli/ChargerSession.h"
 #include "cli/Installation.h"
 #include "reports/CounterReport.h"

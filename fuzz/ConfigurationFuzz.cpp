@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
-#include "app/session/ConfigLines.h"
-#include "app/session/Configuration.h"
+#include "session/ConfigLines.h"
+#include "session/Configuration.h"
 #include "fuzz/CheapPinCost.h"
 #include "fuzz/Require.h"
 #include "fuzz/ScratchFile.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/session/PinHash.h"
+#include "session/PinHash.h"
 #include "fuzz/CheapPinCost.h"
 #include "fuzz/Require.h"
 

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/session/ConnectionMonitor.h"
+#include "session/ConnectionMonitor.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "app/session/Access.h"
-#include "app/session/Configuration.h"
+#include "session/Access.h"
+#include "session/Configuration.h"
 
 class QLabel;
 class QLineEdit;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session/Session.h"
-#include "app/session/Settings.h"
+#include "session/Session.h"
+#include "session/Settings.h"
 
 class QAction;
 class QPrinter;

@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/session/Access.h"
+#include "session/Access.h"
 #include "app/window/MainWindow.h"
 #include "app/window/QtUserInterface.h"
 #include "editor/widgets/ParametersPage.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "CliRunner.h"
-#include "app/session/ConfigLines.h"
-#include "app/session/Configuration.h"
+#include "session/ConfigLines.h"
+#include "session/Configuration.h"
 #include "files/ParameterFile.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session/ConnectionMonitor.h"
+#include "session/ConnectionMonitor.h"
 #include "commands/ChargerCommandHost.h"
 
 // Stand-ins for the person and the window where nobody looks: the benchmarks

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/session/PinHash.h"
+#include "session/PinHash.h"
 #include "app/window/AboutBox.h"
 #include "app/window/DialogsTestModal.h"
 

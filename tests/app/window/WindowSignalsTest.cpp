@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/session/Configuration.h"
+#include "session/Configuration.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <variant>
 
-#include "app/session/ConfigPolicy.h"
-#include "app/session/ConfigSignature.h"
-#include "app/session/PinHash.h"
+#include "session/ConfigPolicy.h"
+#include "session/ConfigSignature.h"
+#include "session/PinHash.h"
 #include "base/Message.h"
 
 // The configuration file in the program's directory.
@@ -19,7 +19,7 @@ inline constexpr char kConfigErrorTitle[] = "BATLINK PC Software";
 // What an installation is and may do, as written by the installation tool.
 struct TConfigValues {
   int chargerAddress = 0;  // only the low byte is sent
-  int rights = 0;          // bits in app/session/Access.h
+  int rights = 0;          // bits in session/Access.h
   std::string userNumber;  // decimal text, kept as text
   std::string aboutLine1;
   std::string aboutLine2;
@@ -30,8 +30,8 @@ struct TConfigValues {
 
 // The values as read at start-up, with the stored form of the PIN.
 struct TConfiguration : TConfigValues {
-  std::string userPinHash;  // see app/session/PinHash.h
-  TSignature signature;     // see app/session/ConfigSignature.h
+  std::string userPinHash;  // see session/PinHash.h
+  TSignature signature;     // see session/ConfigSignature.h
 
   bool operator==(const TConfiguration&) const = default;
 };

@@ -1,4 +1,4 @@
-#include "app/session/Locking.h"
+#include "session/Locking.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/session/Access.h"
+#include "session/Access.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "app/session/PinHash.h"
+#include "session/PinHash.h"
 
 void SleepFor(std::chrono::milliseconds time) {
   std::this_thread::sleep_for(time);

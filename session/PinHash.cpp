@@ -1,4 +1,4 @@
-#include "app/session/PinHash.h"
+#include "session/PinHash.h"
 
 #include <sodium.h>
 
@@ -6,7 +6,7 @@
 #include <charconv>
 #include <limits>
 
-#include "app/session/Sodium.h"
+#include "session/Sodium.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/session/Locking.h"
-#include "app/session/PinHash.h"
+#include "session/Locking.h"
+#include "session/PinHash.h"
 
 namespace {
 

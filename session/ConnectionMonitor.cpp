@@ -1,9 +1,9 @@
-#include "app/session/ConnectionMonitor.h"
+#include "session/ConnectionMonitor.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/session/Access.h"
+#include "session/Access.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/session/ConfigPolicy.h"
+#include "session/ConfigPolicy.h"
 
 #include <algorithm>
 #include <fstream>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session/ConfigSignature.h"
+#include "session/ConfigSignature.h"
 
 // Where the administrator of a computer sets the policy for configurations:
 //   policy          lines; "require-signed-configuration" makes every program

@@ -1,4 +1,4 @@
-#include "app/session/ConfigLines.h"
+#include "session/ConfigLines.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/session/PinHash.h"
+#include "session/PinHash.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/session/ConnectionMonitor.h"
+#include "session/ConnectionMonitor.h"
 #include "sim/SimulatedLine.h"
 #include "support/HostDouble.h"
 #include "support/ImageFixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/session/Access.h"
+#include "session/Access.h"
 
 // What the enabling of the main window's commands depends on.
 struct TLockingInputs {

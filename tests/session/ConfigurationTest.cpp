@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session/ConfigLines.h"
-#include "app/session/Configuration.h"
+#include "session/ConfigLines.h"
+#include "session/Configuration.h"
 #include "support/TempDir.h"
 
 namespace {

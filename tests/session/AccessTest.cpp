@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session/Access.h"
-#include "app/session/PinHash.h"
+#include "session/Access.h"
+#include "session/PinHash.h"
 
 namespace {
 

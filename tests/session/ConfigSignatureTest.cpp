@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/session/ConfigLines.h"
-#include "app/session/ConfigPolicy.h"
-#include "app/session/Configuration.h"
+#include "session/ConfigLines.h"
+#include "session/ConfigPolicy.h"
+#include "session/Configuration.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

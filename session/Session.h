@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/session/Configuration.h"
-#include "app/session/ConnectionMonitor.h"
-#include "app/session/Locking.h"
+#include "session/Configuration.h"
+#include "session/ConnectionMonitor.h"
+#include "session/Locking.h"
 #include "files/FileCommands.h"
 #include "link/Comm.h"
 #include "reports/ScratchReportFile.h"

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "app/session/Settings.h"
+#include "session/Settings.h"
 #include "support/TempDir.h"
 
 namespace {

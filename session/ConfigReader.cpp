@@ -1,8 +1,8 @@
 #include <cstddef>
 #include <fstream>
 
-#include "app/session/ConfigLines.h"
-#include "app/session/Configuration.h"
+#include "session/ConfigLines.h"
+#include "session/Configuration.h"
 #include "base/NumberFormat.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session/ConfigLines.h"
+#include "session/ConfigLines.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "app/session/ConfigSignature.h"
+#include "session/ConfigSignature.h"
 
 #include <sodium.h>
 
 #include <cstdio>
 
-#include "app/session/ConfigLines.h"
-#include "app/session/Sodium.h"
+#include "session/ConfigLines.h"
+#include "session/Sodium.h"
 
 namespace {
 

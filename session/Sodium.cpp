@@ -1,4 +1,4 @@
-#include "app/session/Sodium.h"
+#include "session/Sodium.h"
 
 #include <sodium.h>
 

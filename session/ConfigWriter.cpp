@@ -1,9 +1,9 @@
 #include <array>
 #include <filesystem>
 
-#include "app/session/Access.h"
-#include "app/session/ConfigLines.h"
-#include "app/session/Configuration.h"
+#include "session/Access.h"
+#include "session/ConfigLines.h"
+#include "session/Configuration.h"
 #include "base/AtomicFile.h"
 
 namespace {
