@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: startup-bench INSTALL_DIR\n");
     return 2;
   }
-  TKmain window(TStartOptions{argv[1], "", std::nullopt});
+  TMainWindow window(TStartOptions{argv[1], "", std::nullopt});
   if (window.MustEnd()) return 1;
   TFirstPaint firstPaint(clock);
   window.installEventFilter(&firstPaint);

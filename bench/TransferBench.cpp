@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
   image.versionHundredths = static_cast<std::uint8_t>(code + 200);
   state.rememberedSerial = 0;
 
-  const bool read = Measure("read", line, [&] { return commands.Upload1Click(); });
-  const bool write = read && Measure("write", line, [&] { return commands.Download2Click(); });
+  const bool read = Measure("read", line, [&] { return commands.ReadParametersFromCharger(); });
+  const bool write =
+      read && Measure("write", line, [&] { return commands.WriteConfirmedParameters(); });
   return read && write ? 0 : 1;
 }

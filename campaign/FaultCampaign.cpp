@@ -101,11 +101,11 @@ class TCampaign {
   void MeasureCleanTransfers() {
     TRig reader(ChargerPage(random_), 6, 1);
     reader.LoadImage(ValidImage(1, 2), 6);
-    reader.commands.Upload1Click();
+    reader.commands.ReadParametersFromCharger();
     readBytes_ = reader.line.BytesRead();
     TRig writer(ChargerPage(random_), 6, 1);
     writer.LoadImage(SetToWrite(), 6);
-    writer.commands.Download2Click();
+    writer.commands.WriteConfirmedParameters();
     writeBytes_ = writer.line.BytesRead();
   }
 
@@ -121,7 +121,7 @@ class TCampaign {
     const TPage imageBefore = rig.image.page;
     Arm(rig, damage, rate, cut, readBytes_);
 
-    const bool ok = rig.commands.Upload1Click();
+    const bool ok = rig.commands.ReadParametersFromCharger();
     tally.repeats += rig.link.Repeats();
     Count(ok, cut, ok ? tally.readsOk : tally.readsFailed, tally);
     if (ok) {
@@ -148,7 +148,7 @@ class TCampaign {
     });
     Arm(rig, damage, rate, cut, writeBytes_);
 
-    const bool ok = rig.commands.Download2Click();
+    const bool ok = rig.commands.WriteConfirmedParameters();
     tally.repeats += rig.link.Repeats();
     Count(ok, cut, ok ? tally.writesOk : tally.writesFailed, tally);
     const TPage& after = rig.line.Charger().Page();

@@ -1,10 +1,10 @@
 #include <functional>
 #include <iostream>
 
-#include "session/Settings.h"
 #include "cli/ChargerSession.h"
 #include "cli/Installation.h"
 #include "reports/CounterReport.h"
+#include "session/Settings.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int RunRead(TCliContext& context) {
   if (!out) return UsageError("read takes -o FILE");
   return WithCharger(context, {TOperation::Read, TOperation::Save}, nullptr,
                      [&](TTerminalSet& set, TChargerSession& session) {
-                       session.commands.MenuUploadClick();
+                       session.commands.ReadParametersAndShow();
                        return set.image.valid == 1 && set.SaveAs(*out);
                      });
 }
@@ -83,7 +83,9 @@ int RunWrite(TCliContext& context) {
   return WithCharger(
       context, {TOperation::Write},
       [&](TTerminalSet& set, TChargerSession&) { return set.Open(file).loaded; },
-      [](TTerminalSet&, TChargerSession& session) { return session.commands.Download1Click(); });
+      [](TTerminalSet&, TChargerSession& session) {
+        return session.commands.WriteParametersToCharger();
+      });
 }
 
 int RunTransfer(TCliContext& context) {
@@ -92,7 +94,7 @@ int RunTransfer(TCliContext& context) {
   return WithCharger(context, {TOperation::Read}, nullptr,
                      [&](TTerminalSet& set, TChargerSession& session) {
                        set.ui.chosenFiles = {*out};
-                       return session.commands.UploadFullClick();
+                       return session.commands.TransferChargerDataToFile();
                      });
 }
 
@@ -103,8 +105,8 @@ int RunClear(TCliContext& context) {
   const bool ah = context.args[0] == "ah";
   return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
                      [ah](TTerminalSet&, TChargerSession& session) {
-                       return ah ? session.commands.AhCountersClearClick()
-                                 : session.commands.StatusClearClick();
+                       return ah ? session.commands.ClearAhCounters()
+                                 : session.commands.ClearStatusCounters();
                      });
 }
 
@@ -113,5 +115,5 @@ int RunErase(TCliContext& context) {
   if (const auto refused = RefuseUnanswerable(context, "erase")) return *refused;
   return WithCharger(
       context, {TOperation::Erase}, nullptr,
-      [](TTerminalSet&, TChargerSession& session) { return session.commands.EraseALL1Click(); });
+      [](TTerminalSet&, TChargerSession& session) { return session.commands.EraseAllCounters(); });
 }

@@ -28,28 +28,28 @@ class TChargerCommands {
                    TChargerCommandHost& host, TMonitorState& monitor);
 
   // The whole page into the image, by the method the firmware allows; 0 or -1.
-  int Upload_celotni_EEPROM();
+  int ReadWholePageIntoImage();
   // The same into `target`, whose firmware version chooses the method.
   int ReadWholePage(TParameters& target);
   // The calibration of the image: 0 sound, -1 unsound (its message shown).
-  int PreveriKorekcijskeKonstante();
+  int CheckChargerCalibration();
 
   // Read parameters: true when the image now holds a valid set from the charger.
-  bool Upload1Click();
-  void MenuUploadClick();
+  bool ReadParametersFromCharger();
+  void ReadParametersAndShow();
   // Write parameters, after "Are you sure?": true when every range was written.
-  bool Download1Click();
-  bool Download2Click();
+  bool WriteParametersToCharger();
+  bool WriteConfirmedParameters();
   // Transfer the complete charger data to a file: true when saved.
-  bool UploadFullClick();
+  bool TransferChargerDataToFile();
   // Clear counters: true when the charger's counters are cleared.
-  bool StatusClearClick();
-  bool AhCountersClearClick();
-  bool EraseALL1Click();
+  bool ClearStatusCounters();
+  bool ClearAhCounters();
+  bool EraseAllCounters();
 
   // Type and serial number of the connected charger against the image: 0 the
   // same charger, 1 another, 2 no serial number, 3 no known type, -1 failed.
-  int Get_Version_and_SerNo();
+  int IdentifyCharger();
   // Reads the connected charger's type byte and serial number into the monitor
   // state, leaving the image's flags alone; the type byte, or -1 when the read
   // failed (the charger is then deselected).

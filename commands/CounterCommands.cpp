@@ -23,7 +23,7 @@ bool TChargerCommands::ClearCounters(int start, int count, const char* caption, 
   return cleared;
 }
 
-bool TChargerCommands::StatusClearClick() {
+bool TChargerCommands::ClearStatusCounters() {
   if (!ui_.AskYesNo("Clear charger status and errors", "Are you sure?")) return false;
   link_.PrepareTransfer();
   const bool cleared = ClearCounters(PageOffset::statusBlockFirst,
@@ -34,7 +34,7 @@ bool TChargerCommands::StatusClearClick() {
   return cleared;
 }
 
-bool TChargerCommands::AhCountersClearClick() {
+bool TChargerCommands::ClearAhCounters() {
   if (!ui_.AskYesNo("Clear Ah Counters", "Are you sure?")) return false;
   link_.PrepareTransfer();
   const bool cleared = ClearCounters(PageOffset::ahBlockFirst,
@@ -45,7 +45,7 @@ bool TChargerCommands::AhCountersClearClick() {
   return cleared;
 }
 
-bool TChargerCommands::EraseALL1Click() {
+bool TChargerCommands::EraseAllCounters() {
   if (link_.busy == 1 || link_.selected == 0 || image_.serviceAccess == 0) return false;
   link_.PrepareTransfer();
   if (!ui_.AskYesNo(kEraseTitle, "Are you sure?")) return false;
@@ -77,7 +77,7 @@ int TChargerCommands::ReadChargerIdentity() {
   return type;
 }
 
-int TChargerCommands::Get_Version_and_SerNo() {
+int TChargerCommands::IdentifyCharger() {
   const int type = ReadChargerIdentity();
   if (type < 0) return -1;
   if (monitor_.identityRead == 0) {

@@ -24,7 +24,7 @@ TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserI
       host_(host),
       monitor_(monitor) {}
 
-int TChargerCommands::Upload_celotni_EEPROM() {
+int TChargerCommands::ReadWholePageIntoImage() {
   return ReadWholePage(image_);
 }
 
@@ -52,7 +52,7 @@ std::string TChargerCommands::WithRepeats(const std::string& done) const {
   return repeats == 0 ? done : done + " (" + TProtocol::RepeatsText(repeats) + ")";
 }
 
-int TChargerCommands::PreveriKorekcijskeKonstante() {
+int TChargerCommands::CheckChargerCalibration() {
   switch (image_.CheckCalibration()) {
     case 0: return 0;
     case -1: ui_.ShowMessage({"", "Bad calibration data checksum"}); return -1;
@@ -61,7 +61,7 @@ int TChargerCommands::PreveriKorekcijskeKonstante() {
   }
 }
 
-bool TChargerCommands::Upload1Click() {
+bool TChargerCommands::ReadParametersFromCharger() {
   if (image_.modified == 1 && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
     return false;
   // A read that fails in any way leaves the set on show as it was: its page,
@@ -79,7 +79,7 @@ bool TChargerCommands::Upload1Click() {
     const TMonitorPause pause(host_);
     link_.PrepareTransfer();
     ui_.ShowProgress(256, kReadCaption);
-    result = Upload_celotni_EEPROM();
+    result = ReadWholePageIntoImage();
     ui_.HideProgress();
   }
   if (result < 0) {
@@ -88,7 +88,7 @@ bool TChargerCommands::Upload1Click() {
     return false;
   }
   monitor_.lastReadType = image_.ChargerTypeIndex();
-  if (PreveriKorekcijskeKonstante() != 0) {
+  if (CheckChargerCalibration() != 0) {
     keepShownSet();
     return false;
   }
@@ -117,16 +117,16 @@ bool TChargerCommands::Upload1Click() {
   return true;
 }
 
-void TChargerCommands::MenuUploadClick() {
+void TChargerCommands::ReadParametersAndShow() {
   if (link_.busy) return;
-  Upload1Click();
+  ReadParametersFromCharger();
   if (image_.valid == 1) host_.ShowParametersPage();
-  if (const auto limit = Preveri_vrednosti_parametrov(fields_); limit.limited)
+  if (const auto limit = LimitToChargerType(fields_); limit.limited)
     ui_.ShowMessage(LimitedMessage(limit));
   host_.RefreshParameters();
 }
 
-bool TChargerCommands::UploadFullClick() {
+bool TChargerCommands::TransferChargerDataToFile() {
   if (link_.selected == 0) return false;
   // The data go to the file as the charger holds them, unchecked; the set on
   // show is neither replaced nor touched.

@@ -22,10 +22,10 @@ std::string TypeName(int index) {
 
 }  // namespace
 
-bool TChargerCommands::Download1Click() {
+bool TChargerCommands::WriteParametersToCharger() {
   if (link_.busy) return false;
   if (!ui_.AskYesNo(kWriteParametersTitle, "Are you sure?")) return false;
-  return Download2Click();
+  return WriteConfirmedParameters();
 }
 
 void TChargerCommands::ShowWriteRefusal(const char* text) {
@@ -34,7 +34,7 @@ void TChargerCommands::ShowWriteRefusal(const char* text) {
 }
 
 bool TChargerCommands::MayWriteSet() {
-  if (const auto limit = Preveri_vrednosti_parametrov(fields_); limit.limited) {
+  if (const auto limit = LimitToChargerType(fields_); limit.limited) {
     ui_.ShowMessage(LimitedMessage(limit));
     if (!ui_.AskYesNoDefaultNo(kWriteParametersTitle,
                                "Write the limited parameters to the charger?")) {
@@ -56,7 +56,7 @@ bool TChargerCommands::MayWriteSet() {
   return true;
 }
 
-bool TChargerCommands::Download2Click() {
+bool TChargerCommands::WriteConfirmedParameters() {
   const TMonitorPause pause(host_);
   bool written = false;
   if (image_.valid == 1 && MayWriteSet()) {
@@ -86,7 +86,7 @@ bool TChargerCommands::Download2Click() {
         ShowWriteRefusal(kReadError);
         return false;
       }
-      if (PreveriKorekcijskeKonstante() != 0) {
+      if (CheckChargerCalibration() != 0) {
         ShowWriteRefusal("Bad calibration data checksum");
         return false;
       }

@@ -56,7 +56,7 @@ bool TFileCommands::CheckLoadPar(const std::string& title) {
 }
 
 bool TFileCommands::CheckLimits() {
-  const TLimitResult result = Preveri_vrednosti_parametrov(fields_);
+  const TLimitResult result = LimitToChargerType(fields_);
   if (result.limited) ui_.ShowMessage(LimitedMessage(result));
   return result.limited;
 }

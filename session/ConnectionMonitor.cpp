@@ -132,7 +132,7 @@ void TConnectionMonitor::ChargerPresent() {
     }
   } else {
     image_.badVersionCount = 0;
-    if (image_.autoRead == 1 && state_.identityRead == 0) commands_.Get_Version_and_SerNo();
+    if (image_.autoRead == 1 && state_.identityRead == 0) commands_.IdentifyCharger();
   }
   connectionAttempts = 0;
   state = TConnectionState::connected;
@@ -145,7 +145,7 @@ void TConnectionMonitor::ChargerPresent() {
     state_.otherChargerDetected = 0;
     enabled = false;
     if (image_.badVersionCount == 0) {
-      commands_.MenuUploadClick();
+      commands_.ReadParametersAndShow();
       if (image_.valid == 0) state_.autoReadTried = 1;
     }
     enabled = true;

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
   // The window and its session end as main returns, after a stop signal too,
   // and take the scratch report folder with them.
-  TKmain window(options);
+  TMainWindow window(options);
   if (window.MustEnd()) return 1;
   window.show();
   return QApplication::exec();

@@ -84,7 +84,8 @@ QString PortItemText(size_t index, const std::string& port) {
 
 }  // namespace
 
-TKmain::TKmain(const TStartOptions& options, TUserInterface* ui, const TConfigPolicy& policy)
+TMainWindow::TMainWindow(const TStartOptions& options, TUserInterface* ui,
+                         const TConfigPolicy& policy)
     : ownUi_(ui ? nullptr : std::make_unique<TQtUserInterface>(this)), ui_(ui ? ui : ownUi_.get()) {
   setObjectName("Kmain");
   choosePrinter = [this](QPrinter& printer) {
@@ -94,13 +95,13 @@ TKmain::TKmain(const TStartOptions& options, TUserInterface* ui, const TConfigPo
   Start(options, policy);
 }
 
-TKmain::~TKmain() = default;
+TMainWindow::~TMainWindow() = default;
 
-TUserInterface& TKmain::Ui() {
+TUserInterface& TMainWindow::Ui() {
   return *ui_;
 }
 
-QAction* TKmain::Action(const char* name, const QString& text, const QKeySequence& key) {
+QAction* TMainWindow::Action(const char* name, const QString& text, const QKeySequence& key) {
   auto* action = new QAction(text, this);
   action->setObjectName(name);
   if (!key.isEmpty()) action->setShortcut(key);
@@ -108,14 +109,14 @@ QAction* TKmain::Action(const char* name, const QString& text, const QKeySequenc
   return action;
 }
 
-void TKmain::SetEnabled(const char* name, bool enabled) {
+void TMainWindow::SetEnabled(const char* name, bool enabled) {
   if (const auto found = actions_.find(name); found != actions_.end())
     found->second->setEnabled(enabled);
 }
 
 // --- Start-up and close -------------------------------------------------------
 
-void TKmain::Start(const TStartOptions& options, const TConfigPolicy& policy) {
+void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& policy) {
   startedWithArgument_ = options.argument.has_value();
   const bool configArgument = startedWithArgument_ && HasConfigExtension(*options.argument);
   if (configArgument && ui_->AskYesNo("", kConfigQuestion)) {
@@ -144,7 +145,7 @@ void TKmain::Start(const TStartOptions& options, const TConfigPolicy& policy) {
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
   timer1_->setSingleShot(true);
-  connect(timer1_, &QTimer::timeout, this, &TKmain::Timer1Timer);
+  connect(timer1_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
 
   session_->files.openDialogFileName = "Untitled.T61";
   session_->port.portName = "COM1";
@@ -162,7 +163,7 @@ void TKmain::Start(const TStartOptions& options, const TConfigPolicy& policy) {
   if (!mustEnd_) timer1_->start(session_->monitor.intervalMs);
 }
 
-void TKmain::ApplySettings(const TSettings& s) {
+void TMainWindow::ApplySettings(const TSettings& s) {
   setGeometry(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
   session_->port.portName = s.commPort;
   edit9_->setText(QString::fromStdString(s.nominalAh));
@@ -177,7 +178,7 @@ void TKmain::ApplySettings(const TSettings& s) {
   session_->link.retries = s.transferRetries;
 }
 
-TSettings TKmain::CurrentSettings() const {
+TSettings TMainWindow::CurrentSettings() const {
   TSettings s;
   const QRect frame = geometry();
   s.windowLeft = frame.left();
@@ -194,7 +195,7 @@ TSettings TKmain::CurrentSettings() const {
   return s;
 }
 
-void TKmain::closeEvent(QCloseEvent* event) {
+void TMainWindow::closeEvent(QCloseEvent* event) {
   if (mustEnd_) {
     event->accept();
     return;
@@ -210,18 +211,18 @@ void TKmain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TKmain::resizeEvent(QResizeEvent* event) {
+void TMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (parametersPage_) parametersPage_->SetColWidths();
 }
 
 // --- What the commands and the monitor see -------------------------------------
 
-bool TKmain::LinkBusy() const {
+bool TMainWindow::LinkBusy() const {
   return session_->link.busy == 1;
 }
 
-ActivePage TKmain::CurrentPage() const {
+ActivePage TMainWindow::CurrentPage() const {
   const QWidget* page = pages_->currentWidget();
   if (page == parametersPage_) return ActivePage::parameters;
   if (page == repAh_) return ActivePage::ahCounters;
@@ -229,35 +230,35 @@ ActivePage TKmain::CurrentPage() const {
   return ActivePage::other;
 }
 
-void TKmain::UpdateParameters() {
+void TMainWindow::UpdateParameters() {
   parametersPage_->UpdateParameters();
 }
 
-std::string TKmain::ReportText(ActivePage page) const {
+std::string TMainWindow::ReportText(ActivePage page) const {
   const QPlainTextEdit* box = page == ActivePage::ahCounters ? re1_ : re2_;
   return box->toPlainText().toStdString();
 }
 
-void TKmain::ShowNewImage() {
+void TMainWindow::ShowNewImage() {
   SetCaption();
   RefreshLocking();
   pages_->setCurrentWidget(parametersPage_);
-  parametersPage_->Charger_p();
+  parametersPage_->RefreshPage();
 }
 
-void TKmain::RefreshParameters() {
-  parametersPage_->Charger_p();
+void TMainWindow::RefreshParameters() {
+  parametersPage_->RefreshPage();
 }
 
-void TKmain::UpdateCaption() {
+void TMainWindow::UpdateCaption() {
   SetCaption();
 }
 
-bool TKmain::MonitorRunning() const {
+bool TMainWindow::MonitorRunning() const {
   return timer1_->isActive();
 }
 
-void TKmain::SetMonitorRunning(bool running) {
+void TMainWindow::SetMonitorRunning(bool running) {
   session_->monitor.enabled = running;
   if (running)
     timer1_->start(session_->monitor.intervalMs);
@@ -265,14 +266,14 @@ void TKmain::SetMonitorRunning(bool running) {
     timer1_->stop();
 }
 
-void TKmain::MarkLoadedFromFile() {
+void TMainWindow::MarkLoadedFromFile() {
   session_->state.loadedFromFile = 1;
   const bool writable = session_->image.serviceAccess == 1 && session_->link.selected == 1;
   SetEnabled("Download1", writable);
   SetEnabled("ToolButton4", writable);
 }
 
-void TKmain::RefreshLocking() {
+void TMainWindow::RefreshLocking() {
   const TLockingState s = session_->Locking(CurrentPage() == ActivePage::parameters);
   appliedLocking_ = s;
   session_->image.restricted = s.access.restricted ? 1 : 0;
@@ -307,7 +308,7 @@ void TKmain::RefreshLocking() {
   RefreshPrintCommands();
 }
 
-void TKmain::RefreshPrintCommands() {
+void TMainWindow::RefreshPrintCommands() {
   bool printable = false;
   if (session_->image.valid == 1) {
     const auto* report = qobject_cast<const QPlainTextEdit*>(ActiveReportBox());
@@ -318,52 +319,52 @@ void TKmain::RefreshPrintCommands() {
   SetEnabled("Print1", printable);
 }
 
-void TKmain::RefreshActivePage() {
-  PageCChange();
+void TMainWindow::RefreshActivePage() {
+  ActivePageChanged();
 }
 
-void TKmain::ShowParametersPage() {
+void TMainWindow::ShowParametersPage() {
   pages_->setCurrentWidget(parametersPage_);
 }
 
-void TKmain::RebuildStatusReport() {
-  Logfile1Click();
+void TMainWindow::RebuildStatusReport() {
+  ShowStatusReport();
 }
 
-void TKmain::RebuildAhReport() {
-  AhCounters1Click();
+void TMainWindow::RebuildAhReport() {
+  ShowAhReport();
 }
 
-std::string TKmain::UserNumber() const {
+std::string TMainWindow::UserNumber() const {
   return session_->configuration.userNumber;
 }
 
-void TKmain::CommandSucceeded(const std::string& what) {
+void TMainWindow::CommandSucceeded(const std::string& what) {
   notice_->setText(QString::fromStdString(what) + " at " +
-                        QTime::currentTime().toString("HH:mm:ss"));
+                   QTime::currentTime().toString("HH:mm:ss"));
 }
 
-void TKmain::PanelsChanged() {
+void TMainWindow::PanelsChanged() {
   for (size_t i = 0; i < panels_.size(); ++i)
     panels_[i]->setText(QString::fromStdString(session_->monitor.panels[i]));
 }
 
-void TKmain::SetCaption() {
+void TMainWindow::SetCaption() {
   setWindowTitle(QString::fromStdString(session_->Caption()));
 }
 
-void TKmain::SelectionChanged() {
+void TMainWindow::SelectionChanged() {
   RefreshLocking();
-  parametersPage_->Charger_p();
+  parametersPage_->RefreshPage();
   SetCaption();
 }
 
-void TKmain::ImageChanged() {
-  parametersPage_->Charger_p();
+void TMainWindow::ImageChanged() {
+  parametersPage_->RefreshPage();
   SetCaption();
 }
 
-void TKmain::PortsChanged(const std::vector<std::string>& ports, const std::string& current) {
+void TMainWindow::PortsChanged(const std::vector<std::string>& ports, const std::string& current) {
   for (QAction* action : portActions_) {
     options_->removeAction(action);
     action->deleteLater();
@@ -383,11 +384,11 @@ void TKmain::PortsChanged(const std::vector<std::string>& ports, const std::stri
                                     std::find(ports.begin(), ports.end(), current) == ports.end());
 }
 
-void TKmain::UpdateClock() {
+void TMainWindow::UpdateClock() {
   clock_->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
-void TKmain::FirmwareRefused(const TMessage& message) {
+void TMainWindow::FirmwareRefused(const TMessage& message) {
   timer1_->stop();
   ui_->ShowMessage(message);
   close();
@@ -395,7 +396,7 @@ void TKmain::FirmwareRefused(const TMessage& message) {
 
 // --- Commands ------------------------------------------------------------------
 
-void TKmain::Timer1Timer() {
+void TMainWindow::MonitorTick() {
   // The timer is single-shot: no tick runs while this one works, an automatic
   // read and its messages included. The next tick keeps the monitor's rhythm.
   // While a box is open no tick may open another; the monitor waits for it.
@@ -410,13 +411,13 @@ void TKmain::Timer1Timer() {
     timer1_->start(std::max<int>(0, monitor.intervalMs - static_cast<int>(work.elapsed())));
 }
 
-void TKmain::ChangePort(const std::string& name) {
+void TMainWindow::ChangePort(const std::string& name) {
   if (name.empty()) return;
   session_->monitor.ChangeComm(name);
   RefreshLocking();
 }
 
-void TKmain::OtherPortClick() {
+void TMainWindow::ChooseOtherPort() {
   bool ok = false;
   const QString name =
       QInputDialog::getText(this, "Other port", "Serial device:", QLineEdit::Normal,
@@ -424,29 +425,29 @@ void TKmain::OtherPortClick() {
   if (ok) ChangePort(name.trimmed().toStdString());
 }
 
-void TKmain::PageCChange() {
+void TMainWindow::ActivePageChanged() {
   switch (CurrentPage()) {
-    case ActivePage::ahCounters: AhCounters1Click(); break;
-    case ActivePage::status: Logfile1Click(); break;
-    case ActivePage::parameters: parametersPage_->Charger_p(); break;
+    case ActivePage::ahCounters: ShowAhReport(); break;
+    case ActivePage::status: ShowStatusReport(); break;
+    case ActivePage::parameters: parametersPage_->RefreshPage(); break;
     case ActivePage::other: break;
   }
   RefreshLocking();
 }
 
-void TKmain::Exit1Click() {
+void TMainWindow::ExitProgram() {
   if (session_->image.valid == 1) UpdateParameters();
   close();
 }
 
-void TKmain::Help2Click() {
+void TMainWindow::OpenManual() {
   const auto manual = std::filesystem::path(session_->installDir) / "DOC" / "Manual.pdf";
   if (!std::filesystem::exists(manual) ||
       !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string()))))
     ui_->ShowMessage({"", "Could not open file \"Manual.pdf\"."});
 }
 
-QString TKmain::PrintSourceLine() const {
+QString TMainWindow::PrintSourceLine() const {
   const TParameters& image = session_->image;
   if (session_->state.loadedFromFile == 1) return "File: " + QString::fromStdString(image.fileName);
   const int type = std::clamp(session_->state.lastReadType, 0, kChargerTypeCount - 1);
@@ -455,7 +456,7 @@ QString TKmain::PrintSourceLine() const {
       image.page[PageOffset::serialNumber] * 256u + image.page[PageOffset::serialNumber + 1]);
 }
 
-void TKmain::PrinttClick() {
+void TMainWindow::PrintActivePage() {
   if (session_->link.busy == 1 || session_->image.valid != 1) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(printer)) return;
@@ -469,7 +470,7 @@ void TKmain::PrinttClick() {
       PrintReport(printer, ReportPrintText(fileName, re2_->toPlainText(), now), re2_->font());
       break;
     case ActivePage::parameters:
-      parametersPage_->Charger_p();
+      parametersPage_->RefreshPage();
       if (!PrintForm(printer, *this, PrintSourceLine(), now))
         ui_->ShowMessage({"", "User abort or other error!"});
       break;
@@ -477,19 +478,19 @@ void TKmain::PrinttClick() {
   }
 }
 
-void TKmain::About1Click() {
+void TMainWindow::ShowAboutBox() {
   const auto message = session_->ApplyPin(aboutBox_->Run(session_->configuration));
   if (message) ui_->ShowMessage(*message);
   RefreshLocking();
-  parametersPage_->Charger_p();
+  parametersPage_->RefreshPage();
 }
 
-void TKmain::AutoloadParClick() {
+void TMainWindow::ToggleAutomaticRead() {
   session_->image.autoRead = session_->image.autoRead == 1 ? 0 : 1;
   actions_["AutoloadPar"]->setChecked(session_->image.autoRead == 1);
 }
 
-void TKmain::ChooseTransferRetries() {
+void TMainWindow::ChooseTransferRetries() {
   bool ok = false;
   const int retries = QInputDialog::getInt(
       this, "Transfer retries",
@@ -498,14 +499,14 @@ void TKmain::ChooseTransferRetries() {
   if (ok) session_->link.retries = retries;
 }
 
-void TKmain::ReportError() {
+void TMainWindow::ReportError() {
   const bool running = MonitorRunning();
   timer1_->stop();
   ui_->ShowMessage({"Save", "Write error:\n" + session_->reportFile.Path()});
   if (running) timer1_->start();
 }
 
-void TKmain::Logfile1Click() {
+void TMainWindow::ShowStatusReport() {
   TParameters& image = session_->image;
   if (image.statusReportValid != 1 || image.valid != 1) return;
   const std::string& path = session_->reportFile.Path();
@@ -515,7 +516,7 @@ void TKmain::Logfile1Click() {
   re2_->setPlainText(ReadWholeFile(path));
 }
 
-void TKmain::AhCounters1Click() {
+void TMainWindow::ShowAhReport() {
   TParameters& image = session_->image;
   if (image.ahReportValid != 1 || image.valid != 1) return;
   const std::string& path = session_->reportFile.Path();
@@ -524,12 +525,12 @@ void TKmain::AhCounters1Click() {
   re1_->setPlainText(ReadWholeFile(path));
 }
 
-void TKmain::Edit9Change() {
+void TMainWindow::NominalCapacityChanged() {
   TakeNominalCapacity();
-  AhCounters1Click();
+  ShowAhReport();
 }
 
-void TKmain::TakeNominalCapacity() {
+void TMainWindow::TakeNominalCapacity() {
   const QString text = edit9_->text();
   if (const auto capacity = ReadNominalCapacity(text.toStdString())) {
     session_->nominalCapacity = *capacity;
@@ -545,7 +546,7 @@ void TKmain::TakeNominalCapacity() {
   capacityHint_->show();
 }
 
-QWidget* TKmain::ActiveReportBox() const {
+QWidget* TMainWindow::ActiveReportBox() const {
   switch (CurrentPage()) {
     case ActivePage::ahCounters: return re1_;
     case ActivePage::status: return re2_;

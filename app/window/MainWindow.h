@@ -34,15 +34,15 @@ struct TStartOptions {
 // The main window: it owns the session for the whole run, shows it, and hands
 // the person's commands to it. It is also what the commands and the connection
 // monitor see of the window.
-class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorView {
+class TMainWindow : public QMainWindow, public TChargerCommandHost, public TMonitorView {
   Q_OBJECT
 
  public:
   // `ui` stands in for the window's own dialogs (tests give a scripted person);
   // `policy` says what configurations are accepted (tests give one of their own).
-  explicit TKmain(const TStartOptions& options, TUserInterface* ui = nullptr,
-                  const TConfigPolicy& policy = SystemConfigPolicy());
-  ~TKmain() override;
+  explicit TMainWindow(const TStartOptions& options, TUserInterface* ui = nullptr,
+                       const TConfigPolicy& policy = SystemConfigPolicy());
+  ~TMainWindow() override;
 
   // The configuration did not allow the program to run: it ends at once.
   bool MustEnd() const { return mustEnd_; }
@@ -102,22 +102,22 @@ class TKmain : public QMainWindow, public TChargerCommandHost, public TMonitorVi
   TSettings CurrentSettings() const;
 
   // Commands.
-  void Timer1Timer();
-  void PageCChange();
-  void Exit1Click();
-  void Help2Click();
-  void PrinttClick();
+  void MonitorTick();
+  void ActivePageChanged();
+  void ExitProgram();
+  void OpenManual();
+  void PrintActivePage();
   // Print is enabled while the active page has something to print.
   void RefreshPrintCommands();
   QString PrintSourceLine() const;
-  void About1Click();
-  void AutoloadParClick();
+  void ShowAboutBox();
+  void ToggleAutomaticRead();
   void ChooseTransferRetries();
   void ChangePort(const std::string& name);
-  void OtherPortClick();
-  void Logfile1Click();
-  void AhCounters1Click();
-  void Edit9Change();
+  void ChooseOtherPort();
+  void ShowStatusReport();
+  void ShowAhReport();
+  void NominalCapacityChanged();
   // The typed capacity when it is one; otherwise the last good one stays, with a hint.
   void TakeNominalCapacity();
   void ReportError();

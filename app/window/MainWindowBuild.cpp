@@ -19,16 +19,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "session/Access.h"
 #include "app/window/MainWindow.h"
 #include "app/window/QtUserInterface.h"
 #include "editor/widgets/ParametersPage.h"
+#include "session/Access.h"
 
 namespace {
 constexpr int kPanelWidths[] = {110, 170, 50};
 }  // namespace
 
-void TKmain::BuildActions() {
+void TMainWindow::BuildActions() {
   TSession& s = *session_;
   auto on = [this](QAction* action, auto handler) {
     connect(action, &QAction::triggered, this, handler);
@@ -40,8 +40,8 @@ void TKmain::BuildActions() {
   on(Action("Open1", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
   on(Action("Save1", "&Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
   on(Action("SaveAs1", "Save &As"), [&s] { s.files.SaveAs(); });
-  on(Action("Printt", "&Print", QKeySequence("Ctrl+P")), [this] { PrinttClick(); });
-  on(Action("Exit1", "E&xit"), [this] { Exit1Click(); });
+  on(Action("Printt", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
+  on(Action("Exit1", "E&xit"), [this] { ExitProgram(); });
   // Edit
   const auto copyAll = [this] {
     if (auto* box = qobject_cast<QPlainTextEdit*>(ActiveReportBox()))
@@ -52,15 +52,15 @@ void TKmain::BuildActions() {
   on(Action("DCP1", "&Delete charging phase"), [this] { parametersPage_->DeleteChargingPhase(); });
   // Tools
   on(Action("Download1", "&Write parameters to the charger", QKeySequence("Ctrl+W")),
-     [&s] { s.commands.Download1Click(); });
+     [&s] { s.commands.WriteParametersToCharger(); });
   on(Action("Upload1", "&Read parameters from the charger", QKeySequence("Ctrl+R")),
-     [&s] { s.commands.MenuUploadClick(); });
+     [&s] { s.commands.ReadParametersAndShow(); });
   on(Action("UploadFull", "&Transfer the complete charger data to file"),
-     [&s] { s.commands.UploadFullClick(); });
+     [&s] { s.commands.TransferChargerDataToFile(); });
   on(Action("EraseALL1", "&Erase ALL counters", QKeySequence("F8")),
-     [&s] { s.commands.EraseALL1Click(); });
+     [&s] { s.commands.EraseAllCounters(); });
   // Options
-  on(Action("OtherPort", "&Other port\u2026"), [this] { OtherPortClick(); });
+  on(Action("OtherPort", "&Other port\u2026"), [this] { ChooseOtherPort(); });
   actions_["OtherPort"]->setCheckable(true);
   const auto chooseFont = [this] {
     bool ok = false;
@@ -74,11 +74,11 @@ void TKmain::BuildActions() {
   on(Action("Font1", "&Font"), chooseFont);
   QAction* autoload = Action("AutoloadPar", "&Automatically read from charger");
   autoload->setCheckable(true);
-  on(autoload, [this] { AutoloadParClick(); });
+  on(autoload, [this] { ToggleAutomaticRead(); });
   on(Action("TransferRetries", "&Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
   // Help
-  on(Action("Help2", "&Help", QKeySequence("F1")), [this] { Help2Click(); });
-  on(Action("About1", "&About", QKeySequence("F2")), [this] { About1Click(); });
+  on(Action("Help2", "&Help", QKeySequence("F1")), [this] { OpenManual(); });
+  on(Action("About1", "&About", QKeySequence("F2")), [this] { ShowAboutBox(); });
 
   // The tool bar's own buttons, each with its rule in the locking table.
   on(Action("New", "Create new parameter file"), [&s] { s.files.New(); });
@@ -87,13 +87,13 @@ void TKmain::BuildActions() {
   actions_["ToolButton1"]->setIcon(icon(QStyle::SP_DialogOpenButton));
   on(Action("ToolButton2", "Save file"), [&s] { s.files.Save(); });
   actions_["ToolButton2"]->setIcon(icon(QStyle::SP_DialogSaveButton));
-  on(Action("Print1", "Print"), [this] { PrinttClick(); });
+  on(Action("Print1", "Print"), [this] { PrintActivePage(); });
   actions_["Print1"]->setIcon(icon(QStyle::SP_FileDialogDetailedView));
   on(Action("ToolButton4", "Write parameters to the charger"),
-     [&s] { s.commands.Download1Click(); });
+     [&s] { s.commands.WriteParametersToCharger(); });
   actions_["ToolButton4"]->setIcon(icon(QStyle::SP_ArrowUp));
   on(Action("ToolButton5", "Read parameters from the charger"),
-     [&s] { s.commands.MenuUploadClick(); });
+     [&s] { s.commands.ReadParametersAndShow(); });
   actions_["ToolButton5"]->setIcon(icon(QStyle::SP_ArrowDown));
   on(Action("Font", "Fonts"), chooseFont);
   actions_["Font"]->setIcon(icon(QStyle::SP_FileDialogContentsView));
@@ -107,7 +107,7 @@ void TKmain::BuildActions() {
   on(Action("CopyAll1", "Copy &All"), copyAll);
 }
 
-void TKmain::BuildMenus() {
+void TMainWindow::BuildMenus() {
   auto menu = [this](const char* name, const QString& title) {
     QMenu* m = menuBar()->addMenu(title);
     m->setObjectName(name);
@@ -149,7 +149,7 @@ void TKmain::BuildMenus() {
   help->addAction(actions_["About1"]);
 }
 
-void TKmain::BuildToolBar() {
+void TMainWindow::BuildToolBar() {
   QToolBar* bar = addToolBar("Tools");
   bar->setObjectName("ToolBar1");
   bar->setMovable(false);
@@ -177,7 +177,7 @@ void TKmain::BuildToolBar() {
   bar->addWidget(clock_);
 }
 
-QWidget* TKmain::BuildReportPage(QPlainTextEdit*& box, const char* name) {
+QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   auto* page = new QWidget;
   page->setObjectName(name);
   auto* layout = new QVBoxLayout(page);
@@ -205,26 +205,26 @@ QWidget* TKmain::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     edit9_ = new QLineEdit(QString::fromStdString(nominalAhText_), page);
     edit9_->setObjectName("Edit9");
     edit9_->setMaximumWidth(80);
-    connect(edit9_, &QLineEdit::textChanged, this, [this] { Edit9Change(); });
+    connect(edit9_, &QLineEdit::textChanged, this, [this] { NominalCapacityChanged(); });
     strip->addWidget(label);
     strip->addWidget(edit9_);
     strip->addWidget(new QLabel("Ah", page));
-    addButton("AhCountersClear", "Clear", [&s] { s.commands.AhCountersClearClick(); });
-    addButton("Button9", "Refresh", [&s] { s.commands.Upload1Click(); });
+    addButton("AhCountersClear", "Clear", [&s] { s.commands.ClearAhCounters(); });
+    addButton("Button9", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
     capacityHint_ = new QLabel(page);
     capacityHint_->setObjectName("capacityHint");
     capacityHint_->hide();
     strip->addWidget(capacityHint_);
     TakeNominalCapacity();
   } else {
-    addButton("StatusClear", "Clear", [&s] { s.commands.StatusClearClick(); });
-    addButton("LoadStatus", "Refresh", [&s] { s.commands.Upload1Click(); });
+    addButton("StatusClear", "Clear", [&s] { s.commands.ClearStatusCounters(); });
+    addButton("LoadStatus", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
   }
   strip->addStretch();
   return page;
 }
 
-void TKmain::BuildPages() {
+void TMainWindow::BuildPages() {
   pages_ = new QTabWidget(this);
   pages_->setObjectName("PageC");
   pages_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -244,11 +244,11 @@ void TKmain::BuildPages() {
   pages_->addTab(parametersPage_, "Parameters");
   pages_->addTab(repAh_, "Ah Counters");
   pages_->addTab(repSt_, "Status");
-  connect(pages_, &QTabWidget::currentChanged, this, [this] { PageCChange(); });
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { ActivePageChanged(); });
   setCentralWidget(pages_);
 }
 
-void TKmain::BuildStatusBar() {
+void TMainWindow::BuildStatusBar() {
   statusBar()->setObjectName("StatusBar1");
   for (size_t i = 0; i < panels_.size(); ++i) {
     panels_[i] = new QLabel("-", this);

@@ -26,7 +26,7 @@ constexpr QEventLoop::ProcessEventsFlags kPaintOnly = QEventLoop::ExcludeUserInp
 
 }  // namespace
 
-TPbarF::TPbarF(QWidget* parent)
+TProgressWindow::TProgressWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
       bar_(new QProgressBar(this)),
@@ -48,7 +48,7 @@ TPbarF::TPbarF(QWidget* parent)
   layout->addWidget(note_);
 }
 
-void TPbarF::ShowProgress(int count, const QString& caption) {
+void TProgressWindow::ShowProgress(int count, const QString& caption) {
   bar_->setMaximum(2 * count);
   bar_->setValue(0);
   note_->clear();
@@ -59,30 +59,30 @@ void TPbarF::ShowProgress(int count, const QString& caption) {
   PaintNow();
 }
 
-void TPbarF::Step() {
+void TProgressWindow::Step() {
   bar_->setValue(bar_->value() + 1);
 }
 
-void TPbarF::Hide() {
+void TProgressWindow::Hide() {
   hide();
 }
 
-void TPbarF::Note(const QString& note) {
+void TProgressWindow::Note(const QString& note) {
   note_->setText(note);
   note_->show();
   note_->repaint();
 }
 
-void TPbarF::showEvent(QShowEvent* event) {
+void TProgressWindow::showEvent(QShowEvent* event) {
   CentreOnParent();
   QDialog::showEvent(event);
 }
 
-void TPbarF::closeEvent(QCloseEvent* event) {
+void TProgressWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-void TPbarF::CentreOnParent() {
+void TProgressWindow::CentreOnParent() {
   const QWidget* owner = parentWidget();
   QRect area;
   if (owner && owner->isVisible())
@@ -97,7 +97,7 @@ void TPbarF::CentreOnParent() {
 
 // The window system maps a new window asynchronously; until it has, a repaint
 // draws nothing. Waits a short while for that, handling only what paints.
-void TPbarF::PaintNow() {
+void TProgressWindow::PaintNow() {
   const QDeadlineTimer deadline(kExposeWaitMs);
   QCoreApplication::processEvents(kPaintOnly);
   while (windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired()) {

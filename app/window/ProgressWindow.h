@@ -8,11 +8,11 @@ class QProgressBar;
 // The small window that shows how far a transfer has come. It is created once,
 // hidden, and shown for every transfer; the transfer itself runs on the GUI
 // thread, so the window paints itself rather than waiting for the event loop.
-class TPbarF : public QDialog {
+class TProgressWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TPbarF(QWidget* parent = nullptr);
+  explicit TProgressWindow(QWidget* parent = nullptr);
 
   // A bar of 2 × count steps at 0, the caption as the title, shown and painted.
   void ShowProgress(int count, const QString& caption);

@@ -66,7 +66,7 @@ QStringList NameFilters(const std::string& filter) {
 }
 
 TQtUserInterface::TQtUserInterface(QWidget* parent)
-    : parent_(parent), progress_(new TPbarF(parent)) {}
+    : parent_(parent), progress_(new TProgressWindow(parent)) {}
 
 TQtUserInterface::~TQtUserInterface() {
   delete progress_;

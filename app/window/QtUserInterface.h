@@ -6,7 +6,7 @@
 #include "base/UserInterface.h"
 
 class QWidget;
-class TPbarF;
+class TProgressWindow;
 
 // "(*.T61)|*.t61|(*.T62)|*.t62": description and pattern in pairs, as the
 // commands give them, in the form of Qt's name filters: "(*.T61) (*.t61)", ...
@@ -44,5 +44,5 @@ class TQtUserInterface : public TUserInterface {
 
  private:
   QWidget* parent_;
-  QPointer<TPbarF> progress_;  // a child of parent_, which may delete it first
+  QPointer<TProgressWindow> progress_;  // a child of parent_, which may delete it first
 };

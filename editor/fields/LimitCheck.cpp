@@ -9,7 +9,7 @@ constexpr int kLimitedGeneralFields[] = {2, 3, 4, 7, 10};
 
 }  // namespace
 
-TLimitResult Preveri_vrednosti_parametrov(TFieldEditor& fields) {
+TLimitResult LimitToChargerType(TFieldEditor& fields) {
   TParameters& image = fields.Image();
   if (image.valid != 1) return {};
   const TParameters before = image;

@@ -17,7 +17,7 @@ struct TLimitResult {
 
 // Pulls every general parameter and phase value of a valid page into the limits
 // of its charger type and each phase under the type's maximum power.
-TLimitResult Preveri_vrednosti_parametrov(TFieldEditor& fields);
+TLimitResult LimitToChargerType(TFieldEditor& fields);
 
 // kLimitedMessage (empty title) followed by each change, one a line.
 TMessage LimitedMessage(const TLimitResult& result);

@@ -137,7 +137,7 @@ class TEditor {
     image_.page[PageOffset::chargerType] = static_cast<std::uint8_t>(*number - 1);
     image_.SelectTypeRecord();
     image_.CheckCalibration();
-    if (const auto limit = Preveri_vrednosti_parametrov(fields_); limit.limited)
+    if (const auto limit = LimitToChargerType(fields_); limit.limited)
       result_.messages.push_back(LimitedMessage(limit));
     image_.SyncReference();
   }

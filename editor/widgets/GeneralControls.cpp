@@ -118,10 +118,10 @@ void TGeneralControls::Build() {
   }
 
   auto* phaseCount = static_cast<QComboBox*>(controls_[kPhaseCountField]);
-  connect(phaseCount, &QComboBox::activated, this, &TGeneralControls::P1Click);
+  connect(phaseCount, &QComboBox::activated, this, &TGeneralControls::PhaseCountChosen);
   connect(static_cast<QComboBox*>(controls_[kBatteryTypeField]), &QComboBox::activated, this,
-          [this] { PChange(kBatteryTypeField); });
-  connect(chargerType_, &QComboBox::activated, this, &TGeneralControls::P11Change);
+          [this] { CommitGeneralField(kBatteryTypeField); });
+  connect(chargerType_, &QComboBox::activated, this, &TGeneralControls::ChargerTypeChosen);
 }
 
 int TGeneralControls::FieldOf(const QObject* control) const {
@@ -194,13 +194,13 @@ bool TGeneralControls::eventFilter(QObject* object, QEvent* event) {
   if (id < 0) return QGroupBox::eventFilter(object, event);
   if (event->type() == QEvent::KeyPress) {
     const auto& key = *static_cast<QKeyEvent*>(event);
-    return id == kPhaseCountField ? P1Key(key) : PKeyPress(id, key);
+    return id == kPhaseCountField ? P1Key(key) : GeneralFieldKeyPressed(id, key);
   }
   if (event->type() == QEvent::FocusOut && LeavesControl(*static_cast<QFocusEvent*>(event))) {
     if (id == kPhaseCountField)
-      P1Exit();
+      CommitPhaseCount();
     else
-      PChange(id);
+      CommitGeneralField(id);
   }
   return QGroupBox::eventFilter(object, event);
 }
@@ -214,7 +214,7 @@ void TGeneralControls::SetPhaseCount(int count) {
   if (changed) image.modified = 1;
 }
 
-void TGeneralControls::P1Click(int entry) {
+void TGeneralControls::PhaseCountChosen(int entry) {
   SetPhaseCount(entry + 1);
   fields_.Image().modified = 1;
   emit RefreshRequested();
@@ -259,7 +259,7 @@ void TGeneralControls::P1Enter() {
   emit Edited();
 }
 
-void TGeneralControls::P1Exit() {
+void TGeneralControls::CommitPhaseCount() {
   const auto count = TypedPhaseCount();
   if (count && *count != fields_.Image().phaseCount) {
     const std::string before = fields_.RenderField(kPhaseCountField);
@@ -270,7 +270,7 @@ void TGeneralControls::P1Exit() {
   emit RefreshRequested();
 }
 
-bool TGeneralControls::PKeyPress(int fieldId, const QKeyEvent& key) {
+bool TGeneralControls::GeneralFieldKeyPressed(int fieldId, const QKeyEvent& key) {
   const QString typed = key.text();
   const bool step = typed == "+" || (typed == "-" && fieldId != kBattTempMinField);
   if (!step && !IsEnter(key)) return false;
@@ -289,7 +289,7 @@ bool TGeneralControls::PKeyPress(int fieldId, const QKeyEvent& key) {
   return true;
 }
 
-void TGeneralControls::PChange(int fieldId) {
+void TGeneralControls::CommitGeneralField(int fieldId) {
   Enter(fieldId);
 }
 
@@ -304,12 +304,12 @@ void TGeneralControls::Tell(const std::optional<std::string>& notice) {
   if (notice) emit StatusMessage(FromUtf8(*notice));
 }
 
-void TGeneralControls::P11Change(int entry) {
+void TGeneralControls::ChargerTypeChosen(int entry) {
   TParameters& image = fields_.Image();
   image.page[PageOffset::chargerType] = static_cast<std::uint8_t>(entry);
   image.SelectTypeRecord();
   image.CheckCalibration();
-  if (const auto limit = Preveri_vrednosti_parametrov(fields_); limit.limited)
+  if (const auto limit = LimitToChargerType(fields_); limit.limited)
     ui_.ShowMessage(LimitedMessage(limit));
   image.SyncReference();
   emit RefreshRequested();

@@ -49,20 +49,20 @@ class TGeneralControls : public QGroupBox {
   bool IsValueControl(int fieldId) const;
 
   // Handlers of the phase count.
-  void P1Click(int entry);
+  void PhaseCountChosen(int entry);
   // "+" and "-" step the count, Enter takes the typed count.
   bool P1Key(const QKeyEvent& key);
   void P1Enter();
-  void P1Exit();
+  void CommitPhaseCount();
   void SetPhaseCount(int count);
   std::optional<int> TypedPhaseCount();
   // Handlers of P2..P10 and Pb.
-  bool PKeyPress(int fieldId, const QKeyEvent& key);
-  void PChange(int fieldId);
+  bool GeneralFieldKeyPressed(int fieldId, const QKeyEvent& key);
+  void CommitGeneralField(int fieldId);
   // Stores the control's text in its field and shows what was stored.
   void Enter(int fieldId);
   void Tell(const std::optional<std::string>& notice);
-  void P11Change(int entry);
+  void ChargerTypeChosen(int entry);
 
   TFieldEditor& fields_;
   TUserInterface& ui_;

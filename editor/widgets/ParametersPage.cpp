@@ -38,14 +38,14 @@ TParametersPage::TParametersPage(TFieldEditor& fields, TUserInterface& ui, QWidg
   connect(general_, &TGeneralControls::Edited, this, &TParametersPage::Edited);
   connect(general_, &TGeneralControls::StatusMessage, this, &TParametersPage::StatusMessage);
   connect(table_.get(), &TPhaseTable::StatusMessage, this, &TParametersPage::StatusMessage);
-  connect(general_, &TGeneralControls::RefreshRequested, this, &TParametersPage::Charger_p);
+  connect(general_, &TGeneralControls::RefreshRequested, this, &TParametersPage::RefreshPage);
   connect(table_.get(), &TPhaseTable::Edited, this, &TParametersPage::Edited);
-  connect(table_.get(), &TPhaseTable::RefreshRequested, this, &TParametersPage::Charger_p);
+  connect(table_.get(), &TPhaseTable::RefreshRequested, this, &TParametersPage::RefreshPage);
 }
 
 TParametersPage::~TParametersPage() = default;
 
-void TParametersPage::Charger_p() {
+void TParametersPage::RefreshPage() {
   const auto view = RenderParametersPage(fields_);
   if (!view) return;
   // A refresh overwrites what is typed and not committed.
@@ -59,7 +59,7 @@ void TParametersPage::Charger_p() {
 
 void TParametersPage::UpdateParameters() {
   general_->CommitTexts();
-  table_->ParsExit();
+  table_->CommitCurrentCell();
   grid_->viewport()->update();
 }
 
@@ -70,7 +70,7 @@ void TParametersPage::SetColWidths() {
 void TParametersPage::InsertChargingPhase() {
   TParameters& image = fields_.Image();
   if (!::InsertChargingPhase(image, grid_->Column())) return;
-  Charger_p();
+  RefreshPage();
   image.SyncReference();
   emit Edited();
 }
@@ -78,7 +78,7 @@ void TParametersPage::InsertChargingPhase() {
 void TParametersPage::DeleteChargingPhase() {
   TParameters& image = fields_.Image();
   if (!::DeleteChargingPhase(image, grid_->Column())) return;
-  Charger_p();
+  RefreshPage();
   image.SyncReference();
   emit Edited();
 }

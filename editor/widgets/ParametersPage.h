@@ -26,7 +26,7 @@ class TParametersPage : public QWidget {
   ~TParametersPage() override;
 
   // Shows the image in every control; nothing when the image is not valid.
-  void Charger_p();
+  void RefreshPage();
   // Commits what is typed and not yet committed: P2..P10, then the grid.
   void UpdateParameters();
   void SetColWidths();

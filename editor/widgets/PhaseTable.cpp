@@ -47,14 +47,14 @@ TPhaseTable::TPhaseTable(TFieldEditor& fields, TUserInterface& ui, TPhaseGrid& g
       condition_(condition),
       options_(options) {
   grid_.SetHandler(this);
-  connect(&grid_, &TPhaseGrid::CellSelected, this, &TPhaseTable::ParsClick);
-  connect(&switchList_, &TSwitchList::Chosen, this, &TPhaseTable::SPCboxClick);
-  connect(&switchList_, &TSwitchList::ArrowPressed, this, &TPhaseTable::SPCboxKeyDown);
+  connect(&grid_, &TPhaseGrid::CellSelected, this, &TPhaseTable::EnterCell);
+  connect(&switchList_, &TSwitchList::Chosen, this, &TPhaseTable::SwitchConditionChosen);
+  connect(&switchList_, &TSwitchList::ArrowPressed, this, &TPhaseTable::SwitchListKeyDown);
   connect(&switchList_, &TSwitchList::Cancelled, this, &TPhaseTable::SPCboxCancel);
-  connect(&condition_, &TConditionEditor::Accepted, this, &TPhaseTable::PCondOKClick);
-  connect(&condition_, &TConditionEditor::Cancelled, this, &TPhaseTable::PCondCClick);
-  connect(&options_, &TOptionsEditor::Accepted, this, &TPhaseTable::ParOptionsOKClick);
-  connect(&options_, &TOptionsEditor::Cancelled, this, &TPhaseTable::ParOptionsCancelClick);
+  connect(&condition_, &TConditionEditor::Accepted, this, &TPhaseTable::AcceptConditionPanel);
+  connect(&condition_, &TConditionEditor::Cancelled, this, &TPhaseTable::CancelConditionPanel);
+  connect(&options_, &TOptionsEditor::Accepted, this, &TPhaseTable::AcceptOptionsPanel);
+  connect(&options_, &TOptionsEditor::Cancelled, this, &TPhaseTable::CancelOptionsPanel);
   switchList_.hide();
   condition_.hide();
   options_.hide();
@@ -167,7 +167,7 @@ void TPhaseTable::PlaceHelpers(TCell cell) {
   }
 }
 
-void TPhaseTable::ParsClick(int column, int row) {
+void TPhaseTable::EnterCell(int column, int row) {
   const TCell cell{column, row};
   if (!IsPhaseCell(cell)) return;
   grid_.horizontalScrollBar()->setValue(0);
@@ -180,13 +180,13 @@ void TPhaseTable::ParsClick(int column, int row) {
   lastCell_ = cell;
 }
 
-bool TPhaseTable::ParsKeyPress(QKeyEvent& key) {
+bool TPhaseTable::GridKeyPressed(QKeyEvent& key) {
   const TCell cell = Current();
   if (!IsPhaseCell(cell)) return false;
   if (cell.row == kSwitchRow) return true;
   if (key.key() == Qt::Key_Escape) {
-    if (condition_.isVisible()) PCondCClick();
-    if (options_.isVisible()) ParOptionsCancelClick();
+    if (condition_.isVisible()) CancelConditionPanel();
+    if (options_.isVisible()) CancelOptionsPanel();
   }
   const int field = CellField(cell.column, cell.row);
   lastKeyPlus_ = false;
@@ -216,7 +216,7 @@ bool TPhaseTable::ParsKeyPress(QKeyEvent& key) {
   return consumed;
 }
 
-void TPhaseTable::ParsExit() {
+void TPhaseTable::CommitCurrentCell() {
   const TCell cell = Current();
   if (!IsPhaseCell(cell)) return;
   grid_.CommitEditor();
@@ -225,7 +225,7 @@ void TPhaseTable::ParsExit() {
   emit Edited();
 }
 
-void TPhaseTable::SPCboxClick(int entry) {
+void TPhaseTable::SwitchConditionChosen(int entry) {
   const TCell cell = Current();
   if (!IsPhaseCell(cell) || cell.row != kSwitchRow) return;
   PhaseRecordByte(cell.column, PhaseByte::switchCondition) = kSwitchListCodes.at(entry);
@@ -237,7 +237,7 @@ void TPhaseTable::SPCboxClick(int entry) {
   emit Edited();
 }
 
-void TPhaseTable::SPCboxKeyDown(int key) {
+void TPhaseTable::SwitchListKeyDown(int key) {
   const TCell cell = Current();
   grid_.setFocus();
   switch (key) {
@@ -278,7 +278,7 @@ bool TPhaseTable::OpenHelper() {
   return true;
 }
 
-void TPhaseTable::PCondOKClick() {
+void TPhaseTable::AcceptConditionPanel() {
   const TCell cell = Current();
   Hide(condition_);
   // Phase 1 has no condition: its byte is the general temperature compensation.
@@ -292,12 +292,12 @@ void TPhaseTable::PCondOKClick() {
   emit Edited();
 }
 
-void TPhaseTable::PCondCClick() {
+void TPhaseTable::CancelConditionPanel() {
   Hide(condition_);
   grid_.setFocus();
 }
 
-void TPhaseTable::ParOptionsOKClick() {
+void TPhaseTable::AcceptOptionsPanel() {
   const TCell cell = Current();
   if (!IsPhaseCell(cell) || cell.row != kOptionsRow) return;
   PhaseRecordByte(cell.column, PhaseByte::flags) = FlagsFromOptionsPanel(options_.Value());
@@ -309,7 +309,7 @@ void TPhaseTable::ParOptionsOKClick() {
   emit Edited();
 }
 
-void TPhaseTable::ParOptionsCancelClick() {
+void TPhaseTable::CancelOptionsPanel() {
   Hide(options_);
   grid_.setFocus();
 }

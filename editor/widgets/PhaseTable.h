@@ -27,10 +27,10 @@ class TPhaseTable : public QObject, public TGridKeyHandler {
   // The cells of a refresh.
   void Show(const TParametersView& view);
   // Leaving the grid: the current cell's text is committed.
-  void ParsExit();
+  void CommitCurrentCell();
 
-  bool GridKeyTyped(QKeyEvent& event) override { return ParsKeyPress(event); }
-  void GridLeft() override { ParsExit(); }
+  bool GridKeyTyped(QKeyEvent& event) override { return GridKeyPressed(event); }
+  void GridLeft() override { CommitCurrentCell(); }
   bool OpenHelper() override;
 
  signals:
@@ -48,15 +48,15 @@ class TPhaseTable : public QObject, public TGridKeyHandler {
     bool operator==(const TCell&) const = default;
   };
 
-  void ParsClick(int column, int row);
-  bool ParsKeyPress(QKeyEvent& key);
-  void SPCboxClick(int entry);
-  void SPCboxKeyDown(int key);
+  void EnterCell(int column, int row);
+  bool GridKeyPressed(QKeyEvent& key);
+  void SwitchConditionChosen(int entry);
+  void SwitchListKeyDown(int key);
   void SPCboxCancel();
-  void PCondOKClick();
-  void PCondCClick();
-  void ParOptionsOKClick();
-  void ParOptionsCancelClick();
+  void AcceptConditionPanel();
+  void CancelConditionPanel();
+  void AcceptOptionsPanel();
+  void CancelOptionsPanel();
 
   void PlaceHelpers(TCell cell);
   // The cell's tooltip: its range, and for a helper's cell how to open it.

@@ -17,17 +17,17 @@ const ClearCase kClears[] = {
     {"Ah counters",
      82,
      149,
-     &TChargerCommands::AhCountersClearClick,
+     &TChargerCommands::ClearAhCounters,
      {"Clear Ah Counters", "Are you sure?"}},
     {"status",
      150,
      240,
-     &TChargerCommands::StatusClearClick,
+     &TChargerCommands::ClearStatusCounters,
      {"Clear charger status and errors", "Are you sure?"}},
     {"all counters",
      82,
      240,
-     &TChargerCommands::EraseALL1Click,
+     &TChargerCommands::EraseAllCounters,
      {"Clear ALL counters", "Are you sure?"}},
 };
 
@@ -94,10 +94,10 @@ TEST(CounterCommands, EraseNeedsServiceAccessAndACharger) {
   const TPageBuffer before = f.ChargerPage();
   f.ui.yesNo = {true, true};
   f.image.serviceAccess = 0;
-  EXPECT_FALSE(f.commands.EraseALL1Click());
+  EXPECT_FALSE(f.commands.EraseAllCounters());
   f.image.serviceAccess = 1;
   f.link.selected = 0;
-  EXPECT_FALSE(f.commands.EraseALL1Click());
+  EXPECT_FALSE(f.commands.EraseAllCounters());
   EXPECT_TRUE(f.ui.questions.empty());
   EXPECT_EQ(f.ChargerPage(), before);
 }
@@ -105,8 +105,8 @@ TEST(CounterCommands, EraseNeedsServiceAccessAndACharger) {
 TEST(CounterCommands, ReportsAreRebuiltAfterTheirClear) {
   TChargerFixture f;
   f.ui.yesNo = {true, true};
-  f.commands.AhCountersClearClick();
-  f.commands.StatusClearClick();
+  f.commands.ClearAhCounters();
+  f.commands.ClearStatusCounters();
   EXPECT_EQ(f.host.ahReports, 1);
   EXPECT_EQ(f.host.statusReports, 1);
 }
@@ -133,14 +133,14 @@ TEST(IdentityCheck, ResultsAgainstTheImage) {
     f.image = ValidImage(c.imageType, 1);
     f.image.page[254] = static_cast<std::uint8_t>(c.imageSerial >> 8);
     f.image.page[255] = static_cast<std::uint8_t>(c.imageSerial);
-    EXPECT_EQ(f.commands.Get_Version_and_SerNo(), c.result) << c.chargerType << " " << c.serial;
+    EXPECT_EQ(f.commands.IdentifyCharger(), c.result) << c.chargerType << " " << c.serial;
     EXPECT_EQ(f.monitor.identityRead, c.identityRead);
     EXPECT_EQ(f.monitor.otherChargerDetected, c.other);
     EXPECT_EQ(f.image.valid, c.result == 3 ? 0 : 1);
   }
   TChargerFixture lost;
   lost.line.CutAfter(0);
-  EXPECT_EQ(lost.commands.Get_Version_and_SerNo(), -1);
+  EXPECT_EQ(lost.commands.IdentifyCharger(), -1);
   EXPECT_EQ(lost.link.selected, 0);
 }
 

@@ -25,7 +25,7 @@ TEST(ReadCommand, MethodFollowsTheFirmware) {
     SCOPED_TRACE(std::to_string(c.versionCode) + " rev " + std::to_string(c.revisionMajor));
     TChargerFixture f(c.versionCode, c.revisionMajor);
     f.line.Charger().OnWrite([](std::uint8_t, std::uint8_t) { FAIL() << "a read wrote"; });
-    ASSERT_TRUE(f.commands.Upload1Click());
+    ASSERT_TRUE(f.commands.ReadParametersFromCharger());
     EXPECT_EQ(f.line.BytesWritten() > 500, c.method == Method::byteByByte);
     // Only the checked read leaves the charger's address pointer at 0xE7.
     EXPECT_EQ(f.line.Charger().Pointer() == Command::checkedPageAddress,
@@ -61,7 +61,7 @@ TEST(ReadCommand, AFailedTransferLeavesTheSetOnShow) {
   const TParameters before = f.image;
   f.ui.yesNo = {true};
   f.line.CutAfter(40);
-  EXPECT_FALSE(f.commands.Upload1Click());
+  EXPECT_FALSE(f.commands.ReadParametersFromCharger());
   EXPECT_EQ(f.ui.messages.back(),
             (TMessage{"Read parameters from the charger",
                       "Read error\n\nCheck the cable and the communication box, then try again."}));
@@ -101,7 +101,7 @@ TEST(ReadCommand, UnsoundDataIsRefusedAndTheSetOnShowStays) {
     TChargerFixture f(6, 0, charger);
     f.image = ValidImage(2, 1);
     const TPage shown = f.image.page;
-    EXPECT_FALSE(f.commands.Upload1Click()) << c.what;
+    EXPECT_FALSE(f.commands.ReadParametersFromCharger()) << c.what;
     EXPECT_EQ(f.ui.messages.back(), c.message) << c.what;
     EXPECT_EQ(f.image.valid, 1) << c.what;
     EXPECT_EQ(f.image.page, shown) << c.what;
@@ -113,7 +113,7 @@ TEST(ReadCommand, AskedBeforeReplacingChanges) {
   f.image = ValidImage(2, 1);
   f.image.modified = 1;
   f.ui.yesNo = {false};
-  EXPECT_FALSE(f.commands.Upload1Click());
+  EXPECT_FALSE(f.commands.ReadParametersFromCharger());
   EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Parameter changed!", "Load new parameters?"}));
   EXPECT_EQ(f.image.ChargerTypeIndex(), 2);
 }
@@ -127,7 +127,7 @@ TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
   f.image.modified = 1;
   const TParameters shown = f.image;
   f.ui.files = {dir.File("all")};
-  EXPECT_TRUE(f.commands.UploadFullClick());
+  EXPECT_TRUE(f.commands.TransferChargerDataToFile());
   EXPECT_TRUE(f.ui.questions.empty());  // the set on show is not replaced: nothing to ask
   EXPECT_EQ(f.image.page, shown.page);
   EXPECT_EQ(f.image.valid, 1);
@@ -139,12 +139,12 @@ TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
 
   // A cancelled save dialog saves nothing and leaves the set as it was.
   f.ui.files = {std::nullopt};
-  EXPECT_FALSE(f.commands.UploadFullClick());
+  EXPECT_FALSE(f.commands.TransferChargerDataToFile());
   EXPECT_EQ(f.image.page, shown.page);
   EXPECT_EQ(f.image.valid, 1);
 
   f.link.selected = 0;
-  EXPECT_FALSE(f.commands.UploadFullClick());
+  EXPECT_FALSE(f.commands.TransferChargerDataToFile());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
     f.monitor.rememberedSerial = 0x1234;
     const TPageBuffer before = f.ChargerPage();
     f.ui.yesNo = {true};
-    ASSERT_TRUE(f.commands.Download1Click()) << versionCode;
+    ASSERT_TRUE(f.commands.WriteParametersToCharger()) << versionCode;
     EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger", "Are you sure?"}));
 
     const auto& charger = f.ChargerPage();
@@ -54,7 +54,7 @@ TEST(WriteCommand, AChargerOfAnotherTypeGetsNothing) {
   f.image.UpdateChecks();
   const TPageBuffer before = f.ChargerPage();
   const TPage image = f.image.page;
-  EXPECT_FALSE(f.commands.Download2Click());
+  EXPECT_FALSE(f.commands.WriteConfirmedParameters());
   EXPECT_EQ(f.ChargerPage(), before);
   EXPECT_EQ(f.image.page, image);
   ASSERT_EQ(f.ui.messages.size(), 1u);
@@ -71,7 +71,7 @@ TEST(WriteCommand, UnsoundCalibrationInTheChargerStopsTheWrite) {
   charger.page[78] ^= 0x01;
   TChargerFixture f(6, 0, charger);
   f.image = SetToWrite();
-  EXPECT_FALSE(f.commands.Download2Click());
+  EXPECT_FALSE(f.commands.WriteConfirmedParameters());
   ASSERT_EQ(f.ui.messages.size(), 2u);
   EXPECT_EQ(f.ui.messages[0], (TMessage{"", "Bad calibration data checksum"}));
   EXPECT_EQ(f.ui.messages[1],
@@ -93,7 +93,7 @@ TEST(WriteCommand, ALostLineSaysWhichStepFailed) {
     f.image = SetToWrite();
     f.image.modified = 1;
     f.line.CutAfter(c.cutAfter);
-    EXPECT_FALSE(f.commands.Download2Click());
+    EXPECT_FALSE(f.commands.WriteConfirmedParameters());
     EXPECT_EQ(f.ui.messages.back(), (TMessage{"Write parameters to charger", c.text}))
         << c.cutAfter;
     EXPECT_EQ(f.image.modified, 1);
@@ -104,10 +104,10 @@ TEST(WriteCommand, ALostLineSaysWhichStepFailed) {
 TEST(WriteCommand, NothingWithoutAValidSetOrAYes) {
   TChargerFixture f;
   const TPageBuffer before = f.ChargerPage();
-  EXPECT_FALSE(f.commands.Download2Click());  // no valid set
+  EXPECT_FALSE(f.commands.WriteConfirmedParameters());  // no valid set
   f.image = SetToWrite();
   f.ui.yesNo = {false};
-  EXPECT_FALSE(f.commands.Download1Click());
+  EXPECT_FALSE(f.commands.WriteParametersToCharger());
   EXPECT_EQ(f.ChargerPage(), before);
   EXPECT_EQ(f.line.BytesWritten(), 2u);  // the fixture's select only
 }
@@ -123,7 +123,7 @@ TEST(WriteCommand, APhaseWithoutSwitchConditionStopsTheWriteBeforeAnyByte) {
   f.image = SetToWrite();
   f.image.page[PhaseOffset(1, PhaseByte::switchCondition)] = 3;  // shown "??"
   const std::size_t sent = f.line.BytesWritten();
-  EXPECT_FALSE(f.commands.Download2Click());
+  EXPECT_FALSE(f.commands.WriteConfirmedParameters());
   EXPECT_EQ(f.line.BytesWritten(), sent);
   ASSERT_EQ(f.ui.messages.size(), 1u);
   EXPECT_EQ(f.ui.messages[0],
@@ -134,7 +134,7 @@ TEST(WriteCommand, APhaseWithoutSwitchConditionStopsTheWriteBeforeAnyByte) {
   f.ui.messages.clear();
   f.image.page[PhaseOffset(1, PhaseByte::switchCondition)] = 1;
   f.image.page[PhaseOffset(4, PhaseByte::switchCondition)] = 0;
-  EXPECT_TRUE(f.commands.Download2Click());
+  EXPECT_TRUE(f.commands.WriteConfirmedParameters());
 }
 
 TEST(WriteCommand, ALimitedSetIsWrittenOnlyWhenThePersonAgrees) {
@@ -145,7 +145,7 @@ TEST(WriteCommand, ALimitedSetIsWrittenOnlyWhenThePersonAgrees) {
     const TPageBuffer before = f.ChargerPage();
     const std::size_t sent = f.line.BytesWritten();
     f.ui.yesNo = {agree};
-    EXPECT_EQ(f.commands.Download2Click(), agree);
+    EXPECT_EQ(f.commands.WriteConfirmedParameters(), agree);
     ASSERT_GE(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].text, std::string(kLimitedMessage) +
                                          ":\n\nPhase 1 Max. charg. current [A]: 20.00 -> 17.00");

@@ -21,7 +21,7 @@ class ProgressWindowTest : public ::testing::Test {
   QProgressBar& Bar(QWidget& window) { return *window.findChild<QProgressBar*>("PB"); }
 
   QWidget owner;
-  TPbarF progress{&owner};
+  TProgressWindow progress{&owner};
 };
 
 TEST_F(ProgressWindowTest, IsAFixedSmallDialogWithoutSystemButtonsAlwaysOnTop) {
@@ -99,7 +99,7 @@ TEST_F(ProgressWindowTest, TheUserInterfaceShowsStepsAndHidesItsOwnWindow) {
   ui.StepProgress();
 
   QWidget* window = nullptr;
-  for (auto* candidate : owner.findChildren<TPbarF*>())
+  for (auto* candidate : owner.findChildren<TProgressWindow*>())
     if (candidate != &progress) window = candidate;
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());

@@ -47,7 +47,7 @@ class ReportPagesTest : public ::testing::Test {
  protected:
   TTempDir dir;
   TScriptedUi ui;
-  std::unique_ptr<TKmain> window;
+  std::unique_ptr<TMainWindow> window;
 
   void SetUp() override {
     fs::create_directories(dir.File("settings"));
@@ -66,7 +66,7 @@ class ReportPagesTest : public ::testing::Test {
 
   void Open(const std::string& port = "",
             const std::string& file = std::string(BATLINK_BIN_DIR) + "/Sample.T61") {
-    window = std::make_unique<TKmain>(TStartOptions{dir.Path().string(), port, file}, &ui);
+    window = std::make_unique<TMainWindow>(TStartOptions{dir.Path().string(), port, file}, &ui);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
@@ -207,7 +207,7 @@ TEST_F(ReportPagesTest, PrintsTheParameterPageAsAPicture) {
 }
 
 TEST_F(ReportPagesTest, NothingIsPrintedWithoutAValidSet) {
-  window = std::make_unique<TKmain>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
+  window = std::make_unique<TMainWindow>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
   bool asked = false;
   window->choosePrinter = [&asked](QPrinter&) { return asked = true; };
   Find<QAction>("Printt")->trigger();
@@ -216,7 +216,7 @@ TEST_F(ReportPagesTest, NothingIsPrintedWithoutAValidSet) {
 
 // Print, in the menu and on the tool bar, follows what the active page has to print.
 TEST_F(ReportPagesTest, PrintIsEnabledOnlyWithSomethingToPrint) {
-  window = std::make_unique<TKmain>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
+  window = std::make_unique<TMainWindow>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
   auto printable = [this] {
     const bool menu = Find<QAction>("Printt")->isEnabled();
     EXPECT_EQ(Find<QAction>("Print1")->isEnabled(), menu);

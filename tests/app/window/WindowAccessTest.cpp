@@ -44,14 +44,14 @@ class WindowAccess : public ::testing::Test {
     ASSERT_EQ(WriteConfiguration(dir.File("BATLINK.CFG"), values, pin, kMinimalPinCost, key),
               std::nullopt);
   }
-  std::unique_ptr<TKmain> Window(const TConfigPolicy& policy) {
-    return std::make_unique<TKmain>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui,
-                                    policy);
+  std::unique_ptr<TMainWindow> Window(const TConfigPolicy& policy) {
+    return std::make_unique<TMainWindow>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui,
+                                         policy);
   }
   TConfigPolicy SignedOnly() const { return TConfigPolicy::Load(policyRoot.Path(), ::geteuid()); }
 
   // Help > About with `typed` in the PIN field, closed with OK.
-  static void TypePin(TKmain& window, const QString& typed) {
+  static void TypePin(TMainWindow& window, const QString& typed) {
     WhenOpen<TAboutBox>([typed](TAboutBox& box) {
       auto* pin = box.findChild<QLineEdit*>("PIN");
       pin->clear();

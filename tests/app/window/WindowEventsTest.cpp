@@ -46,7 +46,7 @@ TEST_F(WindowEvents, AFailingAutomaticReadIsTriedOnceAndNeverStacksBoxes) {
   const std::string port =
       StartCharger({"--address", "1", "--page", ChargerPage(PageOffset::calibrationCheck, 0)});
   TModalUi modal;
-  TKmain window(TStartOptions{dir.Path().string(), port, {}}, &modal);
+  TMainWindow window(TStartOptions{dir.Path().string(), port, {}}, &modal);
   Find<QAction>(window, "AutoloadPar")->trigger();  // "Automatically read from charger" on
   ASSERT_TRUE(WaitFor([&] { return !modal.messages.empty(); }));
   QTest::qWait(3000);  // long enough for many ticks, were they running
@@ -138,9 +138,8 @@ TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
   Find<QAction>(*window, "Download1")->trigger();
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
-  EXPECT_TRUE(Find<QLabel>(*window, "Notice")
-                  ->text()
-                  .startsWith("Parameters written to the charger at "));
+  EXPECT_TRUE(
+      Find<QLabel>(*window, "Notice")->text().startsWith("Parameters written to the charger at "));
   window->close();
   EXPECT_EQ(sim->Stop(), 0);
   EXPECT_EQ(ReadBytes(dir.File("charger.bin")).at(PageOffset::restartDays), 4);

@@ -35,9 +35,9 @@ class MainWindowTest : public ::testing::Test {
               std::nullopt);
   }
 
-  std::unique_ptr<TKmain> Window(const std::string& port = "",
-                                 std::optional<std::string> argument = {}) {
-    return std::make_unique<TKmain>(TStartOptions{dir.Path().string(), port, argument}, &ui);
+  std::unique_ptr<TMainWindow> Window(const std::string& port = "",
+                                      std::optional<std::string> argument = {}) {
+    return std::make_unique<TMainWindow>(TStartOptions{dir.Path().string(), port, argument}, &ui);
   }
 
   static std::unique_ptr<QSettings> Settings() { return OpenUserSettings(); }

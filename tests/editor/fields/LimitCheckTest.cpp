@@ -21,7 +21,7 @@ TEST(LimitCheck, PowerOfEachPhaseIsLimitedToTheTypeMaximum) {
     image.page[PageOffset::phaseMaxVoltage + 1] = static_cast<std::uint8_t>(c.voltageCode);
     image.page[PageOffset::phaseMaxCurrent + 1] = static_cast<std::uint8_t>(c.currentCode);
     TFieldEditor fields(image, TNumberFormat{});
-    EXPECT_EQ(Preveri_vrednosti_parametrov(fields).limited, c.message) << c.voltageCode;
+    EXPECT_EQ(LimitToChargerType(fields).limited, c.message) << c.voltageCode;
     EXPECT_EQ(image.page[PageOffset::phaseMaxCurrent + 1], c.expectedCurrent) << c.voltageCode;
   }
 }
@@ -29,7 +29,7 @@ TEST(LimitCheck, PowerOfEachPhaseIsLimitedToTheTypeMaximum) {
 TEST(LimitCheck, ClampsEveryValueToTheTypeAndReportsOnlyAChange) {
   TParameters image = ValidImage(1, 2);
   TFieldEditor fields(image, TNumberFormat{});
-  EXPECT_FALSE(Preveri_vrednosti_parametrov(fields).limited);
+  EXPECT_FALSE(LimitToChargerType(fields).limited);
 
   auto& page = image.page;
   page[PageOffset::phaseMaxCurrent] = 200;      // above maxCurrentCode 170
@@ -40,7 +40,7 @@ TEST(LimitCheck, ClampsEveryValueToTheTypeAndReportsOnlyAChange) {
   page[PageOffset::phaseMinCurrent + 4] = 250;  // beyond the phase count: left alone
   page[PageOffset::phaseMaxCurrent + 4] = 170;  // but its power is limited (33 V x 17 A)
   page[PageOffset::phaseMaxVoltage + 4] = 230;
-  const TLimitResult result = Preveri_vrednosti_parametrov(fields);
+  const TLimitResult result = LimitToChargerType(fields);
   EXPECT_TRUE(result.limited);
   // The person learns each value as it was stored and as it is now.
   EXPECT_EQ(LimitedMessage(result).text,
@@ -57,7 +57,7 @@ TEST(LimitCheck, ClampsEveryValueToTheTypeAndReportsOnlyAChange) {
   EXPECT_EQ(page[PageOffset::dischargeFrom], 140);
   EXPECT_EQ(page[PageOffset::phaseMinCurrent + 4], 250);
   EXPECT_EQ(page[PageOffset::phaseMaxCurrent + 4], 152);  // 500 / 33 = 15.15 A
-  EXPECT_FALSE(Preveri_vrednosti_parametrov(fields).limited);
+  EXPECT_FALSE(LimitToChargerType(fields).limited);
 }
 
 TEST(LimitCheck, ChangeOfTypeReclampsAndAnInvalidPageIsLeftAlone) {
@@ -68,10 +68,10 @@ TEST(LimitCheck, ChangeOfTypeReclampsAndAnInvalidPageIsLeftAlone) {
   TFieldEditor fields(image, TNumberFormat{});
   image.valid = 0;
   const TPage before = image.page;
-  EXPECT_FALSE(Preveri_vrednosti_parametrov(fields).limited);
+  EXPECT_FALSE(LimitToChargerType(fields).limited);
   EXPECT_EQ(image.page, before);
   image.valid = 1;
-  EXPECT_TRUE(Preveri_vrednosti_parametrov(fields).limited);
+  EXPECT_TRUE(LimitToChargerType(fields).limited);
   EXPECT_EQ(image.page[PageOffset::phaseMaxCurrent], 160);
 }
 

@@ -42,7 +42,7 @@ class ParametersPageTest : public ::testing::Test {
     page->show();
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-    page->Charger_p();
+    page->RefreshPage();
     image.SyncReference();
     image.modified = 0;
   }
@@ -137,7 +137,7 @@ TEST_F(ParametersPageTest, ShowsTheSetWithTheTextsOfThePage) {
 TEST_F(ParametersPageTest, NothingChangesWhileTheImageIsNotValid) {
   image.valid = 0;
   image.phaseCount = 5;
-  page->Charger_p();
+  page->RefreshPage();
   EXPECT_EQ(Grid()->columnCount(), 4);
 }
 
@@ -363,7 +363,7 @@ TEST_F(ParametersPageTest, TheOptionsPanelReplacesTheFlags) {
 TEST_F(ParametersPageTest, InsertDuplicatesThePhaseOfTheCurrentColumn) {
   Open(ValidImage(1, 2));
   image.page[PageOffset::phaseMaxVoltage + 1] = 190;
-  page->Charger_p();
+  page->RefreshPage();
   ClickCell(1, 3);
   page->InsertChargingPhase();
   ASSERT_EQ(Grid()->columnCount(), 4);
@@ -379,7 +379,7 @@ TEST_F(ParametersPageTest, InsertDuplicatesThePhaseOfTheCurrentColumn) {
 
 TEST_F(ParametersPageTest, DeleteRemovesThePhaseOfTheCurrentColumn) {
   image.page[PageOffset::phaseMaxVoltage + 2] = 190;
-  page->Charger_p();
+  page->RefreshPage();
   ClickCell(2, 2);
   page->DeleteChargingPhase();
   ASSERT_EQ(Grid()->columnCount(), 3);
@@ -708,7 +708,7 @@ TEST_F(ParametersPageTest, APageGoingAwayCommitsNothing) {
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  inner->Charger_p();
+  inner->RefreshPage();
   auto* grid = inner->findChild<QTableWidget*>("Pars");
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                     grid->visualRect(grid->model()->index(1, 2)).center());
