@@ -62,23 +62,24 @@ TLockingState SetLocking(const TLockingInputs& in) {
   const bool clear = Has(in.rights, kAnyClearRight) && S;
 
   TLockingState out;
-  out.ToolButton1 = true;
-  out.ToolButton2 = out.Save1 = out.SaveAs1 = save;
-  out.Download1 = W && S && V && C;
-  out.ToolButton4 = W && S && V && C && !L;
-  out.DownloadFull = false;
-  out.ToolButton5 = out.Upload1 = out.UploadFull = out.LoadStatus = out.Button9 = read;
-  out.Copy1 = out.CopyAll1 = V;
-  out.ICP1 = out.DCP1 = V && !L;
-  out.P11 = out.New = out.New1 = !L;
-  out.AhCountersClear = clear && A && !L;
-  out.StatusClear = clear && T && !L;
-  out.EraseALL1 = clear;
-  out.ChargerShown = V;
-  out.ChargerEnabled = !L;
-  out.RepAhShown = A;
-  out.RepStShown = T;
-  out.AutoloadParChecked = in.autoRead;
+  out.openButton = true;
+  out.saveButton = out.saveItem = out.saveAsItem = save;
+  out.writeItem = W && S && V && C;
+  out.writeButton = W && S && V && C && !L;
+  out.toolSeparator = false;
+  out.readButton = out.readItem = out.transferItem = out.statusRefreshButton = out.ahRefreshButton =
+      read;
+  out.copyItem = out.copyAllItem = V;
+  out.insertPhaseItem = out.deletePhaseItem = V && !L;
+  out.chargerTypeSelector = out.newButton = out.newItem = !L;
+  out.ahClearButton = clear && A && !L;
+  out.statusClearButton = clear && T && !L;
+  out.eraseItem = clear;
+  out.parametersPageShown = V;
+  out.parametersPageEditable = !L;
+  out.ahPageShown = A;
+  out.statusPageShown = T;
+  out.automaticReadChecked = in.autoRead;
   out.access = access;
   return out;
 }

@@ -23,33 +23,33 @@ struct TLockingInputs {
 // listed here (Open menu item, Exit, Help, About, the ports) are always
 // enabled; Print follows what the window's active page shows.
 struct TLockingState {
-  bool ToolButton1 = false;  // Open
-  bool ToolButton2 = false;  // Save
-  bool Save1 = false;
-  bool SaveAs1 = false;
-  bool Download1 = false;    // Write parameters
-  bool ToolButton4 = false;  // Write
-  bool DownloadFull = false;
-  bool ToolButton5 = false;  // Read
-  bool Upload1 = false;
-  bool UploadFull = false;
-  bool LoadStatus = false;
-  bool Button9 = false;
-  bool Copy1 = false;
-  bool CopyAll1 = false;
-  bool ICP1 = false;
-  bool DCP1 = false;
-  bool P11 = false;
-  bool New = false;
-  bool New1 = false;
-  bool AhCountersClear = false;
-  bool StatusClear = false;
-  bool EraseALL1 = false;
-  bool ChargerShown = false;
-  bool ChargerEnabled = false;
-  bool RepAhShown = false;
-  bool RepStShown = false;
-  bool AutoloadParChecked = false;
+  bool openButton = false;  // Open
+  bool saveButton = false;  // Save
+  bool saveItem = false;
+  bool saveAsItem = false;
+  bool writeItem = false;    // Write parameters
+  bool writeButton = false;  // Write
+  bool toolSeparator = false;
+  bool readButton = false;  // Read
+  bool readItem = false;
+  bool transferItem = false;
+  bool statusRefreshButton = false;
+  bool ahRefreshButton = false;
+  bool copyItem = false;
+  bool copyAllItem = false;
+  bool insertPhaseItem = false;
+  bool deletePhaseItem = false;
+  bool chargerTypeSelector = false;
+  bool newButton = false;
+  bool newItem = false;
+  bool ahClearButton = false;
+  bool statusClearButton = false;
+  bool eraseItem = false;
+  bool parametersPageShown = false;
+  bool parametersPageEditable = false;
+  bool ahPageShown = false;
+  bool statusPageShown = false;
+  bool automaticReadChecked = false;
   // The access in force, to be kept: the factory user always has it all.
   TAccess access;
 

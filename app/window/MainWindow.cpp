@@ -154,7 +154,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   if (!options.port.empty()) session_->port.portName = options.port;
   parametersPage_->SetColWidths();
   SetCaption();
-  SetEnabled("ToolButton5", false);
+  SetEnabled("readButton", false);
   session_->link.baudRate = kSlowRate;
   session_->link.fastRate = 0;
   RefreshLocking();
@@ -174,7 +174,7 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   re1_->setFont(font);
   re2_->setFont(re1_->font());
   session_->image.autoRead = s.autoLoad;
-  actions_["AutoloadPar"]->setChecked(s.autoLoad == 1);
+  actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
   session_->link.retries = s.transferRetries;
 }
 
@@ -269,8 +269,8 @@ void TMainWindow::SetMonitorRunning(bool running) {
 void TMainWindow::MarkLoadedFromFile() {
   session_->state.loadedFromFile = 1;
   const bool writable = session_->image.serviceAccess == 1 && session_->link.selected == 1;
-  SetEnabled("Download1", writable);
-  SetEnabled("ToolButton4", writable);
+  SetEnabled("writeItem", writable);
+  SetEnabled("writeButton", writable);
 }
 
 void TMainWindow::RefreshLocking() {
@@ -278,33 +278,34 @@ void TMainWindow::RefreshLocking() {
   appliedLocking_ = s;
   session_->image.restricted = s.access.restricted ? 1 : 0;
   session_->image.serviceAccess = s.access.serviceAccess ? 1 : 0;
-  const std::pair<const char*, bool> states[] = {{"ToolButton1", s.ToolButton1},
-                                                 {"ToolButton2", s.ToolButton2},
-                                                 {"Save1", s.Save1},
-                                                 {"SaveAs1", s.SaveAs1},
-                                                 {"Download1", s.Download1},
-                                                 {"ToolButton4", s.ToolButton4},
-                                                 {"ToolButton5", s.ToolButton5},
-                                                 {"Upload1", s.Upload1},
-                                                 {"UploadFull", s.UploadFull},
-                                                 {"Copy1", s.Copy1},
-                                                 {"CopyAll1", s.CopyAll1},
-                                                 {"ICP1", s.ICP1},
-                                                 {"DCP1", s.DCP1},
-                                                 {"New", s.New},
-                                                 {"New1", s.New1},
-                                                 {"EraseALL1", s.EraseALL1}};
+  const std::pair<const char*, bool> states[] = {{"openButton", s.openButton},
+                                                 {"saveButton", s.saveButton},
+                                                 {"saveItem", s.saveItem},
+                                                 {"saveAsItem", s.saveAsItem},
+                                                 {"writeItem", s.writeItem},
+                                                 {"writeButton", s.writeButton},
+                                                 {"readButton", s.readButton},
+                                                 {"readItem", s.readItem},
+                                                 {"transferItem", s.transferItem},
+                                                 {"copyItem", s.copyItem},
+                                                 {"copyAllItem", s.copyAllItem},
+                                                 {"insertPhaseItem", s.insertPhaseItem},
+                                                 {"deletePhaseItem", s.deletePhaseItem},
+                                                 {"newButton", s.newButton},
+                                                 {"newItem", s.newItem},
+                                                 {"eraseItem", s.eraseItem}};
   for (const auto& [name, enabled] : states) SetEnabled(name, enabled);
-  for (const auto& [name, enabled] :
-       {std::pair{"LoadStatus", s.LoadStatus}, std::pair{"Button9", s.Button9},
-        std::pair{"AhCountersClear", s.AhCountersClear}, std::pair{"StatusClear", s.StatusClear}})
+  for (const auto& [name, enabled] : {std::pair{"statusRefreshButton", s.statusRefreshButton},
+                                      std::pair{"ahRefreshButton", s.ahRefreshButton},
+                                      std::pair{"ahClearButton", s.ahClearButton},
+                                      std::pair{"statusClearButton", s.statusClearButton}})
     if (auto* button = findChild<QPushButton*>(name)) button->setEnabled(enabled);
-  parametersPage_->SetReadOnly(!s.ChargerEnabled);
-  parametersPage_->SetChargerTypeEnabled(s.P11);
-  pages_->setTabVisible(pages_->indexOf(parametersPage_), s.ChargerShown);
-  pages_->setTabVisible(pages_->indexOf(repAh_), s.RepAhShown);
-  pages_->setTabVisible(pages_->indexOf(repSt_), s.RepStShown);
-  actions_["AutoloadPar"]->setChecked(s.AutoloadParChecked);
+  parametersPage_->SetReadOnly(!s.parametersPageEditable);
+  parametersPage_->SetChargerTypeEnabled(s.chargerTypeSelector);
+  pages_->setTabVisible(pages_->indexOf(parametersPage_), s.parametersPageShown);
+  pages_->setTabVisible(pages_->indexOf(repAh_), s.ahPageShown);
+  pages_->setTabVisible(pages_->indexOf(repSt_), s.statusPageShown);
+  actions_["automaticReadItem"]->setChecked(s.automaticReadChecked);
   RefreshPrintCommands();
 }
 
@@ -315,8 +316,8 @@ void TMainWindow::RefreshPrintCommands() {
     printable =
         CurrentPage() == ActivePage::parameters || (report && !report->document()->isEmpty());
   }
-  SetEnabled("Printt", printable);
-  SetEnabled("Print1", printable);
+  SetEnabled("printButton", printable);
+  SetEnabled("printItem", printable);
 }
 
 void TMainWindow::RefreshActivePage() {
@@ -380,8 +381,8 @@ void TMainWindow::PortsChanged(const std::vector<std::string>& ports, const std:
     options_->insertAction(before, action);
     portActions_.push_back(action);
   }
-  actions_["OtherPort"]->setChecked(!current.empty() &&
-                                    std::find(ports.begin(), ports.end(), current) == ports.end());
+  actions_["otherPortItem"]->setChecked(
+      !current.empty() && std::find(ports.begin(), ports.end(), current) == ports.end());
 }
 
 void TMainWindow::UpdateClock() {
@@ -487,7 +488,7 @@ void TMainWindow::ShowAboutBox() {
 
 void TMainWindow::ToggleAutomaticRead() {
   session_->image.autoRead = session_->image.autoRead == 1 ? 0 : 1;
-  actions_["AutoloadPar"]->setChecked(session_->image.autoRead == 1);
+  actions_["automaticReadItem"]->setChecked(session_->image.autoRead == 1);
 }
 
 void TMainWindow::ChooseTransferRetries() {

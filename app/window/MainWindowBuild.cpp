@@ -36,32 +36,34 @@ void TMainWindow::BuildActions() {
   const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
 
   // File
-  on(Action("New1", "&New ", QKeySequence("Ctrl+N")), [&s] { s.files.New(); });
-  on(Action("Open1", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
-  on(Action("Save1", "&Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
-  on(Action("SaveAs1", "Save &As"), [&s] { s.files.SaveAs(); });
-  on(Action("Printt", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
-  on(Action("Exit1", "E&xit"), [this] { ExitProgram(); });
+  on(Action("newItem", "&New ", QKeySequence("Ctrl+N")), [&s] { s.files.New(); });
+  on(Action("openItem", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
+  on(Action("saveItem", "&Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
+  on(Action("saveAsItem", "Save &As"), [&s] { s.files.SaveAs(); });
+  on(Action("printButton", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
+  on(Action("exitItem", "E&xit"), [this] { ExitProgram(); });
   // Edit
   const auto copyAll = [this] {
     if (auto* box = qobject_cast<QPlainTextEdit*>(ActiveReportBox()))
       QApplication::clipboard()->setText(box->toPlainText());
   };
-  on(Action("Copy1", "&Copy All", QKeySequence("Ctrl+C")), copyAll);
-  on(Action("ICP1", "&Insert charging phase"), [this] { parametersPage_->InsertChargingPhase(); });
-  on(Action("DCP1", "&Delete charging phase"), [this] { parametersPage_->DeleteChargingPhase(); });
+  on(Action("copyItem", "&Copy All", QKeySequence("Ctrl+C")), copyAll);
+  on(Action("insertPhaseItem", "&Insert charging phase"),
+     [this] { parametersPage_->InsertChargingPhase(); });
+  on(Action("deletePhaseItem", "&Delete charging phase"),
+     [this] { parametersPage_->DeleteChargingPhase(); });
   // Tools
-  on(Action("Download1", "&Write parameters to the charger", QKeySequence("Ctrl+W")),
+  on(Action("writeItem", "&Write parameters to the charger", QKeySequence("Ctrl+W")),
      [&s] { s.commands.WriteParametersToCharger(); });
-  on(Action("Upload1", "&Read parameters from the charger", QKeySequence("Ctrl+R")),
+  on(Action("readItem", "&Read parameters from the charger", QKeySequence("Ctrl+R")),
      [&s] { s.commands.ReadParametersAndShow(); });
-  on(Action("UploadFull", "&Transfer the complete charger data to file"),
+  on(Action("transferItem", "&Transfer the complete charger data to file"),
      [&s] { s.commands.TransferChargerDataToFile(); });
-  on(Action("EraseALL1", "&Erase ALL counters", QKeySequence("F8")),
+  on(Action("eraseItem", "&Erase ALL counters", QKeySequence("F8")),
      [&s] { s.commands.EraseAllCounters(); });
   // Options
-  on(Action("OtherPort", "&Other port\u2026"), [this] { ChooseOtherPort(); });
-  actions_["OtherPort"]->setCheckable(true);
+  on(Action("otherPortItem", "&Other port\u2026"), [this] { ChooseOtherPort(); });
+  actions_["otherPortItem"]->setCheckable(true);
   const auto chooseFont = [this] {
     bool ok = false;
     QFont font = QFontDialog::getFont(&ok, re1_->font(), this, "Font",
@@ -71,40 +73,40 @@ void TMainWindow::BuildActions() {
     re1_->setFont(font);
     re2_->setFont(font);
   };
-  on(Action("Font1", "&Font"), chooseFont);
-  QAction* autoload = Action("AutoloadPar", "&Automatically read from charger");
+  on(Action("fontItem", "&Font"), chooseFont);
+  QAction* autoload = Action("automaticReadItem", "&Automatically read from charger");
   autoload->setCheckable(true);
   on(autoload, [this] { ToggleAutomaticRead(); });
-  on(Action("TransferRetries", "&Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
+  on(Action("transferRetriesItem", "&Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
   // Help
-  on(Action("Help2", "&Help", QKeySequence("F1")), [this] { OpenManual(); });
-  on(Action("About1", "&About", QKeySequence("F2")), [this] { ShowAboutBox(); });
+  on(Action("manualItem", "&Help", QKeySequence("F1")), [this] { OpenManual(); });
+  on(Action("aboutItem", "&About", QKeySequence("F2")), [this] { ShowAboutBox(); });
 
   // The tool bar's own buttons, each with its rule in the locking table.
-  on(Action("New", "Create new parameter file"), [&s] { s.files.New(); });
-  actions_["New"]->setIcon(icon(QStyle::SP_FileIcon));
-  on(Action("ToolButton1", "Open parameter file"), [&s] { s.files.Open(); });
-  actions_["ToolButton1"]->setIcon(icon(QStyle::SP_DialogOpenButton));
-  on(Action("ToolButton2", "Save file"), [&s] { s.files.Save(); });
-  actions_["ToolButton2"]->setIcon(icon(QStyle::SP_DialogSaveButton));
-  on(Action("Print1", "Print"), [this] { PrintActivePage(); });
-  actions_["Print1"]->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-  on(Action("ToolButton4", "Write parameters to the charger"),
+  on(Action("newButton", "Create new parameter file"), [&s] { s.files.New(); });
+  actions_["newButton"]->setIcon(icon(QStyle::SP_FileIcon));
+  on(Action("openButton", "Open parameter file"), [&s] { s.files.Open(); });
+  actions_["openButton"]->setIcon(icon(QStyle::SP_DialogOpenButton));
+  on(Action("saveButton", "Save file"), [&s] { s.files.Save(); });
+  actions_["saveButton"]->setIcon(icon(QStyle::SP_DialogSaveButton));
+  on(Action("printItem", "Print"), [this] { PrintActivePage(); });
+  actions_["printItem"]->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+  on(Action("writeButton", "Write parameters to the charger"),
      [&s] { s.commands.WriteParametersToCharger(); });
-  actions_["ToolButton4"]->setIcon(icon(QStyle::SP_ArrowUp));
-  on(Action("ToolButton5", "Read parameters from the charger"),
+  actions_["writeButton"]->setIcon(icon(QStyle::SP_ArrowUp));
+  on(Action("readButton", "Read parameters from the charger"),
      [&s] { s.commands.ReadParametersAndShow(); });
-  actions_["ToolButton5"]->setIcon(icon(QStyle::SP_ArrowDown));
-  on(Action("Font", "Fonts"), chooseFont);
-  actions_["Font"]->setIcon(icon(QStyle::SP_FileDialogContentsView));
+  actions_["readButton"]->setIcon(icon(QStyle::SP_ArrowDown));
+  on(Action("fontButton", "Fonts"), chooseFont);
+  actions_["fontButton"]->setIcon(icon(QStyle::SP_FileDialogContentsView));
 
   // The context menu of the page area.
-  on(Action("Copy2", "&Copy"), [this] {
+  on(Action("copySelectionItem", "&Copy"), [this] {
     if (auto* box = qobject_cast<QPlainTextEdit*>(ActiveReportBox()))
       // selectedText() ends its lines with U+2029; the fragment's plain text with "\n".
       QApplication::clipboard()->setText(box->textCursor().selection().toPlainText());
   });
-  on(Action("CopyAll1", "Copy &All"), copyAll);
+  on(Action("copyAllItem", "Copy &All"), copyAll);
 }
 
 void TMainWindow::BuildMenus() {
@@ -115,38 +117,39 @@ void TMainWindow::BuildMenus() {
   };
   auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(name); };
   QMenu* file = menu("Main1", "&File");
-  file->addAction(actions_["New1"]);
+  file->addAction(actions_["newItem"]);
   separator(file, "N1");
-  for (const char* name : {"Open1", "Save1", "SaveAs1"}) file->addAction(actions_[name]);
+  for (const char* name : {"openItem", "saveItem", "saveAsItem"}) file->addAction(actions_[name]);
   separator(file, "N2");
-  file->addAction(actions_["Printt"]);
+  file->addAction(actions_["printButton"]);
   separator(file, "N5");
-  file->addAction(actions_["Exit1"]);
+  file->addAction(actions_["exitItem"]);
 
   QMenu* edit = menu("Edit1", "&Edit");
-  edit->addAction(actions_["Copy1"]);
+  edit->addAction(actions_["copyItem"]);
   separator(edit, "N8");
-  edit->addAction(actions_["ICP1"]);
-  edit->addAction(actions_["DCP1"]);
+  edit->addAction(actions_["insertPhaseItem"]);
+  edit->addAction(actions_["deletePhaseItem"]);
 
   QMenu* tools = menu("Tools1", "&Tools");
-  tools->addAction(actions_["Download1"]);
-  separator(tools, "DownloadFull");
-  for (const char* name : {"Upload1", "UploadFull", "EraseALL1"}) tools->addAction(actions_[name]);
+  tools->addAction(actions_["writeItem"]);
+  separator(tools, "toolSeparator");
+  for (const char* name : {"readItem", "transferItem", "eraseItem"})
+    tools->addAction(actions_[name]);
 
   options_ = menu("Options1", "&Options");
   options_->setToolTip("Comm port settings");
-  options_->addAction(actions_["OtherPort"]);
+  options_->addAction(actions_["otherPortItem"]);
   separator(options_, "N6");
-  options_->addAction(actions_["Font1"]);
-  options_->addAction(actions_["AutoloadPar"]);
-  options_->addAction(actions_["TransferRetries"]);
+  options_->addAction(actions_["fontItem"]);
+  options_->addAction(actions_["automaticReadItem"]);
+  options_->addAction(actions_["transferRetriesItem"]);
   separator(options_, "N4");
 
   QMenu* help = menu("Help1", "&Help");
-  help->addAction(actions_["Help2"]);
+  help->addAction(actions_["manualItem"]);
   separator(help, "N3");
-  help->addAction(actions_["About1"]);
+  help->addAction(actions_["aboutItem"]);
 }
 
 void TMainWindow::BuildToolBar() {
@@ -159,17 +162,17 @@ void TMainWindow::BuildToolBar() {
     bar->addAction(action);
     bar->widgetForAction(action)->setObjectName(name);
   };
-  button("New");
-  button("ToolButton1");
-  button("ToolButton2");
+  button("newButton");
+  button("openButton");
+  button("saveButton");
   bar->addSeparator();
-  button("Print1");
+  button("printItem");
   bar->addSeparator();
-  button("ToolButton4");
-  button("ToolButton5");
+  button("writeButton");
+  button("readButton");
   bar->addSeparator();
   bar->addSeparator();
-  button("Font");
+  button("fontButton");
   clock_ = new QLabel(bar);
   clock_->setObjectName("Clock");
   clock_->setFixedWidth(79);
@@ -188,7 +191,7 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   box->setReadOnly(true);
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setContextMenuPolicy(Qt::ActionsContextMenu);
-  box->addActions({actions_["Copy2"], actions_["CopyAll1"]});
+  box->addActions({actions_["copySelectionItem"], actions_["copyAllItem"]});
   connect(box, &QPlainTextEdit::textChanged, this, [this] { RefreshPrintCommands(); });
   layout->addWidget(box);
 
@@ -209,16 +212,16 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     strip->addWidget(label);
     strip->addWidget(edit9_);
     strip->addWidget(new QLabel("Ah", page));
-    addButton("AhCountersClear", "Clear", [&s] { s.commands.ClearAhCounters(); });
-    addButton("Button9", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
+    addButton("ahClearButton", "Clear", [&s] { s.commands.ClearAhCounters(); });
+    addButton("ahRefreshButton", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
     capacityHint_ = new QLabel(page);
     capacityHint_->setObjectName("capacityHint");
     capacityHint_->hide();
     strip->addWidget(capacityHint_);
     TakeNominalCapacity();
   } else {
-    addButton("StatusClear", "Clear", [&s] { s.commands.ClearStatusCounters(); });
-    addButton("LoadStatus", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
+    addButton("statusClearButton", "Clear", [&s] { s.commands.ClearStatusCounters(); });
+    addButton("statusRefreshButton", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
   }
   strip->addStretch();
   return page;
@@ -228,7 +231,7 @@ void TMainWindow::BuildPages() {
   pages_ = new QTabWidget(this);
   pages_->setObjectName("PageC");
   pages_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  pages_->addActions({actions_["Copy2"], actions_["CopyAll1"]});
+  pages_->addActions({actions_["copySelectionItem"], actions_["copyAllItem"]});
   parametersPage_ = new TParametersPage(session_->fields, *ui_, pages_);
   parametersPage_->setObjectName("Charger");
   connect(parametersPage_, &TParametersPage::Edited, this, [this] { SetCaption(); });

@@ -25,33 +25,33 @@ TLockingInputs AllLoaded(int rights, std::string_view user = "4711", TAccess acc
 
 TEST(Locking, ReadOnlyUserCanReadButNotSaveClearOrWrite) {
   const TLockingState expected{
-      .ToolButton1 = true,
-      .ToolButton2 = false,
-      .Save1 = false,
-      .SaveAs1 = false,
-      .Download1 = false,
-      .ToolButton4 = false,
-      .DownloadFull = false,
-      .ToolButton5 = true,
-      .Upload1 = true,
-      .UploadFull = true,
-      .LoadStatus = true,
-      .Button9 = true,
-      .Copy1 = true,
-      .CopyAll1 = true,
-      .ICP1 = false,
-      .DCP1 = false,
-      .P11 = false,
-      .New = false,
-      .New1 = false,
-      .AhCountersClear = false,
-      .StatusClear = false,
-      .EraseALL1 = false,
-      .ChargerShown = true,
-      .ChargerEnabled = false,
-      .RepAhShown = true,
-      .RepStShown = true,
-      .AutoloadParChecked = false,
+      .openButton = true,
+      .saveButton = false,
+      .saveItem = false,
+      .saveAsItem = false,
+      .writeItem = false,
+      .writeButton = false,
+      .toolSeparator = false,
+      .readButton = true,
+      .readItem = true,
+      .transferItem = true,
+      .statusRefreshButton = true,
+      .ahRefreshButton = true,
+      .copyItem = true,
+      .copyAllItem = true,
+      .insertPhaseItem = false,
+      .deletePhaseItem = false,
+      .chargerTypeSelector = false,
+      .newButton = false,
+      .newItem = false,
+      .ahClearButton = false,
+      .statusClearButton = false,
+      .eraseItem = false,
+      .parametersPageShown = true,
+      .parametersPageEditable = false,
+      .ahPageShown = true,
+      .statusPageShown = true,
+      .automaticReadChecked = false,
       .access = kLocked,
   };
   EXPECT_EQ(SetLocking(AllLoaded(2)), expected);
@@ -61,33 +61,33 @@ TEST(Locking, FactoryUserEditsAndWritesWithoutPin) {
   auto in = AllLoaded(0, "189");
   in.autoRead = true;
   const TLockingState expected{
-      .ToolButton1 = true,
-      .ToolButton2 = false,
-      .Save1 = false,
-      .SaveAs1 = false,
-      .Download1 = true,
-      .ToolButton4 = true,
-      .DownloadFull = false,
-      .ToolButton5 = false,
-      .Upload1 = false,
-      .UploadFull = false,
-      .LoadStatus = false,
-      .Button9 = false,
-      .Copy1 = true,
-      .CopyAll1 = true,
-      .ICP1 = true,
-      .DCP1 = true,
-      .P11 = true,
-      .New = true,
-      .New1 = true,
-      .AhCountersClear = false,
-      .StatusClear = false,
-      .EraseALL1 = false,
-      .ChargerShown = true,
-      .ChargerEnabled = true,
-      .RepAhShown = true,
-      .RepStShown = true,
-      .AutoloadParChecked = true,
+      .openButton = true,
+      .saveButton = false,
+      .saveItem = false,
+      .saveAsItem = false,
+      .writeItem = true,
+      .writeButton = true,
+      .toolSeparator = false,
+      .readButton = false,
+      .readItem = false,
+      .transferItem = false,
+      .statusRefreshButton = false,
+      .ahRefreshButton = false,
+      .copyItem = true,
+      .copyAllItem = true,
+      .insertPhaseItem = true,
+      .deletePhaseItem = true,
+      .chargerTypeSelector = true,
+      .newButton = true,
+      .newItem = true,
+      .ahClearButton = false,
+      .statusClearButton = false,
+      .eraseItem = false,
+      .parametersPageShown = true,
+      .parametersPageEditable = true,
+      .ahPageShown = true,
+      .statusPageShown = true,
+      .automaticReadChecked = true,
       .access = {.restricted = false, .serviceAccess = true},
   };
   EXPECT_EQ(SetLocking(in), expected);
@@ -96,10 +96,11 @@ TEST(Locking, FactoryUserEditsAndWritesWithoutPin) {
 TEST(Locking, NothingLoadedNothingSelected) {
   const TLockingInputs in{.rights = 31, .access = kLocked, .userNumber = "4711"};
   const auto out = SetLocking(in);
-  EXPECT_TRUE(out.ToolButton1);
-  EXPECT_FALSE(out.ToolButton2 || out.Download1 || out.ToolButton5 || out.Copy1 || out.ICP1 ||
-               out.P11 || out.AhCountersClear || out.StatusClear || out.EraseALL1);
-  EXPECT_FALSE(out.ChargerShown || out.RepAhShown || out.RepStShown);
+  EXPECT_TRUE(out.openButton);
+  EXPECT_FALSE(out.saveButton || out.writeItem || out.readButton || out.copyItem ||
+               out.insertPhaseItem || out.chargerTypeSelector || out.ahClearButton ||
+               out.statusClearButton || out.eraseItem);
+  EXPECT_FALSE(out.parametersPageShown || out.ahPageShown || out.statusPageShown);
 }
 
 TEST(Locking, RightEightWithPinWritesFromTheParameterPageOnly) {
@@ -107,12 +108,12 @@ TEST(Locking, RightEightWithPinWritesFromTheParameterPageOnly) {
   ASSERT_FALSE(pin.message);
   auto in = AllLoaded(8, "4711", pin.access);
   auto out = SetLocking(in);
-  EXPECT_TRUE(out.Download1);
-  EXPECT_FALSE(out.ToolButton4);  // the page stays read-only
-  EXPECT_FALSE(out.ChargerEnabled);
+  EXPECT_TRUE(out.writeItem);
+  EXPECT_FALSE(out.writeButton);  // the page stays read-only
+  EXPECT_FALSE(out.parametersPageEditable);
 
   in.chargerPageActive = false;
-  EXPECT_FALSE(SetLocking(in).Download1);
+  EXPECT_FALSE(SetLocking(in).writeItem);
 }
 
 TEST(Locking, RightsSixteenAndEightAreGrantedByThePinAndTakenBackByAnEmptyField) {
@@ -120,15 +121,17 @@ TEST(Locking, RightsSixteenAndEightAreGrantedByThePinAndTakenBackByAnEmptyField)
   const auto granted = ApplyPin("4711", "2468", stored, 24, kLocked);
   ASSERT_FALSE(granted.message);
   auto out = SetLocking(AllLoaded(24, "4711", granted.access));
-  EXPECT_TRUE(out.ToolButton4 && out.Download1 && out.ChargerEnabled && out.ICP1 && out.DCP1 &&
-              out.P11 && out.New && out.AhCountersClear && out.StatusClear);
+  EXPECT_TRUE(out.writeButton && out.writeItem && out.parametersPageEditable &&
+              out.insertPhaseItem && out.deletePhaseItem && out.chargerTypeSelector &&
+              out.newButton && out.ahClearButton && out.statusClearButton);
 
   const auto cleared = ApplyPin("4711", "", stored, 24, granted.access);
   EXPECT_EQ(cleared.message, (TMessage{"", "PIN Code not correct"}));
   out = SetLocking(AllLoaded(24, "4711", cleared.access));
-  EXPECT_FALSE(out.ToolButton4 || out.Download1 || out.ChargerEnabled || out.ICP1 || out.P11 ||
-               out.AhCountersClear || out.StatusClear);
-  EXPECT_TRUE(out.EraseALL1);  // erasing does not depend on the read-only state
+  EXPECT_FALSE(out.writeButton || out.writeItem || out.parametersPageEditable ||
+               out.insertPhaseItem || out.chargerTypeSelector || out.ahClearButton ||
+               out.statusClearButton);
+  EXPECT_TRUE(out.eraseItem);  // erasing does not depend on the read-only state
 }
 
 TEST(Locking, ClearButtonsNeedTheirDataAndWritablePages) {
@@ -152,9 +155,9 @@ TEST(Locking, ClearButtonsNeedTheirDataAndWritablePages) {
     in.statusReportValid = c.statusData;
     in.access.restricted = c.restricted;
     const auto out = SetLocking(in);
-    EXPECT_EQ(out.AhCountersClear, c.ahClear) << c.rights << c.selected << c.ahData << c.restricted;
-    EXPECT_EQ(out.StatusClear, c.statusClear) << c.rights << c.statusData << c.restricted;
-    EXPECT_EQ(out.EraseALL1, c.erase) << c.rights << c.selected;
+    EXPECT_EQ(out.ahClearButton, c.ahClear) << c.rights << c.selected << c.ahData << c.restricted;
+    EXPECT_EQ(out.statusClearButton, c.statusClear) << c.rights << c.statusData << c.restricted;
+    EXPECT_EQ(out.eraseItem, c.erase) << c.rights << c.selected;
   }
 }
 
@@ -215,17 +218,18 @@ TEST(Locking, TheCommandLineRefusesWhatTheWindowDisables) {
     std::function<bool(const TLockingState&)> enabled;
   };
   const TOperationControl operations[] = {
-      {TOperation::Read, "read", [](auto& s) { return s.Upload1; }},
-      {TOperation::Save, "save", [](auto& s) { return s.Save1 && s.SaveAs1; }},
+      {TOperation::Read, "read", [](auto& s) { return s.readItem; }},
+      {TOperation::Save, "save", [](auto& s) { return s.saveItem && s.saveAsItem; }},
       // The menu item; the tool button also wants the pages writable.
-      {TOperation::Write, "write", [](auto& s) { return s.Download1; }},
-      {TOperation::ClearAh, "clear ah", [](auto& s) { return s.AhCountersClear; }},
-      {TOperation::ClearStatus, "clear status", [](auto& s) { return s.StatusClear; }},
-      {TOperation::Edit, "edit", [](auto& s) { return s.ChargerEnabled && s.ICP1; }},
+      {TOperation::Write, "write", [](auto& s) { return s.writeItem; }},
+      {TOperation::ClearAh, "clear ah", [](auto& s) { return s.ahClearButton; }},
+      {TOperation::ClearStatus, "clear status", [](auto& s) { return s.statusClearButton; }},
+      {TOperation::Edit, "edit",
+       [](auto& s) { return s.parametersPageEditable && s.insertPhaseItem; }},
       // By design the window enables "Erase ALL counters" with either clearing
       // right and then does nothing without service access; the command line
       // says so instead, so it needs what the erase itself needs.
-      {TOperation::Erase, "erase", [](auto& s) { return s.EraseALL1 && s.access.serviceAccess; }},
+      {TOperation::Erase, "erase", [](auto& s) { return s.eraseItem && s.access.serviceAccess; }},
   };
   for (const char* user : {"1234", "189"}) {
     for (int rights = 0; rights < 32; ++rights) {

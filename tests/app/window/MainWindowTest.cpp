@@ -31,7 +31,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsAndTheSettingsWrittenAtClose) {
     EXPECT_EQ(window->geometry(), QRect(0, 0, 900, 544));
     EXPECT_EQ(window->Session().port.portName, "COM1");
     EXPECT_EQ(Find<QLineEdit>(*window, "Edit9")->text(), "80");
-    EXPECT_FALSE(Find<QAction>(*window, "AutoloadPar")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*window, "automaticReadItem")->isChecked());
     EXPECT_EQ(window->windowTitle(), "BATLINK-[Untitled]");
     EXPECT_TRUE(window->close());
   }
@@ -135,14 +135,14 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     window->ShowParametersPage();
     window->RefreshLocking();
     const std::string what = std::string(c.user) + "/" + std::to_string(c.rights);
-    EXPECT_EQ(Enabled(*window, "Save1"), c.save) << what;
-    EXPECT_EQ(Enabled(*window, "ToolButton2"), c.save) << what;
-    EXPECT_EQ(Enabled(*window, "Upload1"), c.read) << what;
-    EXPECT_EQ(Enabled(*window, "ToolButton5"), c.read) << what;
-    EXPECT_EQ(Enabled(*window, "Download1"), c.write) << what;
-    EXPECT_EQ(Enabled(*window, "ToolButton4"), c.writeButton) << what;
-    EXPECT_EQ(Enabled(*window, "EraseALL1"), c.erase) << what;
-    EXPECT_EQ(Enabled(*window, "ICP1"), c.edit) << what;
+    EXPECT_EQ(Enabled(*window, "saveItem"), c.save) << what;
+    EXPECT_EQ(Enabled(*window, "saveButton"), c.save) << what;
+    EXPECT_EQ(Enabled(*window, "readItem"), c.read) << what;
+    EXPECT_EQ(Enabled(*window, "readButton"), c.read) << what;
+    EXPECT_EQ(Enabled(*window, "writeItem"), c.write) << what;
+    EXPECT_EQ(Enabled(*window, "writeButton"), c.writeButton) << what;
+    EXPECT_EQ(Enabled(*window, "eraseItem"), c.erase) << what;
+    EXPECT_EQ(Enabled(*window, "insertPhaseItem"), c.edit) << what;
     EXPECT_EQ(Find<QWidget>(*window, "GB1")->isEnabled(), c.edit) << what;
     EXPECT_EQ(Find<QWidget>(*window, "Pars")->isEnabled(), c.edit) << what;
     // Read only, the page says what would unlock it.
@@ -236,7 +236,7 @@ TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
   EXPECT_EQ(window->Session().monitor.intervalMs, 500);
   EXPECT_LE(timer->interval(), 500);  // less the tick's own work, to keep the rhythm
   EXPECT_EQ(window->Session().link.selected, 1);
-  EXPECT_TRUE(Enabled(*window, "Upload1"));
+  EXPECT_TRUE(Enabled(*window, "readItem"));
 }
 
 TEST_F(WindowWithCharger, StatesWithoutABoxAndWithoutACharger) {
@@ -283,7 +283,7 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
   for (int i = 0; i < 50 && Panel(*window, 1) != "Connected"; ++i) QTest::qWait(20);
   ASSERT_EQ(Panel(*window, 1), "Connected");
 
-  Find<QAction>(*window, "Upload1")->trigger();
+  Find<QAction>(*window, "readItem")->trigger();
   TSession& s = window->Session();
   ASSERT_EQ(s.image.valid, 1);
   EXPECT_EQ(s.image.fileName, "Charger data");
@@ -299,7 +299,7 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data] *");
 
   ui.yesNo = {true};
-  Find<QAction>(*window, "Download1")->trigger();
+  Find<QAction>(*window, "writeItem")->trigger();
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
   const TPage written = s.image.page;
@@ -314,7 +314,7 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
   ASSERT_TRUE(s.files.LoadParameters(dir.File("other.T61")));
   ui.yesNo = {true};
   window->RefreshLocking();
-  Find<QAction>(*window, "Download1")->trigger();
+  Find<QAction>(*window, "writeItem")->trigger();
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_EQ(ui.messages.back().title, "Write parameters to charger");
   EXPECT_EQ(ui.messages.back().text.rfind("Bad charger type #.", 0), 0u);

@@ -85,7 +85,7 @@ class ReportPagesTest : public ::testing::Test {
       printer.setOutputFileName(QString::fromStdString(pdf));
       return true;
     };
-    Find<QAction>("Printt")->trigger();
+    Find<QAction>("printButton")->trigger();
   }
 };
 
@@ -151,12 +151,12 @@ TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
 TEST_F(ReportPagesTest, CopyAndCopyAll) {
   Open();
   QApplication::clipboard()->setText("before");
-  Find<QAction>("CopyAll1")->trigger();  // on the Parameters page: nothing
+  Find<QAction>("copyAllItem")->trigger();  // on the Parameters page: nothing
   EXPECT_EQ(QApplication::clipboard()->text(), "before");
   ShowPage("RepSt");
-  Find<QAction>("Copy2")->trigger();  // nothing selected
+  Find<QAction>("copySelectionItem")->trigger();  // nothing selected
   EXPECT_EQ(QApplication::clipboard()->text(), "");
-  Find<QAction>("Copy1")->trigger();
+  Find<QAction>("copyItem")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), Report("RE2"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(ReportPagesTest, CopyPutsPlainLinesOnTheClipboard) {
   QTextCursor selection(box->document());
   selection.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 3);
   box->setTextCursor(selection);
-  Find<QAction>("Copy2")->trigger();
+  Find<QAction>("copySelectionItem")->trigger();
   const QString copied = QApplication::clipboard()->text();
   EXPECT_EQ(copied, Report("RE2").left(selection.selectionEnd()));
   EXPECT_EQ(copied.count('\n'), 3);
@@ -210,7 +210,7 @@ TEST_F(ReportPagesTest, NothingIsPrintedWithoutAValidSet) {
   window = std::make_unique<TMainWindow>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
   bool asked = false;
   window->choosePrinter = [&asked](QPrinter&) { return asked = true; };
-  Find<QAction>("Printt")->trigger();
+  Find<QAction>("printButton")->trigger();
   EXPECT_FALSE(asked);
 }
 
@@ -218,8 +218,8 @@ TEST_F(ReportPagesTest, NothingIsPrintedWithoutAValidSet) {
 TEST_F(ReportPagesTest, PrintIsEnabledOnlyWithSomethingToPrint) {
   window = std::make_unique<TMainWindow>(TStartOptions{dir.Path().string(), "", std::nullopt}, &ui);
   auto printable = [this] {
-    const bool menu = Find<QAction>("Printt")->isEnabled();
-    EXPECT_EQ(Find<QAction>("Print1")->isEnabled(), menu);
+    const bool menu = Find<QAction>("printButton")->isEnabled();
+    EXPECT_EQ(Find<QAction>("printItem")->isEnabled(), menu);
     return menu;
   };
   EXPECT_FALSE(printable());  // no set
@@ -256,7 +256,7 @@ class CountersInTheWindow : public ReportPagesTest {
     Open(dir.File("charger"));
     for (int i = 0; i < 50 && window->Session().link.selected != 1; ++i) QTest::qWait(20);
     ASSERT_EQ(window->Session().link.selected, 1);
-    Find<QAction>("Upload1")->trigger();
+    Find<QAction>("readItem")->trigger();
     ASSERT_EQ(window->Session().image.valid, 1);
   }
   std::vector<std::uint8_t> ChargerPage() {
@@ -270,11 +270,11 @@ TEST_F(CountersInTheWindow, ClearAndErase) {
   const TPage before = window->Session().image.page;
   ShowPage("RepAh");
   ui.yesNo = {true, true, true};
-  QTest::mouseClick(Find("AhCountersClear"), Qt::LeftButton);
+  QTest::mouseClick(Find("ahClearButton"), Qt::LeftButton);
   EXPECT_TRUE(Report("RE1").contains("Total Ah:0.00"));
   ShowPage("RepSt");
-  QTest::mouseClick(Find("StatusClear"), Qt::LeftButton);
-  Find<QAction>("EraseALL1")->trigger();
+  QTest::mouseClick(Find("statusClearButton"), Qt::LeftButton);
+  Find<QAction>("eraseItem")->trigger();
   EXPECT_TRUE(ui.messages.empty());
   const auto charger = ChargerPage();
   ASSERT_EQ(charger.size(), 256u);
@@ -288,12 +288,12 @@ TEST_F(CountersInTheWindow, ALostLine) {
   ShowPage("RepAh");
   ui.yesNo = {true, true};
   ui.progress.clear();
-  QTest::mouseClick(Find("AhCountersClear"), Qt::LeftButton);
+  QTest::mouseClick(Find("ahClearButton"), Qt::LeftButton);
   EXPECT_EQ(ui.messages.at(0), (TMessage{"Clear Ah counters", "Write error"}));
   // The Ah clear tries to take back what the charger holds.
   EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 68 Clear Ah counters"), 2);
   ui.progress.clear();
-  Find<QAction>("EraseALL1")->trigger();
+  Find<QAction>("eraseItem")->trigger();
   EXPECT_EQ(ui.messages.at(1), (TMessage{"Clear ALL counters", "Write error"}));
   EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 159 Clear ALL counters"), 1);
   const TPage& image = window->Session().image.page;

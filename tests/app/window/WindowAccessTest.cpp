@@ -58,7 +58,7 @@ class WindowAccess : public ::testing::Test {
       QTest::keyClicks(pin, typed);
       QTest::mouseClick(box.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
     });
-    window.findChild<QAction*>("About1")->trigger();
+    window.findChild<QAction*>("aboutItem")->trigger();
   }
 };
 

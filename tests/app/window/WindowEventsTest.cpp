@@ -47,7 +47,7 @@ TEST_F(WindowEvents, AFailingAutomaticReadIsTriedOnceAndNeverStacksBoxes) {
       StartCharger({"--address", "1", "--page", ChargerPage(PageOffset::calibrationCheck, 0)});
   TModalUi modal;
   TMainWindow window(TStartOptions{dir.Path().string(), port, {}}, &modal);
-  Find<QAction>(window, "AutoloadPar")->trigger();  // "Automatically read from charger" on
+  Find<QAction>(window, "automaticReadItem")->trigger();  // "Automatically read from charger" on
   ASSERT_TRUE(WaitFor([&] { return !modal.messages.empty(); }));
   QTest::qWait(3000);  // long enough for many ticks, were they running
   EXPECT_EQ(modal.mostOpen, 1);
@@ -59,15 +59,15 @@ TEST_F(WindowEvents, ReChoosingThePortKeepsTheCommandsEnabled) {
   const std::string port = StartCharger({"--address", "1"});
   auto window = Window(port);
   ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
-  ASSERT_TRUE(Enabled(*window, "Upload1"));
+  ASSERT_TRUE(Enabled(*window, "readItem"));
   // Options > Other port..., the same path, OK.
   QTimer::singleShot(100, [] {
     if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
       dialog->accept();
   });
-  Find<QAction>(*window, "OtherPort")->trigger();
-  EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "Upload1"); }));
-  EXPECT_TRUE(Enabled(*window, "EraseALL1"));
+  Find<QAction>(*window, "otherPortItem")->trigger();
+  EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "readItem"); }));
+  EXPECT_TRUE(Enabled(*window, "eraseItem"));
 }
 
 TEST_F(WindowEvents, TheChargerIsFoundAgainAfterTheBoxWasUnplugged) {
@@ -78,9 +78,9 @@ TEST_F(WindowEvents, TheChargerIsFoundAgainAfterTheBoxWasUnplugged) {
   ASSERT_TRUE(WaitFor([&] { return window->Session().port.isOpen == 0; }));
   EXPECT_TRUE(WaitFor(
       [&] { return Panel(*window, 2) == "cannot open " + port + ": no such file or directory"; }));
-  EXPECT_FALSE(Enabled(*window, "Upload1"));
+  EXPECT_FALSE(Enabled(*window, "readItem"));
   StartCharger({"--address", "1"});  // plugged in again
-  EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "Upload1"); }));
+  EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "readItem"); }));
 }
 
 TEST_F(WindowEvents, APortThatCannotBeOpenedSaysWhy) {
@@ -105,12 +105,12 @@ TEST_F(WindowEvents, AFailedReadLeavesTheSetOnShow) {
   s.image.SyncReference();
   window->SetCaption();
   ui.yesNo = {true};  // "Load new parameters?"
-  Find<QAction>(*window, "Upload1")->trigger();
+  Find<QAction>(*window, "readItem")->trigger();
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_EQ(ui.messages.back(), (TMessage{"", "Bad calibration data checksum"}));
   EXPECT_EQ(window->windowTitle().toStdString(), "BATLINK-[" + dir.File("mine.T61") + "] *");
   EXPECT_EQ(s.image.page[PageOffset::restartDays], 5);
-  EXPECT_TRUE(Enabled(*window, "Save1"));
+  EXPECT_TRUE(Enabled(*window, "saveItem"));
   auto* pages = Find<QTabWidget>(*window, "PageC");
   EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Find<QWidget>(*window, "Charger"))));
   s.image.modified = 0;
@@ -121,7 +121,7 @@ TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
       StartCharger({"--address", "1", "--version-code", "6", "--save", dir.File("charger.bin")});
   auto window = Window(port);
   ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
-  Find<QAction>(*window, "Upload1")->trigger();
+  Find<QAction>(*window, "readItem")->trigger();
   TSession& s = window->Session();
   ASSERT_EQ(s.image.valid, 1);
   auto* days = Find<QWidget>(*window, "P2");  // "Aut. restart charging", typed
@@ -130,12 +130,12 @@ TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
   QTest::keyClicks(days, "4");
   QTest::keyClick(days, Qt::Key_Return);
   ui.files = {std::nullopt};  // the save dialog cancelled
-  Find<QAction>(*window, "UploadFull")->trigger();
+  Find<QAction>(*window, "transferItem")->trigger();
   EXPECT_EQ(s.image.valid, 1);
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data] *");
-  ASSERT_TRUE(Enabled(*window, "Download1"));
+  ASSERT_TRUE(Enabled(*window, "writeItem"));
   ui.yesNo = {true};
-  Find<QAction>(*window, "Download1")->trigger();
+  Find<QAction>(*window, "writeItem")->trigger();
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
   EXPECT_TRUE(
@@ -148,13 +148,13 @@ TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
 TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
   auto window = Window(StartCharger({"--address", "1"}));
   ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
-  Find<QAction>(*window, "Upload1")->trigger();
+  Find<QAction>(*window, "readItem")->trigger();
   auto* pages = Find<QTabWidget>(*window, "PageC");
   pages->setCurrentWidget(Find<QWidget>(*window, "RepSt"));
   const QString before = Report(*window, "RE2");
   ASSERT_TRUE(before.contains("Total number of charging starts: 71"));
   ui.yesNo = {true};
-  Find<QAction>(*window, "EraseALL1")->trigger();
+  Find<QAction>(*window, "eraseItem")->trigger();
   EXPECT_TRUE(Report(*window, "RE2").contains("Total number of charging starts: 0"));
   EXPECT_TRUE(Find<QLabel>(*window, "Notice")->text().startsWith("All counters erased at "));
 }
@@ -165,8 +165,8 @@ TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {
   TSession& s = window->Session();
   ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
   for (int attempt = 0; attempt < 3 && s.image.valid != 1; ++attempt) {
-    ASSERT_TRUE(WaitFor([&] { return Enabled(*window, "Upload1"); }));
-    Find<QAction>(*window, "Upload1")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return Enabled(*window, "readItem"); }));
+    Find<QAction>(*window, "readItem")->trigger();
   }
   ASSERT_EQ(s.image.valid, 1) << (ui.messages.empty() ? "" : ui.messages.back().text);
   TParameters sample;
@@ -186,7 +186,7 @@ TEST_F(WindowEvents, TheTransferRetriesAreASettingOfTheOptionsMenu) {
         dialog->accept();
       }
     });
-    Find<QAction>(*window, "TransferRetries")->trigger();
+    Find<QAction>(*window, "transferRetriesItem")->trigger();
     EXPECT_EQ(window->Session().link.retries, 0);
     window->close();
   }
