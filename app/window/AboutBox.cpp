@@ -112,7 +112,7 @@ QWidget* TAboutBox::BuildPicture(const std::string& picturePath) {
   panel->setObjectName("Panel1");
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   auto* image = new QLabel(panel);
-  image->setObjectName("Image1");
+  image->setObjectName("picture");
   image->setFixedSize(kPictureSize);
   image->setAlignment(Qt::AlignCenter);
 

@@ -87,7 +87,7 @@ QString PortItemText(size_t index, const std::string& port) {
 TMainWindow::TMainWindow(const TStartOptions& options, TUserInterface* ui,
                          const TConfigPolicy& policy)
     : ownUi_(ui ? nullptr : std::make_unique<TQtUserInterface>(this)), ui_(ui ? ui : ownUi_.get()) {
-  setObjectName("Kmain");
+  setObjectName("mainWindow");
   choosePrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     return dialog.exec() == QDialog::Accepted;
@@ -143,7 +143,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   aboutBox_ = std::make_unique<TAboutBox>(session_->InstallPath("About.jpg"), this);
 
   timer1_ = new QTimer(this);
-  timer1_->setObjectName("Timer1");
+  timer1_->setObjectName("monitorTimer");
   timer1_->setSingleShot(true);
   connect(timer1_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
 

@@ -116,45 +116,45 @@ void TMainWindow::BuildMenus() {
     return m;
   };
   auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(name); };
-  QMenu* file = menu("Main1", "&File");
+  QMenu* file = menu("fileMenu", "&File");
   file->addAction(actions_["newItem"]);
-  separator(file, "N1");
+  separator(file, "fileSeparator1");
   for (const char* name : {"openItem", "saveItem", "saveAsItem"}) file->addAction(actions_[name]);
-  separator(file, "N2");
+  separator(file, "fileSeparator2");
   file->addAction(actions_["printButton"]);
-  separator(file, "N5");
+  separator(file, "fileSeparator3");
   file->addAction(actions_["exitItem"]);
 
-  QMenu* edit = menu("Edit1", "&Edit");
+  QMenu* edit = menu("editMenu", "&Edit");
   edit->addAction(actions_["copyItem"]);
-  separator(edit, "N8");
+  separator(edit, "editSeparator");
   edit->addAction(actions_["insertPhaseItem"]);
   edit->addAction(actions_["deletePhaseItem"]);
 
-  QMenu* tools = menu("Tools1", "&Tools");
+  QMenu* tools = menu("toolsMenu", "&Tools");
   tools->addAction(actions_["writeItem"]);
   separator(tools, "toolSeparator");
   for (const char* name : {"readItem", "transferItem", "eraseItem"})
     tools->addAction(actions_[name]);
 
-  options_ = menu("Options1", "&Options");
+  options_ = menu("optionsMenu", "&Options");
   options_->setToolTip("Comm port settings");
   options_->addAction(actions_["otherPortItem"]);
-  separator(options_, "N6");
+  separator(options_, "optionsSeparator1");
   options_->addAction(actions_["fontItem"]);
   options_->addAction(actions_["automaticReadItem"]);
   options_->addAction(actions_["transferRetriesItem"]);
-  separator(options_, "N4");
+  separator(options_, "optionsSeparator2");
 
-  QMenu* help = menu("Help1", "&Help");
+  QMenu* help = menu("helpMenu", "&Help");
   help->addAction(actions_["manualItem"]);
-  separator(help, "N3");
+  separator(help, "helpSeparator");
   help->addAction(actions_["aboutItem"]);
 }
 
 void TMainWindow::BuildToolBar() {
   QToolBar* bar = addToolBar("Tools");
-  bar->setObjectName("ToolBar1");
+  bar->setObjectName("toolBar");
   bar->setMovable(false);
   auto button = [&](const char* name) {
     QAction* action = actions_[name];
@@ -187,7 +187,7 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   auto* strip = new QHBoxLayout;
   layout->addLayout(strip);
   box = new QPlainTextEdit(page);
-  box->setObjectName(name == std::string("RepAh") ? "RE1" : "RE2");
+  box->setObjectName(name == std::string("ahPage") ? "ahReportText" : "statusReportText");
   box->setReadOnly(true);
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -202,11 +202,11 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     connect(b, &QPushButton::clicked, this, handler);
     strip->addWidget(b);
   };
-  if (name == std::string("RepAh")) {
+  if (name == std::string("ahPage")) {
     auto* label = new QLabel("Nominal battery capacity", page);
-    label->setObjectName("Label10");
+    label->setObjectName("capacityLabel");
     edit9_ = new QLineEdit(QString::fromStdString(nominalAhText_), page);
-    edit9_->setObjectName("Edit9");
+    edit9_->setObjectName("nominalCapacity");
     edit9_->setMaximumWidth(80);
     connect(edit9_, &QLineEdit::textChanged, this, [this] { NominalCapacityChanged(); });
     strip->addWidget(label);
@@ -229,11 +229,11 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
 
 void TMainWindow::BuildPages() {
   pages_ = new QTabWidget(this);
-  pages_->setObjectName("PageC");
+  pages_->setObjectName("pages");
   pages_->setContextMenuPolicy(Qt::ActionsContextMenu);
   pages_->addActions({actions_["copySelectionItem"], actions_["copyAllItem"]});
   parametersPage_ = new TParametersPage(session_->fields, *ui_, pages_);
-  parametersPage_->setObjectName("Charger");
+  parametersPage_->setObjectName("parametersPage");
   connect(parametersPage_, &TParametersPage::Edited, this, [this] { SetCaption(); });
   connect(parametersPage_, &TParametersPage::StatusMessage, this,
           [this](const QString& text) { notice_->setText(text); });
@@ -242,8 +242,8 @@ void TMainWindow::BuildPages() {
       session_->configuration.rights & kRightEdit
           ? "Read only: the PIN in Help \u203A About unlocks editing."
           : "Read only: this configuration does not allow editing the parameters.");
-  repAh_ = BuildReportPage(re1_, "RepAh");
-  repSt_ = BuildReportPage(re2_, "RepSt");
+  repAh_ = BuildReportPage(re1_, "ahPage");
+  repSt_ = BuildReportPage(re2_, "statusPage");
   pages_->addTab(parametersPage_, "Parameters");
   pages_->addTab(repAh_, "Ah Counters");
   pages_->addTab(repSt_, "Status");
@@ -252,10 +252,10 @@ void TMainWindow::BuildPages() {
 }
 
 void TMainWindow::BuildStatusBar() {
-  statusBar()->setObjectName("StatusBar1");
+  statusBar()->setObjectName("statusBar");
   for (size_t i = 0; i < panels_.size(); ++i) {
     panels_[i] = new QLabel("-", this);
-    panels_[i]->setObjectName(QString("Panel%1").arg(i));
+    panels_[i]->setObjectName(QString("statusPanel%1").arg(i));
     panels_[i]->setMinimumWidth(kPanelWidths[i]);
     statusBar()->addWidget(panels_[i], i == 2 ? 1 : 0);
   }

@@ -31,11 +31,11 @@ TProgressWindow::TProgressWindow(QWidget* parent)
                           Qt::WindowStaysOnTopHint),
       bar_(new QProgressBar(this)),
       note_(new QLabel(this)) {
-  setObjectName("PbarF");
+  setObjectName("progressWindow");
   setFixedSize(kClientWidth, kClientHeight);
   setModal(false);
 
-  bar_->setObjectName("PB");
+  bar_->setObjectName("progressBar");
   bar_->setRange(0, kDefaultMaximum);
   bar_->setValue(0);
   bar_->setTextVisible(false);

@@ -15,21 +15,21 @@ TConditionEditor::TConditionEditor(QWidget* parent)
       runs_(new QRadioButton("Phase1 x", this)),
       ahText_(new QLineEdit(this)),
       runsList_(new QComboBox(this)) {
-  setObjectName("PCond");
+  setObjectName("conditionPanel");
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setAutoFillBackground(true);
-  off_->setObjectName("PCondR1");
-  ah_->setObjectName("PCondR2");
-  runs_->setObjectName("PCondR3");
-  ahText_->setObjectName("PCond2");
-  runsList_->setObjectName("PCond3");
+  off_->setObjectName("conditionOff");
+  ah_->setObjectName("conditionAh");
+  runs_->setObjectName("conditionRuns");
+  ahText_->setObjectName("conditionAhText");
+  runsList_->setObjectName("conditionRunsList");
   for (int runs = 1; runs <= 20; ++runs) runsList_->addItem(QString::number(runs));
   auto* ahUnit = new QLabel("Ah", this);
-  ahUnit->setObjectName("PCondAhUnit");
+  ahUnit->setObjectName("conditionAhUnit");
   auto* ok = new QPushButton("&OK", this);
-  ok->setObjectName("PCondOK");
+  ok->setObjectName("conditionOk");
   auto* cancel = new QPushButton("&Cancel", this);
-  cancel->setObjectName("PCondC");
+  cancel->setObjectName("conditionCancel");
 
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);

@@ -22,8 +22,10 @@ constexpr int kBatteryTypeField = 5;
 constexpr int kBattTempMinField = 8;  // "-" is the sign of a temperature below zero
 
 // Control names by field id.
-constexpr const char* kControlNames[kGeneralControls] = {"P1", "P2", "P3", "P4", "P5", "Pb",
-                                                         "P6", "P7", "P8", "P9", "P10"};
+constexpr const char* kControlNames[kGeneralControls] = {
+    "phaseCount",       "restartDays", "restartVoltage",   "minStartVoltage",
+    "dropCompensation", "batteryType", "tempCompensation", "maxVoltage",
+    "battTempMin",      "battTempMax", "dischargeFrom"};
 
 // Where each control sits: three groups of label, control and unit columns, four
 // rows. The temperatures share the last group with the charger type, whose wide
@@ -55,7 +57,7 @@ QString FromUtf8(const std::string& text) {
 
 TGeneralControls::TGeneralControls(TFieldEditor& fields, TUserInterface& ui, QWidget* parent)
     : QGroupBox("Battery Charger Parameters", parent), fields_(fields), ui_(ui) {
-  setObjectName("GB1");
+  setObjectName("chargerParameters");
   Build();
 }
 
@@ -64,13 +66,13 @@ void TGeneralControls::Build() {
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setVerticalSpacing(4);
   layout->setHorizontalSpacing(6);
-  auto place = [&](TPlace at, QLabel* label, QWidget* control, const char* unit) {
+  auto place = [&](TPlace at, QLabel* label, QWidget* control, const char* unit, int id) {
     const int column = at.group * kColumnsPerGroup;
     layout->addWidget(label, at.row, column);
     layout->addWidget(control, at.row, column + 1);
     if (unit && *unit) {
       auto* unitLabel = new QLabel(QString::fromUtf8(unit), this);
-      unitLabel->setObjectName(label->objectName() + "u");
+      unitLabel->setObjectName(QString(kControlNames[id]) + "Unit");
       layout->addWidget(unitLabel, at.row, column + 2);
     }
     label->setBuddy(control);
@@ -93,18 +95,18 @@ void TGeneralControls::Build() {
     control->installEventFilter(this);
     controls_[id] = control;
     auto* label = new QLabel(QString::fromUtf8(GENERAL_LABELS[id].label), this);
-    label->setObjectName("L" + QString::number(id + 1));
-    place(kPlaces[id], label, control, GENERAL_LABELS[id].unit);
+    label->setObjectName(QString(kControlNames[id]) + "Label");
+    place(kPlaces[id], label, control, GENERAL_LABELS[id].unit, id);
     if (id == kBatteryTypeField) batteryTypeLabel_ = label;
   }
 
   chargerType_ = new QComboBox(this);
-  chargerType_->setObjectName("P11");
+  chargerType_->setObjectName("chargerType");
   for (int type = 0; type < kChargerTypeCount; ++type)
     chargerType_->addItem(FromUtf8(ChargerTypeEntry(type)));
   chargerType_->setToolTip("The limits of every value follow the charger type");
   auto* chargerTypeLabel = new QLabel(kChargerTypeLabel, this);
-  chargerTypeLabel->setObjectName("L12");
+  chargerTypeLabel->setObjectName("chargerTypeLabel");
   chargerTypeLabel->setBuddy(chargerType_);
   // The type's name needs the width of a control and its unit.
   const int column = kChargerTypePlace.group * kColumnsPerGroup;

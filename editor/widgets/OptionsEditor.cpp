@@ -30,7 +30,7 @@ void Select(QButtonGroup* group, int id) {
 }  // namespace
 
 TOptionsEditor::TOptionsEditor(QWidget* parent) : QFrame(parent) {
-  setObjectName("ParOptions");
+  setObjectName("optionsPanel");
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setAutoFillBackground(true);
   auto* layout = new QGridLayout(this);
@@ -47,9 +47,9 @@ TOptionsEditor::TOptionsEditor(QWidget* parent) : QFrame(parent) {
   fanControl_ = AddGroup(layout, {1, 2, 1}, "RG5", "Fan control", {"No", "Yes"});
 
   auto* ok = new QPushButton("&OK", this);
-  ok->setObjectName("ParOptionsOK");
+  ok->setObjectName("optionsOk");
   auto* cancel = new QPushButton("&Cancel", this);
-  cancel->setObjectName("ParOptionsCancel");
+  cancel->setObjectName("optionsCancel");
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);

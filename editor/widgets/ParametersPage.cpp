@@ -21,7 +21,7 @@ TParametersPage::TParametersPage(TFieldEditor& fields, TUserInterface& ui, QWidg
       switchList_(new TSwitchList(this)),
       condition_(new TConditionEditor(this)),
       options_(new TOptionsEditor(this)) {
-  grid_->setObjectName("Pars");
+  grid_->setObjectName("phaseGrid");
   readOnlyHint_->setObjectName("readOnlyHint");
   readOnlyHint_->setWordWrap(true);
   readOnlyHint_->hide();

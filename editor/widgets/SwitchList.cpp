@@ -6,8 +6,8 @@
 #include "editor/fields/PhaseTexts.h"
 
 TSwitchList::TSwitchList(QWidget* parent) : QFrame(parent), box_(new QComboBox(this)) {
-  setObjectName("SPPanel");
-  box_->setObjectName("SPCbox");
+  setObjectName("switchPanel");
+  box_->setObjectName("switchList");
   for (const char* text : kSwitchListTexts) box_->addItem(QString::fromUtf8(text));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QTest>
 
-#include "session/PinHash.h"
 #include "app/window/AboutBox.h"
 #include "app/window/DialogsTestModal.h"
+#include "session/PinHash.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ TEST(AboutBoxTest, ThePictureIsAJpegInASunkenPanel) {
   EXPECT_FALSE(reader.read().isNull()) << reader.errorString().toStdString();
 
   TAboutBox box(kPicture);
-  const auto* image = box.findChild<QLabel*>("Image1");
+  const auto* image = box.findChild<QLabel*>("picture");
   ASSERT_NE(image, nullptr);
   EXPECT_FALSE(image->pixmap().isNull());
   EXPECT_EQ(image->pixmap().size(), image->size());
@@ -211,7 +211,7 @@ TEST(AboutBoxTest, ThePictureIsAJpegInASunkenPanel) {
 
 TEST(AboutBoxTest, WithoutItsPictureThePanelStaysEmpty) {
   TAboutBox box("/nonexistent/About.jpg");
-  EXPECT_TRUE(box.findChild<QLabel*>("Image1")->pixmap().isNull());
+  EXPECT_TRUE(box.findChild<QLabel*>("picture")->pixmap().isNull());
   EXPECT_EQ(Open(box, Installation("1234", 24), kStart, kPin).access, (TAccess{false, true}));
 }
 

@@ -18,14 +18,14 @@ class ProgressWindowTest : public ::testing::Test {
     owner.show();
   }
 
-  QProgressBar& Bar(QWidget& window) { return *window.findChild<QProgressBar*>("PB"); }
+  QProgressBar& Bar(QWidget& window) { return *window.findChild<QProgressBar*>("progressBar"); }
 
   QWidget owner;
   TProgressWindow progress{&owner};
 };
 
 TEST_F(ProgressWindowTest, IsAFixedSmallDialogWithoutSystemButtonsAlwaysOnTop) {
-  EXPECT_EQ(progress.objectName(), "PbarF");
+  EXPECT_EQ(progress.objectName(), "progressWindow");
   EXPECT_EQ(progress.size(), QSize(470, 84));
   EXPECT_EQ(progress.minimumSize(), progress.maximumSize());
   const Qt::WindowFlags flags = progress.windowFlags();

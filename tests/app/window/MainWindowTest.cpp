@@ -30,7 +30,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsAndTheSettingsWrittenAtClose) {
     ASSERT_FALSE(window->MustEnd());
     EXPECT_EQ(window->geometry(), QRect(0, 0, 900, 544));
     EXPECT_EQ(window->Session().port.portName, "COM1");
-    EXPECT_EQ(Find<QLineEdit>(*window, "Edit9")->text(), "80");
+    EXPECT_EQ(Find<QLineEdit>(*window, "nominalCapacity")->text(), "80");
     EXPECT_FALSE(Find<QAction>(*window, "automaticReadItem")->isChecked());
     EXPECT_EQ(window->windowTitle(), "BATLINK-[Untitled]");
     EXPECT_TRUE(window->close());
@@ -61,12 +61,12 @@ TEST_F(MainWindowTest, AMissingFontSizeKeepsTheDefaultsFromThereOn) {
   auto window = Window();
   EXPECT_EQ(window->geometry(), QRect(10, 10, 700, 500));
   EXPECT_EQ(window->Session().port.portName, "/dev/ttyUSB7");
-  EXPECT_EQ(Find<QLineEdit>(*window, "Edit9")->text(), "120");
-  const QFont font = Find<QPlainTextEdit>(*window, "RE1")->font();
+  EXPECT_EQ(Find<QLineEdit>(*window, "nominalCapacity")->text(), "120");
+  const QFont font = Find<QPlainTextEdit>(*window, "ahReportText")->font();
   EXPECT_EQ(font.family(), "Monospace");
   EXPECT_EQ(font.pointSize(), TSettings{}.fontSize);
   EXPECT_EQ(window->Session().image.autoRead, 0);
-  EXPECT_EQ(Find<QPlainTextEdit>(*window, "RE2")->font().family(), "Monospace");
+  EXPECT_EQ(Find<QPlainTextEdit>(*window, "statusReportText")->font().family(), "Monospace");
 }
 
 TEST_F(MainWindowTest, ConfigurationFailuresEndTheProgram) {
@@ -143,14 +143,14 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     EXPECT_EQ(Enabled(*window, "writeButton"), c.writeButton) << what;
     EXPECT_EQ(Enabled(*window, "eraseItem"), c.erase) << what;
     EXPECT_EQ(Enabled(*window, "insertPhaseItem"), c.edit) << what;
-    EXPECT_EQ(Find<QWidget>(*window, "GB1")->isEnabled(), c.edit) << what;
-    EXPECT_EQ(Find<QWidget>(*window, "Pars")->isEnabled(), c.edit) << what;
+    EXPECT_EQ(Find<QWidget>(*window, "chargerParameters")->isEnabled(), c.edit) << what;
+    EXPECT_EQ(Find<QWidget>(*window, "phaseGrid")->isEnabled(), c.edit) << what;
     // Read only, the page says what would unlock it.
     auto* hint = Find<QLabel>(*window, "readOnlyHint");
     EXPECT_EQ(hint->isHidden(), c.edit) << what;
     EXPECT_EQ(hint->text().contains("PIN in Help \u203A About"), (c.rights & kRightEdit) != 0)
         << what;
-    auto* pages = Find<QTabWidget>(*window, "PageC");
+    auto* pages = Find<QTabWidget>(*window, "pages");
     EXPECT_TRUE(pages->isTabVisible(1));  // the Ah page: data present
     window->Session().image.modified = 0;
     window->close();
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, AValueNotTakenAsTypedIsSaidOnTheStatusBar) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  auto* maxVoltage = Find<QLineEdit>(*window, "P7");
+  auto* maxVoltage = Find<QLineEdit>(*window, "maxVoltage");
   maxVoltage->setFocus();
   QTest::keyClick(maxVoltage, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(maxVoltage, "400");
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, EveryMenuAndItemHasAMnemonicOfItsOwn) {
   EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Tools", "&Options", "&Help"}));
   ownMnemonics(window->menuBar()->actions(), "menu bar");
   // The context menu of the report pages.
-  ownMnemonics(Find<QPlainTextEdit>(*window, "RE1")->actions(), "context menu");
+  ownMnemonics(Find<QPlainTextEdit>(*window, "ahReportText")->actions(), "context menu");
   // A port is named as it is, "&" and all.
   const QAction* port = Find<QAction>(*window, "COM&1");
   EXPECT_EQ(port->text(), "&3 COM&&1");
@@ -214,11 +214,11 @@ TEST_F(MainWindowTest, AltAndTheMnemonicOpenAMenu) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  const std::pair<Qt::Key, const char*> cases[] = {{Qt::Key_F, "Main1"},
-                                                   {Qt::Key_E, "Edit1"},
-                                                   {Qt::Key_T, "Tools1"},
-                                                   {Qt::Key_O, "Options1"},
-                                                   {Qt::Key_H, "Help1"}};
+  const std::pair<Qt::Key, const char*> cases[] = {{Qt::Key_F, "fileMenu"},
+                                                   {Qt::Key_E, "editMenu"},
+                                                   {Qt::Key_T, "toolsMenu"},
+                                                   {Qt::Key_O, "optionsMenu"},
+                                                   {Qt::Key_H, "helpMenu"}};
   for (const auto& [key, menu] : cases) {
     QTest::keyClick(window.get(), key, Qt::AltModifier);
     EXPECT_EQ(QApplication::activePopupWidget(), Find<QMenu>(*window, menu)) << menu;
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, AltAndTheMnemonicOpenAMenu) {
 
 TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
   auto window = Window(StartCharger({"--address", "1"}));
-  auto* timer = Find<QTimer>(*window, "Timer1");
+  auto* timer = Find<QTimer>(*window, "monitorTimer");
   EXPECT_EQ(timer->interval(), 100);
   for (int i = 0; i < 50 && Panel(*window, 1) != "Connected"; ++i) QTest::qWait(20);
   EXPECT_EQ(Panel(*window, 1), "Connected");
@@ -242,7 +242,7 @@ TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
 TEST_F(WindowWithCharger, StatesWithoutABoxAndWithoutACharger) {
   // Another address: the line echoes the wake-up, but no charger answers.
   auto window = Window(StartCharger({"--address", "9"}));
-  Find<QTimer>(*window, "Timer1")->stop();
+  Find<QTimer>(*window, "monitorTimer")->stop();
   TConnectionMonitor& monitor = window->Session().monitor;
   for (int i = 0; i < 30; ++i) monitor.Tick();
   EXPECT_EQ(Panel(*window, 1), "Connecting");
@@ -264,7 +264,7 @@ TEST_F(WindowWithCharger, StatesWithoutABoxAndWithoutACharger) {
 TEST_F(WindowWithCharger, UnsupportedFirmwareIsRefusedOnTheFourthTick) {
   auto window = Window(StartCharger({"--address", "1", "--version-code", "7"}));
   window->show();
-  Find<QTimer>(*window, "Timer1")->stop();
+  Find<QTimer>(*window, "monitorTimer")->stop();
   TConnectionMonitor& monitor = window->Session().monitor;
   for (int i = 0; i < 3; ++i) monitor.Tick();
   EXPECT_TRUE(ui.messages.empty());
@@ -287,10 +287,10 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
   TSession& s = window->Session();
   ASSERT_EQ(s.image.valid, 1);
   EXPECT_EQ(s.image.fileName, "Charger data");
-  EXPECT_EQ(Find<QTabWidget>(*window, "PageC")->currentWidget()->objectName(), "Charger");
+  EXPECT_EQ(Find<QTabWidget>(*window, "pages")->currentWidget()->objectName(), "parametersPage");
 
   // Typed into "Aut. restart charging" and committed with Enter.
-  auto* days = Find<QWidget>(*window, "P2");
+  auto* days = Find<QWidget>(*window, "restartDays");
   days->setFocus();
   QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(days, "9");

@@ -76,7 +76,7 @@ class ReportPagesTest : public ::testing::Test {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  QTabWidget* Pages() { return Find<QTabWidget>("PageC"); }
+  QTabWidget* Pages() { return Find<QTabWidget>("pages"); }
   void ShowPage(const char* name) { Pages()->setCurrentWidget(Find(name)); }
   QString Report(const char* box) { return Find<QPlainTextEdit>(box)->toPlainText(); }
   void PrintTo(const std::string& pdf) {
@@ -93,10 +93,11 @@ TEST_F(ReportPagesTest, PagesAreShownForDataFromACharger) {
   Open();
   EXPECT_TRUE(Pages()->isTabVisible(1));
   EXPECT_TRUE(Pages()->isTabVisible(2));
-  ShowPage("RepSt");
+  ShowPage("statusPage");
+  EXPECT_TRUE(Report("statusReportText")
+                  .startsWith("CHARGER TIME AND ERROR COUNTERS\n\nCharger serial number: 4660"));
   EXPECT_TRUE(
-      Report("RE2").startsWith("CHARGER TIME AND ERROR COUNTERS\n\nCharger serial number: 4660"));
-  EXPECT_TRUE(Report("RE2").contains("Number of completed first phases: 14"));  // factory user
+      Report("statusReportText").contains("Number of completed first phases: 14"));  // factory user
 
   // A set edited after it came from a charger has no report pages.
   TParameters edited;
@@ -111,7 +112,7 @@ TEST_F(ReportPagesTest, PagesAreShownForDataFromACharger) {
 
 TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
   Open();
-  ShowPage("RepAh");
+  ShowPage("ahPage");
   auto* hint = Find<QLabel>("capacityHint");
   ASSERT_NE(hint, nullptr);
   // A text that is no capacity leaves the last good one in force, and says so.
@@ -129,11 +130,11 @@ TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
       {"150", "\n 1: 140.53 Ah\t 93.7%\n", nullptr},
   };
   for (const auto& c : cases) {
-    Find<QLineEdit>("Edit9")->setText(c.text);
+    Find<QLineEdit>("nominalCapacity")->setText(c.text);
     if (c.ringLine) {
-      EXPECT_TRUE(Report("RE1").contains(c.ringLine)) << c.text;
+      EXPECT_TRUE(Report("ahReportText").contains(c.ringLine)) << c.text;
     } else {
-      EXPECT_FALSE(Report("RE1").contains('%')) << c.text;
+      EXPECT_FALSE(Report("ahReportText").contains('%')) << c.text;
     }
     EXPECT_EQ(hint->isVisible(), c.hint != nullptr) << c.text;
     if (c.hint) {
@@ -141,7 +142,7 @@ TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
     }
   }
   // What is saved is the last good capacity too.
-  Find<QLineEdit>("Edit9")->setText("-3");
+  Find<QLineEdit>("nominalCapacity")->setText("-3");
   window->Session().image.modified = 0;
   window->close();
   window.reset();
@@ -153,23 +154,23 @@ TEST_F(ReportPagesTest, CopyAndCopyAll) {
   QApplication::clipboard()->setText("before");
   Find<QAction>("copyAllItem")->trigger();  // on the Parameters page: nothing
   EXPECT_EQ(QApplication::clipboard()->text(), "before");
-  ShowPage("RepSt");
+  ShowPage("statusPage");
   Find<QAction>("copySelectionItem")->trigger();  // nothing selected
   EXPECT_EQ(QApplication::clipboard()->text(), "");
   Find<QAction>("copyItem")->trigger();
-  EXPECT_EQ(QApplication::clipboard()->text(), Report("RE2"));
+  EXPECT_EQ(QApplication::clipboard()->text(), Report("statusReportText"));
 }
 
 TEST_F(ReportPagesTest, CopyPutsPlainLinesOnTheClipboard) {
   Open();
-  ShowPage("RepSt");
-  auto* box = Find<QPlainTextEdit>("RE2");
+  ShowPage("statusPage");
+  auto* box = Find<QPlainTextEdit>("statusReportText");
   QTextCursor selection(box->document());
   selection.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 3);
   box->setTextCursor(selection);
   Find<QAction>("copySelectionItem")->trigger();
   const QString copied = QApplication::clipboard()->text();
-  EXPECT_EQ(copied, Report("RE2").left(selection.selectionEnd()));
+  EXPECT_EQ(copied, Report("statusReportText").left(selection.selectionEnd()));
   EXPECT_EQ(copied.count('\n'), 3);
   EXPECT_FALSE(copied.contains(QChar::ParagraphSeparator));
   EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
@@ -178,7 +179,7 @@ TEST_F(ReportPagesTest, CopyPutsPlainLinesOnTheClipboard) {
 TEST_F(ReportPagesTest, PrintsAReportAsTextUnderItsHeader) {
   if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
   Open();
-  ShowPage("RepSt");
+  ShowPage("statusPage");
   PrintTo(dir.File("status.pdf"));
   const std::string text = Output("pdftotext -layout '" + dir.File("status.pdf") + "' -");
   const auto header = text.find(std::string(BATLINK_BIN_DIR) + "/Sample.T61");
@@ -226,13 +227,13 @@ TEST_F(ReportPagesTest, PrintIsEnabledOnlyWithSomethingToPrint) {
   TSession& s = window->Session();
   ASSERT_TRUE(s.files.LoadParameters(std::string(BATLINK_BIN_DIR) + "/Sample.T61"));
   EXPECT_TRUE(printable());
-  ShowPage("RepSt");
+  ShowPage("statusPage");
   EXPECT_TRUE(printable());
-  Find<QPlainTextEdit>("RE2")->clear();  // no report shown
+  Find<QPlainTextEdit>("statusReportText")->clear();  // no report shown
   EXPECT_FALSE(printable());
-  ShowPage("RepAh");
+  ShowPage("ahPage");
   EXPECT_TRUE(printable());
-  ShowPage("Charger");
+  ShowPage("parametersPage");
   EXPECT_TRUE(printable());
 
   WriteBytes(dir.File("broken.T61"), {1, 2, 3});
@@ -268,11 +269,11 @@ class CountersInTheWindow : public ReportPagesTest {
 TEST_F(CountersInTheWindow, ClearAndErase) {
   Connect();
   const TPage before = window->Session().image.page;
-  ShowPage("RepAh");
+  ShowPage("ahPage");
   ui.yesNo = {true, true, true};
   QTest::mouseClick(Find("ahClearButton"), Qt::LeftButton);
-  EXPECT_TRUE(Report("RE1").contains("Total Ah:0.00"));
-  ShowPage("RepSt");
+  EXPECT_TRUE(Report("ahReportText").contains("Total Ah:0.00"));
+  ShowPage("statusPage");
   QTest::mouseClick(Find("statusClearButton"), Qt::LeftButton);
   Find<QAction>("eraseItem")->trigger();
   EXPECT_TRUE(ui.messages.empty());
@@ -283,9 +284,9 @@ TEST_F(CountersInTheWindow, ClearAndErase) {
 
 TEST_F(CountersInTheWindow, ALostLine) {
   Connect();
-  window->findChild<QTimer*>("Timer1")->stop();
+  window->findChild<QTimer*>("monitorTimer")->stop();
   sim->Stop();
-  ShowPage("RepAh");
+  ShowPage("ahPage");
   ui.yesNo = {true, true};
   ui.progress.clear();
   QTest::mouseClick(Find("ahClearButton"), Qt::LeftButton);

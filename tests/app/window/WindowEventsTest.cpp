@@ -111,8 +111,8 @@ TEST_F(WindowEvents, AFailedReadLeavesTheSetOnShow) {
   EXPECT_EQ(window->windowTitle().toStdString(), "BATLINK-[" + dir.File("mine.T61") + "] *");
   EXPECT_EQ(s.image.page[PageOffset::restartDays], 5);
   EXPECT_TRUE(Enabled(*window, "saveItem"));
-  auto* pages = Find<QTabWidget>(*window, "PageC");
-  EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Find<QWidget>(*window, "Charger"))));
+  auto* pages = Find<QTabWidget>(*window, "pages");
+  EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Find<QWidget>(*window, "parametersPage"))));
   s.image.modified = 0;
 }
 
@@ -124,7 +124,7 @@ TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
   Find<QAction>(*window, "readItem")->trigger();
   TSession& s = window->Session();
   ASSERT_EQ(s.image.valid, 1);
-  auto* days = Find<QWidget>(*window, "P2");  // "Aut. restart charging", typed
+  auto* days = Find<QWidget>(*window, "restartDays");  // "Aut. restart charging", typed
   days->setFocus();
   QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(days, "4");
@@ -149,13 +149,13 @@ TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
   auto window = Window(StartCharger({"--address", "1"}));
   ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
   Find<QAction>(*window, "readItem")->trigger();
-  auto* pages = Find<QTabWidget>(*window, "PageC");
-  pages->setCurrentWidget(Find<QWidget>(*window, "RepSt"));
-  const QString before = Report(*window, "RE2");
+  auto* pages = Find<QTabWidget>(*window, "pages");
+  pages->setCurrentWidget(Find<QWidget>(*window, "statusPage"));
+  const QString before = Report(*window, "statusReportText");
   ASSERT_TRUE(before.contains("Total number of charging starts: 71"));
   ui.yesNo = {true};
   Find<QAction>(*window, "eraseItem")->trigger();
-  EXPECT_TRUE(Report(*window, "RE2").contains("Total number of charging starts: 0"));
+  EXPECT_TRUE(Report(*window, "statusReportText").contains("Total number of charging starts: 0"));
   EXPECT_TRUE(Find<QLabel>(*window, "Notice")->text().startsWith("All counters erased at "));
 }
 

@@ -52,7 +52,7 @@ class MainWindowTest : public ::testing::Test {
     return Find<QAction>(window, name)->isEnabled();
   }
   static std::string Panel(QObject& window, int i) {
-    return Find<QLabel>(window, QString("Panel%1").arg(i).toUtf8().constData())
+    return Find<QLabel>(window, QString("statusPanel%1").arg(i).toUtf8().constData())
         ->text()
         .toStdString();
   }

@@ -55,7 +55,7 @@ class ParametersPageTest : public ::testing::Test {
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
-  QTableWidget* Grid() const { return Find<QTableWidget>("Pars"); }
+  QTableWidget* Grid() const { return Find<QTableWidget>("phaseGrid"); }
   QString Cell(int column, int row) const { return Grid()->item(row, column)->text(); }
   std::pair<int, int> Cursor() const { return {Grid()->currentColumn(), Grid()->currentRow()}; }
   std::uint8_t& Byte(int phase, int byte) { return image.page[PhaseOffset(phase - 1, byte)]; }
@@ -96,23 +96,23 @@ class ParametersPageTest : public ::testing::Test {
 };
 
 TEST_F(ParametersPageTest, ShowsTheSetWithTheTextsOfThePage) {
-  EXPECT_EQ(Find<QGroupBox>("GB1")->title(), "Battery Charger Parameters");
+  EXPECT_EQ(Find<QGroupBox>("chargerParameters")->title(), "Battery Charger Parameters");
   const std::pair<const char*, QString> labels[] = {
-      {"L1", "Charging Phases"},
-      {"L2", "Aut. restart charging"},
-      {"L2u", "days"},
-      {"L3", "or  Ub <"},
-      {"L3u", "V"},
-      {"L4", "Min. start volt. [V]"},
-      {"L5", "Voltage drop comp.[V]"},
-      {"L6", "Battery type"},
-      {"L7", "Temp. compensation"},
-      {"L7u", QString::fromUtf8("mV/\u00B0C (0=OFF)")},
-      {"L8", "Max. voltage"},
-      {"L9", "Batt. temperature from"},
-      {"L10", "to"},
-      {"L11", "Discharg. table from"},
-      {"L12", "Charger type"}};
+      {"phaseCountLabel", "Charging Phases"},
+      {"restartDaysLabel", "Aut. restart charging"},
+      {"restartDaysUnit", "days"},
+      {"restartVoltageLabel", "or  Ub <"},
+      {"restartVoltageUnit", "V"},
+      {"minStartVoltageLabel", "Min. start volt. [V]"},
+      {"dropCompensationLabel", "Voltage drop comp.[V]"},
+      {"batteryTypeLabel", "Battery type"},
+      {"tempCompensationLabel", "Temp. compensation"},
+      {"tempCompensationUnit", QString::fromUtf8("mV/\u00B0C (0=OFF)")},
+      {"maxVoltageLabel", "Max. voltage"},
+      {"battTempMinLabel", "Batt. temperature from"},
+      {"battTempMaxLabel", "to"},
+      {"dischargeFromLabel", "Discharg. table from"},
+      {"chargerTypeLabel", "Charger type"}};
   for (const auto& [name, text] : labels) EXPECT_EQ(Find<QLabel>(name)->text(), text) << name;
 
   QTableWidget* grid = Grid();
@@ -128,10 +128,10 @@ TEST_F(ParametersPageTest, ShowsTheSetWithTheTextsOfThePage) {
   EXPECT_EQ(Cell(1, 7), "L1 A0 T0 R1 F0");
   EXPECT_EQ(grid->rowHeight(1), 28);
   EXPECT_EQ(grid->columnWidth(0), 200);
-  EXPECT_EQ(Find<QLineEdit>("P3")->text(), "25.00");
-  EXPECT_EQ(Find<QComboBox>("P11")->currentText(), "2= TC-101 24V 17A");
-  EXPECT_EQ(Find<QComboBox>("SPCbox")->count(), 6);
-  EXPECT_EQ(Find<QComboBox>("PCond3")->count(), 20);
+  EXPECT_EQ(Find<QLineEdit>("restartVoltage")->text(), "25.00");
+  EXPECT_EQ(Find<QComboBox>("chargerType")->currentText(), "2= TC-101 24V 17A");
+  EXPECT_EQ(Find<QComboBox>("switchList")->count(), 6);
+  EXPECT_EQ(Find<QComboBox>("conditionRunsList")->count(), 20);
 }
 
 TEST_F(ParametersPageTest, NothingChangesWhileTheImageIsNotValid) {
@@ -175,7 +175,7 @@ TEST_F(ParametersPageTest, TypedCellValuesAreStoredWhenTheCellIsLeft) {
   Open(ValidImage(1, 3));
   ClickCell(2, 1);
   Type("28.8");
-  FocusOn("P2");  // leaving the grid commits as well
+  FocusOn("restartDays");  // leaving the grid commits as well
   EXPECT_EQ(image.page[PageOffset::phaseMaxVoltage + 1], 188);
   EXPECT_EQ(Cell(2, 1), "28.80");
   EXPECT_EQ(image.modified, 1);
@@ -199,9 +199,9 @@ TEST_F(ParametersPageTest, EnterStoresTheCellAndMovesOnAsTab) {
   EXPECT_EQ(Cell(3, 1), "29.00");
   EXPECT_EQ(Cursor(), std::make_pair(1, 2));
 
-  Enter("P2", "7");
+  Enter("restartDays", "7");
   EXPECT_EQ(image.page[PageOffset::restartDays], 7);
-  EXPECT_EQ(Focus(), Find("P3"));
+  EXPECT_EQ(Focus(), Find("restartVoltage"));
 }
 
 TEST_F(ParametersPageTest, PlusAndMinusStepTheStoredValue) {
@@ -237,16 +237,16 @@ TEST_F(ParametersPageTest, PlusAndMinusStepTheStoredValue) {
 
 TEST_F(ParametersPageTest, ChoosingNoSwitchShowsTheCompensationAndNoTimeAtOnce) {
   ClickCell(2, 5);
-  auto* list = Find<QComboBox>("SPCbox");
-  ASSERT_TRUE(Find("SPPanel")->isVisible());
+  auto* list = Find<QComboBox>("switchList");
+  ASSERT_TRUE(Find("switchPanel")->isVisible());
   EXPECT_EQ(Focus(), list);
   EXPECT_EQ(list->currentText(), "Ub >= Umax");
   Type("t");  // typing picks nothing
   EXPECT_EQ(list->currentText(), "Ub >= Umax");
 
-  Choose("SPCbox", "no switch");
+  Choose("switchList", "no switch");
   EXPECT_EQ(Byte(2, PhaseByte::switchCondition), 8);
-  EXPECT_FALSE(Find("SPPanel")->isVisible());
+  EXPECT_FALSE(Find("switchPanel")->isVisible());
   EXPECT_EQ(Cell(2, 5), "no switch");
   EXPECT_EQ(Cell(2, 2), QString::fromUtf8("0.0 mV/\u00B0C"));
   EXPECT_EQ(Cell(2, 4), "---- ");
@@ -254,7 +254,7 @@ TEST_F(ParametersPageTest, ChoosingNoSwitchShowsTheCompensationAndNoTimeAtOnce) 
   EXPECT_EQ(image.modified, 1);
 
   ClickCell(2, 5);  // the same cell again brings the list back
-  EXPECT_TRUE(Find("SPPanel")->isVisible());
+  EXPECT_TRUE(Find("switchPanel")->isVisible());
   EXPECT_EQ(list->currentText(), "no switch");
 }
 
@@ -269,7 +269,7 @@ TEST_F(ParametersPageTest, ArrowsInTheSwitchListMoveTheGridCursor) {
   };
   for (const auto& c : cases) {
     ClickCell(c.column, 5);
-    ASSERT_EQ(Focus(), Find("SPCbox"));
+    ASSERT_EQ(Focus(), Find("switchList"));
     Press(c.key);
     EXPECT_EQ(Cursor(), c.cursor) << c.column << " " << c.key;
     EXPECT_EQ(Focus(), Grid());
@@ -281,11 +281,11 @@ TEST_F(ParametersPageTest, AtMostOneHelperIsShownAtTheSelectedCell) {
   const struct {
     int column, row;
     const char* shown;
-  } cases[] = {{2, 5, "SPPanel"}, {2, 6, "PCond"},      {3, 7, "ParOptions"},
-               {1, 6, nullptr},   {1, 7, "ParOptions"}, {3, 1, nullptr}};
+  } cases[] = {{2, 5, "switchPanel"}, {2, 6, "conditionPanel"}, {3, 7, "optionsPanel"},
+               {1, 6, nullptr},       {1, 7, "optionsPanel"},   {3, 1, nullptr}};
   for (const auto& c : cases) {
     ClickCell(c.column, c.row);
-    for (const char* helper : {"SPPanel", "PCond", "ParOptions"}) {
+    for (const char* helper : {"switchPanel", "conditionPanel", "optionsPanel"}) {
       QWidget* widget = Find(helper);
       const bool expected = c.shown && std::string(c.shown) == helper;
       EXPECT_EQ(widget->isVisible(), expected) << helper << " at " << c.column << "," << c.row;
@@ -303,43 +303,43 @@ TEST_F(ParametersPageTest, AtMostOneHelperIsShownAtTheSelectedCell) {
 TEST_F(ParametersPageTest, TheConditionPanelStoresAnAmountOrACountOfRuns) {
   Byte(2, PhaseByte::condition) = 7;
   ClickCell(2, 6);
-  ASSERT_TRUE(Find("PCond")->isVisible());
-  EXPECT_TRUE(Find<QRadioButton>("PCondR3")->isChecked());
-  EXPECT_EQ(Find<QComboBox>("PCond3")->currentText(), "7");
+  ASSERT_TRUE(Find("conditionPanel")->isVisible());
+  EXPECT_TRUE(Find<QRadioButton>("conditionRuns")->isChecked());
+  EXPECT_EQ(Find<QComboBox>("conditionRunsList")->currentText(), "7");
 
-  Click("PCond2");  // clicking the amount picks "Ah"
-  EXPECT_TRUE(Find<QRadioButton>("PCondR2")->isChecked());
+  Click("conditionAhText");  // clicking the amount picks "Ah"
+  EXPECT_TRUE(Find<QRadioButton>("conditionAh")->isChecked());
   Type("0");
-  Click("PCondOK");
+  Click("conditionOk");
   EXPECT_EQ(Byte(2, PhaseByte::condition), kLowestAhCondition);
-  EXPECT_FALSE(Find("PCond")->isVisible());
+  EXPECT_FALSE(Find("conditionPanel")->isVisible());
   EXPECT_EQ(Cell(2, 6).toStdString(),
             ConditionAhText(21, image.typeRecord->ampsPerCount, kEnglish) + " Ah");
   EXPECT_EQ(Focus(), Grid());
 
   ClickCell(3, 6);
-  FocusOn("PCond3");
-  Choose("PCond3", "12");
-  EXPECT_TRUE(Find<QRadioButton>("PCondR3")->isChecked());
+  FocusOn("conditionRunsList");
+  Choose("conditionRunsList", "12");
+  EXPECT_TRUE(Find<QRadioButton>("conditionRuns")->isChecked());
   Press(Qt::Key_Return);  // Enter in the panel is "OK"
   EXPECT_EQ(Byte(3, PhaseByte::condition), 12);
   EXPECT_EQ(Cell(3, 6), "12x Phase1");
 
   ClickCell(3, 6);
-  FocusOn("PCondR1");
+  FocusOn("conditionOff");
   QTest::keyClick(Focus(), Qt::Key_Space);
   Press(Qt::Key_Escape);  // Escape is "Cancel"
-  EXPECT_FALSE(Find("PCond")->isVisible());
+  EXPECT_FALSE(Find("conditionPanel")->isVisible());
   EXPECT_EQ(Byte(3, PhaseByte::condition), 12);
 
   ClickCell(2, 6);
   Press(Qt::Key_Escape);  // in the grid, too
-  EXPECT_FALSE(Find("PCond")->isVisible());
+  EXPECT_FALSE(Find("conditionPanel")->isVisible());
 }
 
 TEST_F(ParametersPageTest, TheOptionsPanelReplacesTheFlags) {
   ClickCell(2, 7);
-  ASSERT_TRUE(Find("ParOptions")->isVisible());
+  ASSERT_TRUE(Find("optionsPanel")->isVisible());
   auto choose = [&](const char* group, const char* entry) {
     for (auto* button : Find(group)->findChildren<QRadioButton*>())
       if (button->text() == entry) QTest::mouseClick(button, Qt::LeftButton);
@@ -347,16 +347,16 @@ TEST_F(ParametersPageTest, TheOptionsPanelReplacesTheFlags) {
   choose("RG1", "Blink slow");
   choose("RG2", "Yes");
   choose("RG5", "Yes");
-  Click("ParOptionsOK");
+  Click("optionsOk");
   EXPECT_EQ(Byte(2, PhaseByte::flags),
             2 | PhaseFlag::measureAh | PhaseFlag::loadTimeLimit | PhaseFlag::fanControl);
   EXPECT_EQ(Cell(2, 7), QString::fromUtf8("L\u00D7 A1 T0 R1 F1"));
-  EXPECT_FALSE(Find("ParOptions")->isVisible());
+  EXPECT_FALSE(Find("optionsPanel")->isVisible());
 
   ClickCell(3, 7);
   const std::uint8_t flags = Byte(3, PhaseByte::flags);
   choose("RG3", "Yes");
-  Click("ParOptionsCancel");
+  Click("optionsCancel");
   EXPECT_EQ(Byte(3, PhaseByte::flags), flags);
 }
 
@@ -440,7 +440,7 @@ TEST_F(ParametersPageTest, AnyExcessReachedWithPlusIsReported) {
 }
 
 TEST_F(ParametersPageTest, AChargerTypeChangeReclampsAndSaysSoOnce) {
-  FocusOn("P11");
+  FocusOn("chargerType");
   Press(Qt::Key_Down);  // type 2: the set is within its limits
   EXPECT_EQ(image.ChargerTypeIndex(), 2);
   EXPECT_TRUE(ui.messages.empty());
@@ -455,7 +455,7 @@ TEST_F(ParametersPageTest, AChargerTypeChangeReclampsAndSaysSoOnce) {
                                               "Phase 3 Max. charg. current [A]: 4.00 -> 1.00"}));
   EXPECT_EQ(Cell(1, 3), "1.00");  // 28 V × 1.0 A is under 30 W
   EXPECT_EQ(image.page[PageOffset::phaseMaxCurrent], 10);
-  EXPECT_EQ(Find<QComboBox>("P11")->currentIndex(), 0);
+  EXPECT_EQ(Find<QComboBox>("chargerType")->currentIndex(), 0);
   EXPECT_EQ(image.modified, 1);
 }
 
@@ -467,86 +467,86 @@ TEST_F(ParametersPageTest, EveryEditIsSignalled) {
   QObject::connect(page.get(), &TParametersPage::Edited, &window, [&] {
     window.setWindowTitle(QString("BATLINK-[Sample.T61]") + (image.modified ? " *" : ""));
   });
-  Enter("P5", "1.2");
+  Enter("dropCompensation", "1.2");
   EXPECT_EQ(image.page[PageOffset::dropCompensation], 120);
-  EXPECT_EQ(Find<QLineEdit>("P5")->text(), "1.20");
+  EXPECT_EQ(Find<QLineEdit>("dropCompensation")->text(), "1.20");
   EXPECT_GE(edited.count(), 1);
   EXPECT_EQ(window.windowTitle(), "BATLINK-[Sample.T61] *");
 }
 
 TEST_F(ParametersPageTest, GeneralControlsStepWithPlusAndMinus) {
-  Enter("P9", "31");
-  FocusOn("P9");
+  Enter("battTempMax", "31");
+  FocusOn("battTempMax");
   Type("-");
-  EXPECT_EQ(Find<QLineEdit>("P9")->text(), "  31");  // stays at its lowest
+  EXPECT_EQ(Find<QLineEdit>("battTempMax")->text(), "  31");  // stays at its lowest
   Type("+");
-  EXPECT_EQ(Find<QLineEdit>("P9")->text(), "  33");
+  EXPECT_EQ(Find<QLineEdit>("battTempMax")->text(), "  33");
   EXPECT_EQ(image.modified, 1);
 
   // In the lower temperature "-" is the sign of a temperature below zero.
-  FocusOn("P8");
+  FocusOn("battTempMin");
   QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
   Type("-");
-  EXPECT_EQ(Find<QLineEdit>("P8")->text(), "-");
+  EXPECT_EQ(Find<QLineEdit>("battTempMin")->text(), "-");
   Type("20");
   Press(Qt::Key_Return);
-  EXPECT_EQ(Find<QLineEdit>("P8")->text(), " -21");
+  EXPECT_EQ(Find<QLineEdit>("battTempMin")->text(), " -21");
 
-  Enter("Pb", "40");
-  EXPECT_EQ(Find<QComboBox>("Pb")->currentText(), "16");
+  Enter("batteryType", "40");
+  EXPECT_EQ(Find<QComboBox>("batteryType")->currentText(), "16");
 }
 
 TEST_F(ParametersPageTest, UpdateParametersCommitsWhatIsTyped) {
   ClickCell(2, 1);
   Type("27.5");
-  Find<QLineEdit>("P7")->setText("28.5");
-  Find<QLineEdit>("P10")->setText("21");
+  Find<QLineEdit>("maxVoltage")->setText("28.5");
+  Find<QLineEdit>("dischargeFrom")->setText("21");
   page->UpdateParameters();
   EXPECT_EQ(image.page[PageOffset::maxVoltage], 185);
   EXPECT_EQ(image.page[PageOffset::dischargeFrom], 110);
   EXPECT_EQ(image.page[PageOffset::phaseMaxVoltage + 1], 175);
-  EXPECT_EQ(Find<QLineEdit>("P7")->text(), "28.50");
-  EXPECT_EQ(Find<QLineEdit>("P10")->text(), "21.00");
+  EXPECT_EQ(Find<QLineEdit>("maxVoltage")->text(), "28.50");
+  EXPECT_EQ(Find<QLineEdit>("dischargeFrom")->text(), "21.00");
   EXPECT_EQ(image.modified, 1);
 }
 
 TEST_F(ParametersPageTest, ThePhaseCountStepsWithinOneToFive) {
-  FocusOn("P1");
+  FocusOn("phaseCount");
   Type("+");
   EXPECT_EQ(image.phaseCount, 4);
   EXPECT_EQ(Grid()->columnCount(), 5);
   EXPECT_EQ(image.modified, 1);
 
   Open(ValidImage(1, 5));
-  FocusOn("P1");
+  FocusOn("phaseCount");
   Type("+");
   EXPECT_EQ(image.phaseCount, 5);
-  EXPECT_EQ(Find<QComboBox>("P1")->currentText(), "5");
+  EXPECT_EQ(Find<QComboBox>("phaseCount")->currentText(), "5");
   EXPECT_EQ(image.modified, 0);
 
-  Choose("P1", "2");
+  Choose("phaseCount", "2");
   EXPECT_EQ(image.phaseCount, 2);
   EXPECT_EQ(Grid()->columnCount(), 3);
   EXPECT_EQ(image.modified, 1);
 }
 
 TEST_F(ParametersPageTest, ATypedPhaseCountIsTakenOrRefused) {
-  Enter("P1", "9");
+  Enter("phaseCount", "9");
   EXPECT_EQ(image.phaseCount, 5);
   EXPECT_EQ(Grid()->columnCount(), 6);
   EXPECT_EQ(image.modified, 1);
   EXPECT_TRUE(ui.messages.empty());
 
-  Enter("P1", "x");
+  Enter("phaseCount", "x");
   EXPECT_EQ(image.phaseCount, 5);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], (TMessage{"", "'x' is not a valid integer value"}));
-  EXPECT_EQ(Find<QComboBox>("P1")->currentText(), "5");
+  EXPECT_EQ(Find<QComboBox>("phaseCount")->currentText(), "5");
 
-  FocusOn("P1");
+  FocusOn("phaseCount");
   QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
   Type("0");
-  FocusOn("P2");  // leaving takes the count too
+  FocusOn("restartDays");  // leaving takes the count too
   EXPECT_EQ(image.phaseCount, 1);
   EXPECT_EQ(Grid()->columnCount(), 2);
 }
@@ -556,36 +556,41 @@ TEST_F(ParametersPageTest, TheRestrictedPageIsDisabledAndSaysWhatUnlocksIt) {
   ASSERT_NE(hint, nullptr);
   page->SetReadOnlyHint("The PIN unlocks editing.");
   page->SetReadOnly(true);
-  for (const char* part : {"GB1", "Pars"}) EXPECT_FALSE(Find(part)->isEnabled()) << part;
+  for (const char* part : {"chargerParameters", "phaseGrid"})
+    EXPECT_FALSE(Find(part)->isEnabled()) << part;
   EXPECT_TRUE(hint->isVisible());
   EXPECT_TRUE(hint->isEnabled());  // readable, not greyed
   EXPECT_EQ(hint->text(), "The PIN unlocks editing.");
-  EXPECT_LT(hint->geometry().bottom(), Find("GB1")->geometry().top());
+  EXPECT_LT(hint->geometry().bottom(), Find("chargerParameters")->geometry().top());
   page->SetReadOnly(false);
   page->SetChargerTypeEnabled(false);
-  for (const char* part : {"GB1", "Pars"}) EXPECT_TRUE(Find(part)->isEnabled()) << part;
+  for (const char* part : {"chargerParameters", "phaseGrid"})
+    EXPECT_TRUE(Find(part)->isEnabled()) << part;
   EXPECT_FALSE(hint->isVisible());
-  EXPECT_FALSE(Find("P11")->isEnabled());
+  EXPECT_FALSE(Find("chargerType")->isEnabled());
 }
 
 TEST_F(ParametersPageTest, TabGoesThroughTheGroupColumnByColumnThenToTheGrid) {
-  FocusOn("P1");
+  FocusOn("phaseCount");
   QStringList order{Focus()->objectName()};
   for (int i = 0; i < 12; ++i) {
     QTest::keyClick(Focus(), Qt::Key_Tab);
     order << Focus()->objectName();
   }
-  EXPECT_EQ(order, QStringList({"P1", "P2", "P3", "P4", "P5", "Pb", "P7", "P10", "P6", "P8", "P9",
-                                "P11", "Pars"}));
+  EXPECT_EQ(order, QStringList({"phaseCount", "restartDays", "restartVoltage", "minStartVoltage",
+                                "dropCompensation", "batteryType", "maxVoltage", "dischargeFrom",
+                                "tempCompensation", "battTempMin", "battTempMax", "chargerType",
+                                "phaseGrid"}));
   EXPECT_EQ(image.modified, 0);
 }
 
 TEST_F(ParametersPageTest, EveryFieldSaysItsRangeAndFollowsTheChargerType) {
-  EXPECT_EQ(Find("P7")->toolTip(), "15.00 to 33.50 V, step 0.10 V");
-  EXPECT_EQ(Find("P1")->toolTip(), "1 to 5, step 1");
+  EXPECT_EQ(Find("maxVoltage")->toolTip(), "15.00 to 33.50 V, step 0.10 V");
+  EXPECT_EQ(Find("phaseCount")->toolTip(), "1 to 5, step 1");
   EXPECT_EQ(Grid()->item(1, 1)->toolTip(), "20.00 to 33.00 V, step 0.10 V");
-  for (const char* name :
-       {"P1", "P2", "P3", "P4", "P5", "Pb", "P6", "P7", "P8", "P9", "P10", "P11"})
+  for (const char* name : {"phaseCount", "restartDays", "restartVoltage", "minStartVoltage",
+                           "dropCompensation", "batteryType", "tempCompensation", "maxVoltage",
+                           "battTempMin", "battTempMax", "dischargeFrom", "chargerType"})
     EXPECT_FALSE(Find(name)->toolTip().isEmpty()) << name;
   for (int column = 1; column <= 3; ++column)
     for (int row = 1; row <= 7; ++row)
@@ -594,9 +599,9 @@ TEST_F(ParametersPageTest, EveryFieldSaysItsRangeAndFollowsTheChargerType) {
   EXPECT_TRUE(Grid()->item(5, 2)->toolTip().startsWith("no switch, Ub >= Umax"));
   EXPECT_TRUE(Grid()->item(5, 2)->toolTip().contains("F4"));
 
-  Choose("P11", "12= TC-111 60V 6.5A");
+  Choose("chargerType", "12= TC-111 60V 6.5A");
   EXPECT_EQ(Grid()->item(1, 1)->toolTip(), "40.00 to 73.75 V, step 0.25 V");
-  EXPECT_EQ(Find("P7")->toolTip(), "37.50 to 74.50 V, step 0.25 V");
+  EXPECT_EQ(Find("maxVoltage")->toolTip(), "37.50 to 74.50 V, step 0.25 V");
 }
 
 TEST_F(ParametersPageTest, AValueNotTakenAsTypedIsReportedOnTheStatusLine) {
@@ -610,18 +615,18 @@ TEST_F(ParametersPageTest, AValueNotTakenAsTypedIsReportedOnTheStatusLine) {
   Type("9.99");
   ClickCell(2, 4);  // leaving the cell takes the value as well
   EXPECT_EQ(last(), "Phase 2 Max. charg. current [A]: 9.99 is between steps; kept 10.00");
-  Enter("P2", "2.5");
+  Enter("restartDays", "2.5");
   EXPECT_EQ(last(), "Aut. restart charging [days]: 2.5 is no whole number; kept 0");
-  Enter("P1", "9");
+  Enter("phaseCount", "9");
   EXPECT_EQ(last(), "Charging Phases: 9 is above the limit; kept 5");
 
   // Moving around and values taken as typed say nothing.
   const auto before = said.count();
-  Enter("P7", "30");
+  Enter("maxVoltage", "30");
   ClickCell(1, 1);
   ClickCell(1, 2);
-  FocusOn("P3");
-  FocusOn("P4");
+  FocusOn("restartVoltage");
+  FocusOn("minStartVoltage");
   EXPECT_EQ(said.count(), before);
   EXPECT_TRUE(ui.messages.empty());
 }
@@ -629,13 +634,13 @@ TEST_F(ParametersPageTest, AValueNotTakenAsTypedIsReportedOnTheStatusLine) {
 TEST_F(ParametersPageTest, TheCellHelpersWorkFromTheKeyboard) {
   // The switch condition list: Escape hands the focus back, Enter brings the
   // list up and opens it, Enter in its list takes an entry.
-  auto* list = Find<QComboBox>("SPCbox");
+  auto* list = Find<QComboBox>("switchList");
   ClickCell(2, 4);
   Press(Qt::Key_Down);
   ASSERT_EQ(Focus(), list);
   Press(Qt::Key_Escape);
   EXPECT_EQ(Focus(), Grid());
-  EXPECT_FALSE(Find("SPPanel")->isVisible());
+  EXPECT_FALSE(Find("switchPanel")->isVisible());
   Press(Qt::Key_Return);
   ASSERT_TRUE(list->view()->isVisible());
   EXPECT_EQ(Focus(), list->view());
@@ -648,19 +653,19 @@ TEST_F(ParametersPageTest, TheCellHelpersWorkFromTheKeyboard) {
   // The condition panel: F4 takes the focus into it, Escape leaves it as it was,
   // Enter opens it again, and Enter in it stores what it shows.
   ClickCell(3, 6);
-  ASSERT_TRUE(Find("PCond")->isVisible());
+  ASSERT_TRUE(Find("conditionPanel")->isVisible());
   EXPECT_EQ(Focus(), Grid());
   Press(Qt::Key_F4);
-  EXPECT_TRUE(Find("PCond")->isAncestorOf(Focus()));
+  EXPECT_TRUE(Find("conditionPanel")->isAncestorOf(Focus()));
   Press(Qt::Key_Escape);
-  EXPECT_FALSE(Find("PCond")->isVisible());
+  EXPECT_FALSE(Find("conditionPanel")->isVisible());
   EXPECT_EQ(Focus(), Grid());
   EXPECT_EQ(Byte(3, PhaseByte::condition), 0);
   Press(Qt::Key_Return);
-  ASSERT_EQ(Focus(), Find("PCondR1"));  // at the mode in force: "Off"
+  ASSERT_EQ(Focus(), Find("conditionOff"));  // at the mode in force: "Off"
   Press(Qt::Key_Down);
   Press(Qt::Key_Down);
-  EXPECT_TRUE(Find<QRadioButton>("PCondR3")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("conditionRuns")->isChecked());
   Press(Qt::Key_Return);
   EXPECT_EQ(Byte(3, PhaseByte::condition), 1);
   EXPECT_EQ(Focus(), Grid());
@@ -669,12 +674,12 @@ TEST_F(ParametersPageTest, TheCellHelpersWorkFromTheKeyboard) {
   ClickCell(3, 7);
   const std::uint8_t flags = Byte(3, PhaseByte::flags);
   QTest::keyClick(Focus(), Qt::Key_Down, Qt::AltModifier);
-  ASSERT_TRUE(Find("ParOptions")->isAncestorOf(Focus()));
+  ASSERT_TRUE(Find("optionsPanel")->isAncestorOf(Focus()));
   Press(Qt::Key_Escape);
-  EXPECT_FALSE(Find("ParOptions")->isVisible());
+  EXPECT_FALSE(Find("optionsPanel")->isVisible());
   EXPECT_EQ(Focus(), Grid());
   Press(Qt::Key_Return);
-  ASSERT_TRUE(Find("ParOptions")->isAncestorOf(Focus()));
+  ASSERT_TRUE(Find("optionsPanel")->isAncestorOf(Focus()));
   EXPECT_EQ(static_cast<QAbstractButton*>(Focus())->text(), "On");  // the LED mode in force
   Press(Qt::Key_Down);
   Press(Qt::Key_Return);
@@ -693,7 +698,7 @@ TEST_F(ParametersPageTest, APageGoingAwayCommitsNothing) {
   EXPECT_EQ(image.page[PageOffset::phaseMaxVoltage + 1], 180);
 
   Open(ValidImage(1, 3));
-  FocusOn("P3");
+  FocusOn("restartVoltage");
   QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
   Type("20");
   page.reset();
@@ -709,7 +714,7 @@ TEST_F(ParametersPageTest, APageGoingAwayCommitsNothing) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   inner->RefreshPage();
-  auto* grid = inner->findChild<QTableWidget*>("Pars");
+  auto* grid = inner->findChild<QTableWidget*>("phaseGrid");
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                     grid->visualRect(grid->model()->index(1, 2)).center());
   Type("30");
@@ -722,15 +727,16 @@ TEST_F(ParametersPageTest, EverythingFitsOnThePageOfTheWindow) {
   page->resize(880, 420);
   QApplication::processEvents();
   const QRect area = page->rect();
-  EXPECT_TRUE(area.contains(Find("GB1")->geometry()));
+  EXPECT_TRUE(area.contains(Find("chargerParameters")->geometry()));
   EXPECT_TRUE(area.contains(Grid()->geometry()));
-  EXPECT_FALSE(Find("GB1")->geometry().intersects(Grid()->geometry()));
+  EXPECT_FALSE(Find("chargerParameters")->geometry().intersects(Grid()->geometry()));
   // Every phase column in view, without scrolling.
   EXPECT_LE(Grid()->columnViewportPosition(5) + Grid()->columnWidth(5),
             Grid()->viewport()->width());
-  const auto controls = Find("GB1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  const auto controls =
+      Find("chargerParameters")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (QWidget* a : controls) {
-    EXPECT_TRUE(Find("GB1")->contentsRect().contains(a->geometry()))
+    EXPECT_TRUE(Find("chargerParameters")->contentsRect().contains(a->geometry()))
         << a->objectName().toStdString();
     if (auto* label = qobject_cast<QLabel*>(a)) {
       EXPECT_GE(label->width(), label->sizeHint().width()) << a->objectName().toStdString();
