@@ -52,44 +52,45 @@ std::uint8_t TProtocol::AddressByte() const {
   return static_cast<std::uint8_t>(chargerAddress);
 }
 
-int TProtocol::ReadAnswer(std::uint8_t command, std::uint8_t& value) {
-  if (!Exchange({command}, {command})) return -1;
+TLinkResult TProtocol::ReadAnswer(std::uint8_t command, std::uint8_t& value) {
+  if (!Exchange({command}, {command})) return kLinkFailed;
   const int answer = line_.ReadByte(kByteTimeoutMs);
-  if (answer < 0) return -1;
+  if (answer < 0) return kLinkFailed;
   value = static_cast<std::uint8_t>(answer);
-  return 0;
+  return kLinkOk;
 }
 
-int TProtocol::Wake() {
-  if (selected == 1) return 0;
+TLinkResult TProtocol::Wake() {
+  if (selected == 1) return kLinkOk;
   Drain();
   const auto w = Command::wake;
   connected = Exchange({w, w, w, w}, {w, w, w, w}) ? 1 : 0;
-  return connected == 1 ? 0 : -1;
+  return connected == 1 ? kLinkOk : kLinkFailed;
 }
 
-int TProtocol::SelectCharger(std::uint8_t address) {
+TLinkResult TProtocol::SelectCharger(std::uint8_t address) {
   Drain();
-  if (!Exchange({Command::select, address}, {Command::select, address, address})) return -1;
+  if (!Exchange({Command::select, address}, {Command::select, address, address}))
+    return kLinkFailed;
   selected = 1;
-  return 0;
+  return kLinkOk;
 }
 
-int TProtocol::SetMemoryAddress(std::uint8_t address) {
+TLinkResult TProtocol::SetMemoryAddress(std::uint8_t address) {
   const auto f = Command::setAddress;
-  return Exchange({f, address}, {f, address, address}) ? 0 : -1;
+  return Exchange({f, address}, {f, address, address}) ? kLinkOk : kLinkFailed;
 }
 
-int TProtocol::ReadNextByte(std::uint8_t& value) {
+TLinkResult TProtocol::ReadNextByte(std::uint8_t& value) {
   return ReadAnswer(Command::readNext, value);
 }
 
-int TProtocol::WriteNextByte(std::uint8_t value) {
+TLinkResult TProtocol::WriteNextByte(std::uint8_t value) {
   const auto v = Command::writeNext;
-  return Exchange({v, value}, {v, value, value}) ? 0 : -1;
+  return Exchange({v, value}, {v, value, value}) ? kLinkOk : kLinkFailed;
 }
 
-int TProtocol::ReadSoftwareVersion(std::uint8_t& code) {
+TLinkResult TProtocol::ReadSoftwareVersion(std::uint8_t& code) {
   return ReadAnswer(Command::readVersion, code);
 }
 
@@ -99,7 +100,7 @@ int TProtocol::SwitchToFastRate() {
   return answer == Command::fastRateAgreed ? 1 : 0;
 }
 
-int TProtocol::ReadRevision(std::uint8_t& major, std::uint8_t& minor) {
+TLinkResult TProtocol::ReadRevision(std::uint8_t& major, std::uint8_t& minor) {
   if (retries == 0) return ReadRevisionOnce(major, minor);
   // The revision chooses the read method and goes into files: two readings
   // must agree.
@@ -114,24 +115,24 @@ int TProtocol::ReadRevision(std::uint8_t& major, std::uint8_t& minor) {
     if (std::ranges::find(readings, std::pair{first, second}) != readings.end()) {
       major = first;
       minor = second;
-      return 0;
+      return kLinkOk;
     }
     readings.emplace_back(first, second);
   }
-  return -1;
+  return kLinkFailed;
 }
 
-int TProtocol::ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor) {
-  if (SelectCharger(AddressByte()) != 0) return -1;
-  if (SetMemoryAddress(Command::revisionAddress) != 0) return -1;
-  if (!Exchange({Command::readRevision}, {Command::readRevision})) return -1;
+TLinkResult TProtocol::ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor) {
+  if (SelectCharger(AddressByte()) != 0) return kLinkFailed;
+  if (SetMemoryAddress(Command::revisionAddress) != 0) return kLinkFailed;
+  if (!Exchange({Command::readRevision}, {Command::readRevision})) return kLinkFailed;
   const int first = line_.ReadByte(kByteTimeoutMs);
-  if (first < 0) return -1;
+  if (first < 0) return kLinkFailed;
   const int second = line_.ReadByte(kByteTimeoutMs);
-  if (second < 0) return -1;
+  if (second < 0) return kLinkFailed;
   major = static_cast<std::uint8_t>(first);
   minor = static_cast<std::uint8_t>(second);
-  return 0;
+  return kLinkOk;
 }
 
 bool TProtocol::StartPageRead() {
@@ -155,7 +156,7 @@ std::string TProtocol::RepeatsText(int repeats) {
          " repeated \u2014 check the cable";
 }
 
-int TProtocol::ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass) {
+TLinkResult TProtocol::ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass) {
   std::vector<TPageBuffer> readings;
   const int passes = 2 + retries;
   for (int n = 0; n < passes; ++n) {
@@ -164,7 +165,7 @@ int TProtocol::ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass) {
     TPageBuffer work{};
     const TPageBuffer* mustEqual = retries == 0 && n == 1 ? &readings.front() : nullptr;
     if (!(this->*pass)(work, mustEqual, n < 2)) {
-      if (retries == 0) return -1;
+      if (retries == 0) return kLinkFailed;
       // Whatever spoiled the pass may have left the charger deselected.
       Settle();
       SelectCharger(AddressByte());
@@ -172,11 +173,11 @@ int TProtocol::ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass) {
     }
     if (std::find(readings.begin(), readings.end(), work) != readings.end()) {
       buffer = work;
-      return 0;
+      return kLinkOk;
     }
     readings.push_back(work);
   }
-  return -1;
+  return kLinkFailed;
 }
 
 bool TProtocol::ReadPagePass(TPageBuffer& work, const TPageBuffer* mustEqual, bool withBar) {
@@ -191,7 +192,7 @@ bool TProtocol::ReadPagePass(TPageBuffer& work, const TPageBuffer* mustEqual, bo
   return true;
 }
 
-int TProtocol::ReadPage(TPageBuffer& buffer) {
+TLinkResult TProtocol::ReadPage(TPageBuffer& buffer) {
   return ReadAgreeingPages(buffer, &TProtocol::ReadPagePass);
 }
 
@@ -212,7 +213,7 @@ bool TProtocol::ReadCheckedPass(TPageBuffer& work, const TPageBuffer*, bool with
   return line_.ReadByte(kByteTimeoutMs) == sum && line_.ReadByte(kByteTimeoutMs) == xorSum;
 }
 
-int TProtocol::ReadCheckedPage(TPageBuffer& buffer) {
+TLinkResult TProtocol::ReadCheckedPage(TPageBuffer& buffer) {
   // Sum and xor miss a bit flipped both ways in two bytes and two bytes
   // exchanged; passes that must agree byte for byte catch those.
   return ReadAgreeingPages(buffer, &TProtocol::ReadCheckedPass);
@@ -242,28 +243,28 @@ bool TProtocol::WritePass(const TPageBuffer& buffer, int start, int count, bool 
   return true;
 }
 
-int TProtocol::ReadRangeOnce(TPageBuffer& buffer, int start, int count, bool withBar) {
+TLinkResult TProtocol::ReadRangeOnce(TPageBuffer& buffer, int start, int count, bool withBar) {
   const auto address = static_cast<std::uint8_t>(start);
   TReading first(kPageSize, -1), second(kPageSize, -1);
   Drain();
-  if (SelectCharger(AddressByte()) != 0) return -1;
-  if (SetMemoryAddress(address) != 0) return -1;
-  if (!ReadPass(first, start, count, withBar)) return -1;
+  if (SelectCharger(AddressByte()) != 0) return kLinkFailed;
+  if (SetMemoryAddress(address) != 0) return kLinkFailed;
+  if (!ReadPass(first, start, count, withBar)) return kLinkFailed;
   Breathe();
   // A monitor tick may have moved the charger's address pointer meanwhile.
-  if (SetMemoryAddress(address) != 0) return -1;
+  if (SetMemoryAddress(address) != 0) return kLinkFailed;
   for (int i = start; i < start + count; ++i) {
     std::uint8_t value = 0;
-    if (ReadNextByte(value) != 0) return -1;
+    if (ReadNextByte(value) != 0) return kLinkFailed;
     if (withBar) ui_.StepProgress();
-    if (value != first[i]) return -1;
+    if (value != first[i]) return kLinkFailed;
   }
   for (int i = start; i < start + count; ++i) buffer[i] = static_cast<std::uint8_t>(first[i]);
-  return 0;
+  return kLinkOk;
 }
 
-int TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool withBar) {
-  if (!ValidRange(start, count)) return -1;
+TLinkResult TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool withBar) {
+  if (!ValidRange(start, count)) return kLinkFailed;
   if (retries == 0) return ReadRangeOnce(buffer, start, count, withBar);
   // The two passes as without retries; then each block on which they do not
   // agree is read again until two of its readings agree.
@@ -297,32 +298,32 @@ int TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool withBar
       agreed = std::ranges::find(readings, block(reading)) != readings.end();
       readings.push_back(block(reading));
     }
-    if (!agreed) return -1;
+    if (!agreed) return kLinkFailed;
     for (int i = 0; i < length; ++i) work[from + i] = static_cast<std::uint8_t>(readings.back()[i]);
   }
   std::copy_n(work.begin() + start, count, buffer.begin() + start);
-  return 0;
+  return kLinkOk;
 }
 
-int TProtocol::WriteRangeOnce(const TPageBuffer& buffer, int start, int count) {
+TLinkResult TProtocol::WriteRangeOnce(const TPageBuffer& buffer, int start, int count) {
   const auto address = static_cast<std::uint8_t>(start);
   Drain();
-  if (SelectCharger(AddressByte()) != 0) return -1;
-  if (SetMemoryAddress(address) != 0) return -1;
-  if (!WritePass(buffer, start, count, true)) return -1;
+  if (SelectCharger(AddressByte()) != 0) return kLinkFailed;
+  if (SetMemoryAddress(address) != 0) return kLinkFailed;
+  if (!WritePass(buffer, start, count, true)) return kLinkFailed;
   Breathe();
-  if (SetMemoryAddress(address) != 0) return -1;
+  if (SetMemoryAddress(address) != 0) return kLinkFailed;
   for (int i = start; i < start + count; ++i) {
     std::uint8_t value = 0;
-    if (ReadNextByte(value) != 0) return -1;
+    if (ReadNextByte(value) != 0) return kLinkFailed;
     ui_.StepProgress();
-    if (value != buffer[i]) return -1;
+    if (value != buffer[i]) return kLinkFailed;
   }
-  return 0;
+  return kLinkOk;
 }
 
-int TProtocol::WriteRange(const TPageBuffer& buffer, int start, int count) {
-  if (!ValidRange(start, count)) return -1;
+TLinkResult TProtocol::WriteRange(const TPageBuffer& buffer, int start, int count) {
+  if (!ValidRange(start, count)) return kLinkFailed;
   if (retries == 0) return WriteRangeOnce(buffer, start, count);
   // The write and its read-back as without retries; then each block whose
   // read-back is not what was written is written and read back again.
@@ -349,9 +350,9 @@ int TProtocol::WriteRange(const TPageBuffer& buffer, int start, int count) {
                  ReadPass(reading, from, length, false) && written(reading);
       if (!verified) Settle();
     }
-    if (!verified) return -1;
+    if (!verified) return kLinkFailed;
   }
-  return 0;
+  return kLinkOk;
 }
 
 void TProtocol::PrepareTransfer() {

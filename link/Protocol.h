@@ -34,6 +34,10 @@ inline constexpr int kTransferCooldownMs = 2000;
 // The charger's memory page, as the transfers move it.
 using TPageBuffer = TPage;
 
+// What a link operation gives back: kLinkOk, or kLinkFailed on any time-out or
+// echo mismatch.
+enum TLinkResult : int { kLinkOk = 0, kLinkFailed = -1 };
+
 // What a transfer repeats on a noisy line unless told otherwise: extra passes of
 // a page read, extra attempts of each block of a ranged read or write.
 inline constexpr int kDefaultTransferRetries = 8;
@@ -72,24 +76,24 @@ class TProtocol {
   static std::string RepeatsText(int repeats);
 
   // Primitives.
-  int Wake();
-  int SelectCharger(std::uint8_t address);
-  int SetMemoryAddress(std::uint8_t address);
-  int ReadNextByte(std::uint8_t& value);
-  int WriteNextByte(std::uint8_t value);
-  int ReadSoftwareVersion(std::uint8_t& code);
+  TLinkResult Wake();
+  TLinkResult SelectCharger(std::uint8_t address);
+  TLinkResult SetMemoryAddress(std::uint8_t address);
+  TLinkResult ReadNextByte(std::uint8_t& value);
+  TLinkResult WriteNextByte(std::uint8_t value);
+  TLinkResult ReadSoftwareVersion(std::uint8_t& code);
   // 1 the charger agreed, 0 it answered something else, -1 no answer.
   int SwitchToFastRate();
   // With retries, until two readings agree.
-  int ReadRevision(std::uint8_t& major, std::uint8_t& minor);
+  TLinkResult ReadRevision(std::uint8_t& major, std::uint8_t& minor);
 
   // Block transfers. Each reads or writes in two passes and steps the progress
   // bar once per byte and pass (a ranged read only `withBar`).
-  int ReadPage(TPageBuffer& buffer);
+  TLinkResult ReadPage(TPageBuffer& buffer);
   // Two passes with sum and xor, which must both check and agree byte for byte.
-  int ReadCheckedPage(TPageBuffer& buffer);
-  int ReadRange(TPageBuffer& buffer, int start, int count, bool withBar);
-  int WriteRange(const TPageBuffer& buffer, int start, int count);
+  TLinkResult ReadCheckedPage(TPageBuffer& buffer);
+  TLinkResult ReadRange(TPageBuffer& buffer, int start, int count, bool withBar);
+  TLinkResult WriteRange(const TPageBuffer& buffer, int start, int count);
   void PrepareTransfer();
 
   TByteLine& Line() { return line_; }
@@ -110,16 +114,16 @@ class TProtocol {
   bool ReadPass(TReading& reading, int start, int count, bool withBar);
   // Writes `count` bytes of `buffer` from `start` at the address pointer.
   bool WritePass(const TPageBuffer& buffer, int start, int count, bool withBar);
-  int ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor);
+  TLinkResult ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor);
   // The original transfers: one try, -1 at the first failure.
-  int ReadRangeOnce(TPageBuffer& buffer, int start, int count, bool withBar);
-  int WriteRangeOnce(const TPageBuffer& buffer, int start, int count);
+  TLinkResult ReadRangeOnce(TPageBuffer& buffer, int start, int count, bool withBar);
+  TLinkResult WriteRangeOnce(const TPageBuffer& buffer, int start, int count);
   // Page passes (each false when incomplete or unchecked) until two agree.
   // Without retries the second pass may stop at the first byte that differs
   // from the first (`mustEqual`).
   using TPagePass = bool (TProtocol::*)(TPageBuffer& work, const TPageBuffer* mustEqual,
                                         bool withBar);
-  int ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass);
+  TLinkResult ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass);
   bool ReadPagePass(TPageBuffer& work, const TPageBuffer* mustEqual, bool withBar);
   // Sends the bytes, then expects each of `echo` within the byte time-out.
   bool Exchange(std::initializer_list<std::uint8_t> sent, std::initializer_list<std::uint8_t> echo);
@@ -129,7 +133,7 @@ class TProtocol {
   // talk to the charger meanwhile, so the second pass starts afresh.
   void BetweenPagePasses();
   // Sends a one-byte command, expects its echo and takes the answer byte.
-  int ReadAnswer(std::uint8_t command, std::uint8_t& value);
+  TLinkResult ReadAnswer(std::uint8_t command, std::uint8_t& value);
   // Drain, select the charger and start a '~' page read.
   bool StartPageRead();
   // Drain, 'F' 0xE7 and '~': the page into `work`, one bar step a byte, then
