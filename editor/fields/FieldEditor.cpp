@@ -350,12 +350,12 @@ void TFieldEditor::Step(int fieldId, int direction) {
 
 TPhasePowerResult TFieldEditor::CheckPhasePower(int phase, bool lastKeyPlus) {
   const double U = RenderedNumber(kFirstCellField + phase);
-  const double I = RenderedNumber(kFirstCellField + 10 + phase);
+  const double I = RenderedNumber(CellField(phase + 1, kMaxCurrentRow));
   const float power = static_cast<float>(U) * static_cast<float>(I);
   const float maxPower = static_cast<float>(image_.typeRecord->maxPowerWatts);
   if (power <= maxPower) return {};
 
-  ParseField(kFirstCellField + 10 + phase, format_.General(maxPower / U));
+  ParseField(CellField(phase + 1, kMaxCurrentRow), format_.General(maxPower / U));
   TPhasePowerResult result{true, std::nullopt};
   // Within half a percent the correction is silent, unless it was reached with "+".
   const float reported = lastKeyPlus ? power : power * 0.995f;

@@ -23,16 +23,20 @@ constexpr std::array<TFieldDescriptor, kFieldCount> MakeFields() {
   f[10] = General(FieldKind::dischargeFrom, PageOffset::dischargeFrom);
   for (int k = 0; k < kPhaseMax; ++k) {
     const int c = k + 1;
-    f[CellField(c, 1)] = {FieldKind::phaseMaxVoltage, PageOffset::phaseMaxVoltage + k, k};
-    f[CellField(c, 2)] = {FieldKind::phaseMinCurrent, PageOffset::phaseMinCurrent + k, k};
-    f[CellField(c, 3)] = {FieldKind::phaseMaxCurrent, PageOffset::phaseMaxCurrent + k, k};
-    f[CellField(c, 4)] = {FieldKind::timeLimit, PhaseOffset(k, PhaseByte::timeLimit), k};
-    f[CellField(c, 5)] = {FieldKind::switchCondition, PhaseOffset(k, PhaseByte::switchCondition),
-                          k};
-    f[CellField(c, 6)] =
+    f[CellField(c, kMaxVoltageRow)] = {FieldKind::phaseMaxVoltage, PageOffset::phaseMaxVoltage + k,
+                                       k};
+    f[CellField(c, kMinCurrentRow)] = {FieldKind::phaseMinCurrent, PageOffset::phaseMinCurrent + k,
+                                       k};
+    f[CellField(c, kMaxCurrentRow)] = {FieldKind::phaseMaxCurrent, PageOffset::phaseMaxCurrent + k,
+                                       k};
+    f[CellField(c, kTimeLimitRow)] = {FieldKind::timeLimit, PhaseOffset(k, PhaseByte::timeLimit),
+                                      k};
+    f[CellField(c, kSwitchRow)] = {FieldKind::switchCondition,
+                                   PhaseOffset(k, PhaseByte::switchCondition), k};
+    f[CellField(c, kConditionRow)] =
         k == 0 ? TFieldDescriptor{FieldKind::firstPhaseCondition, -1, 0}
                : TFieldDescriptor{FieldKind::condition, PhaseOffset(k, PhaseByte::condition), k};
-    f[CellField(c, 7)] = {FieldKind::options, PhaseOffset(k, PhaseByte::flags), k};
+    f[CellField(c, kOptionsRow)] = {FieldKind::options, PhaseOffset(k, PhaseByte::flags), k};
   }
   return f;
 }

@@ -40,6 +40,40 @@ struct TFieldDescriptor {
 
 extern const std::array<TFieldDescriptor, kFieldCount> FIELDS;
 
+// The general fields, by id, and the names that named edits, set comparisons
+// and the page's controls know them by.
+enum TGeneralField : int {
+  kPhaseCountField = 0,
+  kRestartDaysField,
+  kRestartVoltageField,
+  kMinStartVoltageField,
+  kDropCompensationField,
+  kBatteryTypeField,
+  kTempCompensationField,
+  kMaxVoltageField,
+  kBattTempMinField,
+  kBattTempMaxField,
+  kDischargeFromField,
+};
+inline constexpr int kGeneralFieldCount = 11;
+inline constexpr std::array<const char*, kGeneralFieldCount> kGeneralFieldNames = {
+    "phases",           "restartDays", "restartVoltage",   "minStartVoltage",
+    "dropCompensation", "batteryType", "tempCompensation", "maxVoltage",
+    "battTempMin",      "battTempMax", "dischargeFrom"};
+
+// The rows of the phase table, and the names of a phase's cells ("p2.maxVoltage").
+enum TGridRow : int {
+  kMaxVoltageRow = 1,
+  kMinCurrentRow,
+  kMaxCurrentRow,
+  kTimeLimitRow,
+  kSwitchRow,
+  kConditionRow,
+  kOptionsRow,
+};
+inline constexpr std::array<const char*, kGridRows + 1> kRowNames = {
+    "", "maxVoltage", "minCurrent", "maxCurrent", "timeLimit", "switch", "condition", "options"};
+
 // The field of grid cell (column 1..5, row 1..7).
 constexpr int CellField(int column, int row) {
   return 5 * row + column + 5;

@@ -5,7 +5,9 @@
 namespace {
 
 // Field ids of the general parameters the check re-enters.
-constexpr int kLimitedGeneralFields[] = {2, 3, 4, 7, 10};
+constexpr int kLimitedGeneralFields[] = {kRestartVoltageField, kMinStartVoltageField,
+                                         kDropCompensationField, kMaxVoltageField,
+                                         kDischargeFromField};
 
 }  // namespace
 
@@ -18,14 +20,14 @@ TLimitResult LimitToChargerType(TFieldEditor& fields) {
   auto reenter = [&](int id) { fields.ParseField(id, fields.RenderField(id)); };
   for (int id : kLimitedGeneralFields) reenter(id);
   for (int column = 1; column <= image.phaseCount; ++column)
-    for (int row = 1; row <= 3; ++row) reenter(CellField(column, row));
+    for (int row = kMaxVoltageRow; row <= kMaxCurrentRow; ++row) reenter(CellField(column, row));
 
   const double maxPower = image.typeRecord->maxPowerWatts;
   for (int k = 0; k < kPhaseMax; ++k) {
-    const double U = fields.RenderedNumber(CellField(k + 1, 1));
-    const double I = fields.RenderedNumber(CellField(k + 1, 3));
+    const double U = fields.RenderedNumber(CellField(k + 1, kMaxVoltageRow));
+    const double I = fields.RenderedNumber(CellField(k + 1, kMaxCurrentRow));
     if (maxPower < U * I)
-      fields.ParseField(CellField(k + 1, 3), fields.Format().Shortest(maxPower / U));
+      fields.ParseField(CellField(k + 1, kMaxCurrentRow), fields.Format().Shortest(maxPower / U));
   }
   if (image.page == before.page) return {};
   return {true, CompareSets(before, image, fields.Format(), true)};

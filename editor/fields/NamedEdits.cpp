@@ -33,16 +33,21 @@ std::optional<TEdit> Split(std::string_view edit) {
 
 const std::map<std::string, int, std::less<>>& GeneralFields() {
   static const std::map<std::string, int, std::less<>> fields = {
-      {"restartDays", 1}, {"restartVoltage", 2},   {"minStartVoltage", 3}, {"dropCompensation", 4},
-      {"batteryType", 5}, {"tempCompensation", 6}, {"maxVoltage", 7},      {"battTempMin", 8},
-      {"battTempMax", 9}, {"dischargeFrom", 10}};
+      {"restartDays", kRestartDaysField},         {"restartVoltage", kRestartVoltageField},
+      {"minStartVoltage", kMinStartVoltageField}, {"dropCompensation", kDropCompensationField},
+      {"batteryType", kBatteryTypeField},         {"tempCompensation", kTempCompensationField},
+      {"maxVoltage", kMaxVoltageField},           {"battTempMin", kBattTempMinField},
+      {"battTempMax", kBattTempMaxField},         {"dischargeFrom", kDischargeFromField}};
   return fields;
 }
 
 // The grid row of a per-phase name that edits a cell.
 const std::map<std::string, int, std::less<>>& CellRows() {
-  static const std::map<std::string, int, std::less<>> rows = {
-      {"maxVoltage", 1}, {"minCurrent", 2}, {"maxCurrent", 3}, {"timeLimit", 4}, {"condition", 6}};
+  static const std::map<std::string, int, std::less<>> rows = {{"maxVoltage", kMaxVoltageRow},
+                                                               {"minCurrent", kMinCurrentRow},
+                                                               {"maxCurrent", kMaxCurrentRow},
+                                                               {"timeLimit", kTimeLimitRow},
+                                                               {"condition", kConditionRow}};
   return rows;
 }
 

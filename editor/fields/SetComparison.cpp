@@ -10,16 +10,6 @@
 
 namespace {
 
-// Names of the general fields 0..10 as named edits take them.
-constexpr const char* kGeneralNames[kGeneralControls] = {
-    "phases",           "restartDays", "restartVoltage",   "minStartVoltage",
-    "dropCompensation", "batteryType", "tempCompensation", "maxVoltage",
-    "battTempMin",      "battTempMax", "dischargeFrom"};
-
-// Names of the phase rows 1..6 as named edits take them.
-constexpr const char* kRowNames[] = {"maxVoltage", "minCurrent", "maxCurrent",
-                                     "timeLimit",  "switch",     "condition"};
-
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -78,7 +68,8 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
   add("chargerType", kChargerTypeLabel, ChargerTypeEntry(a.ChargerTypeIndex()),
       ChargerTypeEntry(b.ChargerTypeIndex()));
   for (int id = 0; id < kGeneralControls; ++id)
-    add(kGeneralNames[id], FieldLabel(id, b.ChargerTypeIndex()), render(fa, id), render(fb, id));
+    add(kGeneralFieldNames[id], FieldLabel(id, b.ChargerTypeIndex()), render(fa, id),
+        render(fb, id));
 
   const int phases = std::max(a.phaseCount, b.phaseCount);
   for (int column = 1; column <= phases; ++column) {
@@ -91,8 +82,8 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
           render(fb, field));
     }
     // Rendering the options cells first gives phase 1 its load time limit on both sides.
-    fa.RenderField(CellField(column, 7));
-    fb.RenderField(CellField(column, 7));
+    fa.RenderField(CellField(column, kOptionsRow));
+    fb.RenderField(CellField(column, kOptionsRow));
     const auto flags = [&](const TParameters& image) {
       return OptionsPanelFromFlags(image.page[PhaseOffset(column - 1, PhaseByte::flags)]);
     };

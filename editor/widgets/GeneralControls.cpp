@@ -11,21 +11,12 @@
 
 #include "editor/fields/FieldEntry.h"
 #include "editor/fields/FieldLimits.h"
+#include "editor/fields/Fields.h"
 #include "editor/fields/LimitCheck.h"
 #include "editor/fields/Panels.h"
 #include "model/ChargerTypes.h"
 
 namespace {
-
-constexpr int kPhaseCountField = 0;
-constexpr int kBatteryTypeField = 5;
-constexpr int kBattTempMinField = 8;  // "-" is the sign of a temperature below zero
-
-// Control names by field id.
-constexpr const char* kControlNames[kGeneralControls] = {
-    "phaseCount",       "restartDays", "restartVoltage",   "minStartVoltage",
-    "dropCompensation", "batteryType", "tempCompensation", "maxVoltage",
-    "battTempMin",      "battTempMax", "dischargeFrom"};
 
 // Where each control sits: three groups of label, control and unit columns, four
 // rows. The temperatures share the last group with the charger type, whose wide
@@ -72,7 +63,7 @@ void TGeneralControls::Build() {
     layout->addWidget(control, at.row, column + 1);
     if (unit && *unit) {
       auto* unitLabel = new QLabel(QString::fromUtf8(unit), this);
-      unitLabel->setObjectName(QString(kControlNames[id]) + "Unit");
+      unitLabel->setObjectName(QString(kGeneralFieldNames[id]) + "Unit");
       layout->addWidget(unitLabel, at.row, column + 2);
     }
     label->setBuddy(control);
@@ -90,12 +81,12 @@ void TGeneralControls::Build() {
     } else {
       control = new QLineEdit(this);
     }
-    control->setObjectName(kControlNames[id]);
+    control->setObjectName(kGeneralFieldNames[id]);
     control->setFixedWidth(kValueWidth);
     control->installEventFilter(this);
     controls_[id] = control;
     auto* label = new QLabel(QString::fromUtf8(GENERAL_LABELS[id].label), this);
-    label->setObjectName(QString(kControlNames[id]) + "Label");
+    label->setObjectName(QString(kGeneralFieldNames[id]) + "Label");
     place(kPlaces[id], label, control, GENERAL_LABELS[id].unit, id);
     if (id == kBatteryTypeField) batteryTypeLabel_ = label;
   }

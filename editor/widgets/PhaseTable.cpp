@@ -16,14 +16,8 @@
 
 namespace {
 
-constexpr int kVoltageRow = 1;
-constexpr int kCurrentRow = 3;
-constexpr int kSwitchRow = 5;
-constexpr int kConditionRow = 6;
-constexpr int kOptionsRow = 7;
-
 bool IsPowerRow(int row) {
-  return row == kVoltageRow || row == kCurrentRow;
+  return row == kMaxVoltageRow || row == kMaxCurrentRow;
 }
 
 // Characters that only go into the cell being typed.
@@ -113,8 +107,8 @@ void TPhaseTable::CheckPower(int column) {
   if (!power.changed) return;
   // The lowered current is a change of the page like any other.
   fields_.Image().SyncReference();
-  Render({column, kVoltageRow});
-  Render({column, kCurrentRow});
+  Render({column, kMaxVoltageRow});
+  Render({column, kMaxCurrentRow});
   emit Edited();
 }
 

@@ -98,7 +98,7 @@ class ParametersPageTest : public ::testing::Test {
 TEST_F(ParametersPageTest, ShowsTheSetWithTheTextsOfThePage) {
   EXPECT_EQ(Find<QGroupBox>("chargerParameters")->title(), "Battery Charger Parameters");
   const std::pair<const char*, QString> labels[] = {
-      {"phaseCountLabel", "Charging Phases"},
+      {"phasesLabel", "Charging Phases"},
       {"restartDaysLabel", "Aut. restart charging"},
       {"restartDaysUnit", "days"},
       {"restartVoltageLabel", "or  Ub <"},
@@ -511,39 +511,39 @@ TEST_F(ParametersPageTest, UpdateParametersCommitsWhatIsTyped) {
 }
 
 TEST_F(ParametersPageTest, ThePhaseCountStepsWithinOneToFive) {
-  FocusOn("phaseCount");
+  FocusOn("phases");
   Type("+");
   EXPECT_EQ(image.phaseCount, 4);
   EXPECT_EQ(Grid()->columnCount(), 5);
   EXPECT_EQ(image.modified, 1);
 
   Open(ValidImage(1, 5));
-  FocusOn("phaseCount");
+  FocusOn("phases");
   Type("+");
   EXPECT_EQ(image.phaseCount, 5);
-  EXPECT_EQ(Find<QComboBox>("phaseCount")->currentText(), "5");
+  EXPECT_EQ(Find<QComboBox>("phases")->currentText(), "5");
   EXPECT_EQ(image.modified, 0);
 
-  Choose("phaseCount", "2");
+  Choose("phases", "2");
   EXPECT_EQ(image.phaseCount, 2);
   EXPECT_EQ(Grid()->columnCount(), 3);
   EXPECT_EQ(image.modified, 1);
 }
 
 TEST_F(ParametersPageTest, ATypedPhaseCountIsTakenOrRefused) {
-  Enter("phaseCount", "9");
+  Enter("phases", "9");
   EXPECT_EQ(image.phaseCount, 5);
   EXPECT_EQ(Grid()->columnCount(), 6);
   EXPECT_EQ(image.modified, 1);
   EXPECT_TRUE(ui.messages.empty());
 
-  Enter("phaseCount", "x");
+  Enter("phases", "x");
   EXPECT_EQ(image.phaseCount, 5);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], (TMessage{"", "'x' is not a valid integer value"}));
-  EXPECT_EQ(Find<QComboBox>("phaseCount")->currentText(), "5");
+  EXPECT_EQ(Find<QComboBox>("phases")->currentText(), "5");
 
-  FocusOn("phaseCount");
+  FocusOn("phases");
   QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
   Type("0");
   FocusOn("restartDays");  // leaving takes the count too
@@ -571,13 +571,13 @@ TEST_F(ParametersPageTest, TheRestrictedPageIsDisabledAndSaysWhatUnlocksIt) {
 }
 
 TEST_F(ParametersPageTest, TabGoesThroughTheGroupColumnByColumnThenToTheGrid) {
-  FocusOn("phaseCount");
+  FocusOn("phases");
   QStringList order{Focus()->objectName()};
   for (int i = 0; i < 12; ++i) {
     QTest::keyClick(Focus(), Qt::Key_Tab);
     order << Focus()->objectName();
   }
-  EXPECT_EQ(order, QStringList({"phaseCount", "restartDays", "restartVoltage", "minStartVoltage",
+  EXPECT_EQ(order, QStringList({"phases", "restartDays", "restartVoltage", "minStartVoltage",
                                 "dropCompensation", "batteryType", "maxVoltage", "dischargeFrom",
                                 "tempCompensation", "battTempMin", "battTempMax", "chargerType",
                                 "phaseGrid"}));
@@ -586,9 +586,9 @@ TEST_F(ParametersPageTest, TabGoesThroughTheGroupColumnByColumnThenToTheGrid) {
 
 TEST_F(ParametersPageTest, EveryFieldSaysItsRangeAndFollowsTheChargerType) {
   EXPECT_EQ(Find("maxVoltage")->toolTip(), "15.00 to 33.50 V, step 0.10 V");
-  EXPECT_EQ(Find("phaseCount")->toolTip(), "1 to 5, step 1");
+  EXPECT_EQ(Find("phases")->toolTip(), "1 to 5, step 1");
   EXPECT_EQ(Grid()->item(1, 1)->toolTip(), "20.00 to 33.00 V, step 0.10 V");
-  for (const char* name : {"phaseCount", "restartDays", "restartVoltage", "minStartVoltage",
+  for (const char* name : {"phases", "restartDays", "restartVoltage", "minStartVoltage",
                            "dropCompensation", "batteryType", "tempCompensation", "maxVoltage",
                            "battTempMin", "battTempMax", "dischargeFrom", "chargerType"})
     EXPECT_FALSE(Find(name)->toolTip().isEmpty()) << name;
@@ -617,7 +617,7 @@ TEST_F(ParametersPageTest, AValueNotTakenAsTypedIsReportedOnTheStatusLine) {
   EXPECT_EQ(last(), "Phase 2 Max. charg. current [A]: 9.99 is between steps; kept 10.00");
   Enter("restartDays", "2.5");
   EXPECT_EQ(last(), "Aut. restart charging [days]: 2.5 is no whole number; kept 0");
-  Enter("phaseCount", "9");
+  Enter("phases", "9");
   EXPECT_EQ(last(), "Charging Phases: 9 is above the limit; kept 5");
 
   // Moving around and values taken as typed say nothing.
