@@ -3,21 +3,15 @@
 #include <optional>
 #include <string>
 
-#include "session/ConnectionMonitor.h"
 #include "cli/TerminalHost.h"
 #include "link/Comm.h"
+#include "session/ConnectionMonitor.h"
 
 // The monitor's view for a terminal: nothing is on show but a refusal.
 class TTerminalMonitorView : public TMonitorView {
  public:
   std::optional<TMessage> refusal;
 
-  void PanelsChanged() override {}
-  void SetCaption() override {}
-  void SelectionChanged() override {}
-  void ImageChanged() override {}
-  void PortsChanged(const std::vector<std::string>&, const std::string&) override {}
-  void UpdateClock() override {}
   void FirmwareRefused(const TMessage& message) override { refusal = message; }
 };
 

@@ -22,7 +22,7 @@ int RunSet(TCliContext& context) {
     const TEditResult result = ApplyNamedEdit(set.fields, args[i], TNonValue::refuse);
     for (const auto& message : result.messages) context.ui.ShowMessage(message);
     if (!result.ok) return UsageError(result.error + "; nothing was saved");
-    set.host.RefreshParameters();
+    set.host.Changed(Change::parameters);
   }
 
   const bool saved = out.empty() ? set.commands.Save() : set.SaveAs(out);

@@ -2,14 +2,15 @@
 
 #include <optional>
 
+#include "base/CommandHost.h"
 #include "cli/CliContext.h"
-#include "commands/ChargerCommandHost.h"
 #include "editor/fields/ParametersView.h"
+#include "files/FileCommands.h"
 
 // The window as the commands see it, for a terminal: the parameter page is the
 // active page, its controls hold what the last refresh rendered, and nothing
 // else is on show.
-class TTerminalHost : public TChargerCommandHost {
+class TTerminalHost : public TCommandHost {
  public:
   explicit TTerminalHost(TFieldEditor& fields) : fields_(fields) {}
 
@@ -19,24 +20,16 @@ class TTerminalHost : public TChargerCommandHost {
   // What the parameter page shows since its last refresh.
   const std::optional<TParametersView>& View() const { return view_; }
 
-  bool LinkBusy() const override { return false; }
-  ActivePage CurrentPage() const override { return ActivePage::parameters; }
   void UpdateParameters() override {
     if (view_) CommitGeneralTexts(fields_, view_->general);
   }
-  std::string ReportText(ActivePage) const override { return {}; }
-  void ShowNewImage() override { RefreshParameters(); }
-  void RefreshParameters() override { view_ = RenderParametersPage(fields_); }
-  void UpdateCaption() override {}
   bool MonitorRunning() const override { return monitorRunning; }
   void SetMonitorRunning(bool running) override { monitorRunning = running; }
-  void RefreshLocking() override {}
-  void RefreshActivePage() override { RefreshParameters(); }
-  void ShowParametersPage() override {}
-  void RebuildStatusReport() override {}
-  void RebuildAhReport() override {}
   std::string UserNumber() const override { return userNumber; }
-  void MarkLoadedFromFile() override {}
+  void Changed(unsigned changes) override {
+    if (changes & (Change::newSet | Change::parameters | Change::activePage))
+      view_ = RenderParametersPage(fields_);
+  }
 
  private:
   TFieldEditor& fields_;

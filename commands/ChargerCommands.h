@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/CommandHost.h"
 #include "base/UserInterface.h"
-#include "commands/ChargerCommandHost.h"
 #include "commands/MonitorState.h"
 #include "editor/fields/FieldEditor.h"
+#include "files/FileCommands.h"
 #include "link/Protocol.h"
 
 inline constexpr char kReadTitle[] = "Read parameters from the charger";
@@ -24,8 +25,8 @@ inline constexpr char kCheckTheLine[] =
 // message goes through the user interface seam.
 class TChargerCommands {
  public:
-  TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
-                   TChargerCommandHost& host, TMonitorState& monitor);
+  TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
+                   TMonitorState& monitor);
 
   // The whole page into the image, by the method the firmware allows; 0 or -1.
   int ReadWholePageIntoImage();
@@ -71,6 +72,6 @@ class TChargerCommands {
   TFieldEditor& fields_;
   TParameters& image_;
   TUserInterface& ui_;
-  TChargerCommandHost& host_;
+  TCommandHost& host_;
   TMonitorState& monitor_;
 };

@@ -29,7 +29,7 @@ bool TChargerCommands::ClearStatusCounters() {
   const bool cleared = ClearCounters(PageOffset::statusBlockFirst,
                                      PageOffset::statusBlockLast - PageOffset::statusBlockFirst + 1,
                                      "Clear errors and status", true);
-  host_.RebuildStatusReport();
+  host_.Changed(Change::statusCounters);
   if (cleared) host_.CommandSucceeded(WithRepeats("Status and error counters cleared"));
   return cleared;
 }
@@ -40,7 +40,7 @@ bool TChargerCommands::ClearAhCounters() {
   const bool cleared = ClearCounters(PageOffset::ahBlockFirst,
                                      PageOffset::ahBlockLast - PageOffset::ahBlockFirst + 1,
                                      "Clear Ah counters", true);
-  host_.RebuildAhReport();
+  host_.Changed(Change::ahCounters);
   if (cleared) host_.CommandSucceeded(WithRepeats("Ah counters cleared"));
   return cleared;
 }
@@ -54,8 +54,8 @@ bool TChargerCommands::EraseAllCounters() {
       ClearCounters(PageOffset::ahBlockFirst,
                     PageOffset::statusBlockLast - PageOffset::ahBlockFirst + 1, kEraseTitle, false);
   // The report pages show the counters the image now holds.
-  host_.RebuildAhReport();
-  host_.RebuildStatusReport();
+  host_.Changed(Change::ahCounters);
+  host_.Changed(Change::statusCounters);
   if (erased) host_.CommandSucceeded(WithRepeats("All counters erased"));
   return erased;
 }

@@ -16,7 +16,7 @@ std::string Formatted(const char* format, double value) {
 }  // namespace
 
 TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
-                                   TChargerCommandHost& host, TMonitorState& monitor)
+                                   TCommandHost& host, TMonitorState& monitor)
     : link_(link),
       fields_(fields),
       image_(fields.Image()),
@@ -69,8 +69,8 @@ bool TChargerCommands::ReadParametersFromCharger() {
   const TParameters shown = image_;
   const auto keepShownSet = [&] {
     image_ = shown;
-    host_.RefreshLocking();
-    host_.RefreshParameters();
+    host_.Changed(Change::locking);
+    host_.Changed(Change::parameters);
   };
   image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
   monitor_.loadedFromFile = 0;
@@ -104,15 +104,15 @@ bool TChargerCommands::ReadParametersFromCharger() {
   image_.fileName = "Charger data";
   image_.valid = image_.statusReportValid = image_.ahReportValid = 1;
   image_.CountPhases();
-  host_.RefreshActivePage();
+  host_.Changed(Change::activePage);
   image_.SyncReference();
   image_.modified = 0;
-  host_.RefreshLocking();
-  host_.UpdateCaption();
+  host_.Changed(Change::locking);
+  host_.Changed(Change::caption);
   monitor_.rememberedSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
   monitor_.otherChargerDetected = 0;
-  host_.RefreshParameters();
+  host_.Changed(Change::parameters);
   host_.CommandSucceeded(WithRepeats("Parameters read from the charger"));
   return true;
 }
@@ -120,10 +120,10 @@ bool TChargerCommands::ReadParametersFromCharger() {
 void TChargerCommands::ReadParametersAndShow() {
   if (link_.busy) return;
   ReadParametersFromCharger();
-  if (image_.valid == 1) host_.ShowParametersPage();
+  if (image_.valid == 1) host_.Changed(Change::showParameters);
   if (const auto limit = LimitToChargerType(fields_); limit.limited)
     ui_.ShowMessage(LimitedMessage(limit));
-  host_.RefreshParameters();
+  host_.Changed(Change::parameters);
 }
 
 bool TChargerCommands::TransferChargerDataToFile() {

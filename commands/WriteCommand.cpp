@@ -125,7 +125,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
       return true;
     }();
   }
-  host_.RefreshActivePage();
-  host_.UpdateCaption();
+  host_.Changed(Change::activePage);
+  host_.Changed(Change::caption);
   return written;
 }

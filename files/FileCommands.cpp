@@ -43,7 +43,7 @@ bool IsReportPage(ActivePage page) {
 
 }  // namespace
 
-TFileCommands::TFileCommands(TFieldEditor& fields, TUserInterface& ui, TFileCommandHost& host,
+TFileCommands::TFileCommands(TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
                              std::string templatePath)
     : image_(fields.Image()),
       fields_(fields),
@@ -73,7 +73,7 @@ bool TFileCommands::LoadParameters(const std::string& path) {
     }
     image_.ahReportValid = image_.statusReportValid = image_.valid = 0;
     // Save and the write follow the rejected page's validity at once.
-    host_.RefreshLocking();
+    host_.Changed(Change::locking);
     return false;
   }
   if (image_.importedOld)
@@ -83,7 +83,7 @@ bool TFileCommands::LoadParameters(const std::string& path) {
   image_.CheckCalibration();
   image_.fileName = path;
   image_.CountPhases();
-  host_.ShowNewImage();
+  host_.Changed(Change::newSet);
   image_.SyncReference();
   image_.modified = 0;
   host_.MarkLoadedFromFile();
@@ -96,16 +96,16 @@ void TFileCommands::New() {
   image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
   if (LoadFile(image_, templatePath_) != 0) {
     ui_.ShowMessage({kOpenTitle, "File NEW not found or problem with reading from the file"});
-    host_.RefreshLocking();
+    host_.Changed(Change::locking);
   } else {
     image_.fileName = kUntitled;
     image_.CheckCalibration();
     image_.CountPhases();
-    host_.ShowNewImage();
+    host_.Changed(Change::newSet);
   }
   image_.SyncReference();
   image_.modified = 0;
-  host_.UpdateCaption();
+  host_.Changed(Change::caption);
 }
 
 TFileCommands::TOpenResult TFileCommands::Open() {
@@ -122,7 +122,7 @@ TFileCommands::TOpenResult TFileCommands::Open() {
     result.loaded = LoadParameters(*path);
   }
   result.limited = CheckLimits();
-  host_.RefreshParameters();
+  host_.Changed(Change::parameters);
   return result;
 }
 
@@ -168,7 +168,7 @@ bool TFileCommands::Save() {
   const ActivePage page = host_.CurrentPage();
   if (page == ActivePage::parameters) {
     const bool saved = SaveParameterFile(WithExtension(name, ".T61"));
-    if (saved) host_.UpdateCaption();
+    if (saved) host_.Changed(Change::caption);
     return saved;
   }
   return IsReportPage(page) && ExportReport(page, WithExtension(name, ".TXT"));
@@ -201,7 +201,7 @@ bool TFileCommands::SaveUnderChosenName() {
     saved = ExportReport(page, path);
     if (saved) image_.fileName = path;
   }
-  host_.UpdateCaption();
+  host_.Changed(Change::caption);
   return saved;
 }
 

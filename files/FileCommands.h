@@ -2,53 +2,10 @@
 
 #include <string>
 
+#include "base/CommandHost.h"
 #include "base/UserInterface.h"
 #include "editor/fields/FieldEditor.h"
 #include "model/Parameters.h"
-
-enum class ActivePage { parameters, ahCounters, status, other };
-
-// What the file commands need of the window, or of whatever stands in for it.
-class TFileCommandHost {
- public:
-  virtual ~TFileCommandHost() = default;
-  virtual bool LinkBusy() const = 0;
-  virtual ActivePage CurrentPage() const = 0;
-  // Commits what is typed on the parameter page and not committed yet.
-  virtual void UpdateParameters() = 0;
-  // The text a report page holds.
-  virtual std::string ReportText(ActivePage page) const = 0;
-  // A new image came from a file: caption, charger type selector, locking, and
-  // the parameter page made active and refreshed.
-  virtual void ShowNewImage() = 0;
-  virtual void RefreshParameters() = 0;
-  virtual void UpdateCaption() = 0;
-  // Recomputes the enabled and visible state of the governed controls.
-  virtual void RefreshLocking() = 0;
-  // The connection monitor's timer: commands that must not be interleaved
-  // with a monitor tick stop it and give it back its state afterwards.
-  virtual bool MonitorRunning() const = 0;
-  virtual void SetMonitorRunning(bool running) = 0;
-  // A set from a file: no automatic read until the next read, and no write
-  // unless service access and a selected charger allow it.
-  virtual void MarkLoadedFromFile() = 0;
-};
-
-// Stops the connection monitor for as long as it lives, then gives the timer
-// back the state it had.
-class TMonitorPause {
- public:
-  explicit TMonitorPause(TFileCommandHost& host) : host_(host), wasRunning_(host.MonitorRunning()) {
-    host_.SetMonitorRunning(false);
-  }
-  ~TMonitorPause() { host_.SetMonitorRunning(wasRunning_); }
-  TMonitorPause(const TMonitorPause&) = delete;
-  TMonitorPause& operator=(const TMonitorPause&) = delete;
-
- private:
-  TFileCommandHost& host_;
-  bool wasRunning_;
-};
 
 inline constexpr char kParameterChangedTitle[] = "Parameter changed!";
 inline constexpr char kUntitled[] = "Untitled";
@@ -58,7 +15,7 @@ inline constexpr char kChargerData[] = "Charger data";
 // and question going through the user interface seam.
 class TFileCommands {
  public:
-  TFileCommands(TFieldEditor& fields, TUserInterface& ui, TFileCommandHost& host,
+  TFileCommands(TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
                 std::string templatePath);
 
   struct TOpenResult {
@@ -94,6 +51,6 @@ class TFileCommands {
   TParameters& image_;
   TFieldEditor& fields_;
   TUserInterface& ui_;
-  TFileCommandHost& host_;
+  TCommandHost& host_;
   std::string templatePath_;
 };

@@ -5,27 +5,10 @@
 #include <vector>
 
 #include "base/Message.h"
+#include "base/MonitorView.h"
 #include "base/SerialPort.h"
 #include "commands/ChargerCommands.h"
 #include "model/Firmware.h"
-
-// What the window shows of the monitor.
-class TMonitorView {
- public:
-  virtual ~TMonitorView() = default;
-  // The status bar panels changed (port, connection state, charger or hint).
-  virtual void PanelsChanged() = 0;
-  virtual void SetCaption() = 0;
-  // The charger selection changed: locking, the parameter page and the caption follow.
-  virtual void SelectionChanged() = 0;
-  // The image changed under the window: the parameter page and the caption follow.
-  virtual void ImageChanged() = 0;
-  // The serial ports of the system, and the open one.
-  virtual void PortsChanged(const std::vector<std::string>& ports, const std::string& current) = 0;
-  virtual void UpdateClock() = 0;
-  // The firmware is not supported: the message is shown and the window closes.
-  virtual void FirmwareRefused(const TMessage& message) = 0;
-};
 
 inline constexpr int kIdleIntervalMs = 100;
 inline constexpr int kSelectedIntervalMs = 500;

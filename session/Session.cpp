@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-TSession::TSession(const TNumberFormat& format, TUserInterface& ui, TChargerCommandHost& host,
+TSession::TSession(const TNumberFormat& format, TUserInterface& ui, TCommandHost& host,
                    TMonitorView& view, const TConfiguration& configuration_,
                    std::string installDir_)
     : configuration(configuration_),

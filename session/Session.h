@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "session/Configuration.h"
-#include "session/ConnectionMonitor.h"
-#include "session/Locking.h"
 #include "files/FileCommands.h"
 #include "link/Comm.h"
 #include "reports/ScratchReportFile.h"
+#include "session/Configuration.h"
+#include "session/ConnectionMonitor.h"
+#include "session/Locking.h"
 
 // Everything the main window owns for the whole run, without the widgets: the
 // charger data image and its editor machinery, the link with its serial port,
@@ -15,8 +15,8 @@
 // start-up. The window shows it and forwards the person's commands to it.
 class TSession {
  public:
-  TSession(const TNumberFormat& format, TUserInterface& ui, TChargerCommandHost& host,
-           TMonitorView& view, const TConfiguration& configuration, std::string installDir);
+  TSession(const TNumberFormat& format, TUserInterface& ui, TCommandHost& host, TMonitorView& view,
+           const TConfiguration& configuration, std::string installDir);
 
   const TConfiguration configuration;
   const std::string installDir;

@@ -250,8 +250,15 @@ void TMainWindow::RefreshParameters() {
   parametersPage_->RefreshPage();
 }
 
-void TMainWindow::UpdateCaption() {
-  SetCaption();
+void TMainWindow::Changed(unsigned changes) {
+  if (changes & Change::newSet) ShowNewImage();
+  if (changes & Change::parameters) RefreshParameters();
+  if (changes & Change::caption) SetCaption();
+  if (changes & Change::locking) RefreshLocking();
+  if (changes & Change::activePage) RefreshActivePage();
+  if (changes & Change::showParameters) ShowParametersPage();
+  if (changes & Change::statusCounters) RebuildStatusReport();
+  if (changes & Change::ahCounters) RebuildAhReport();
 }
 
 bool TMainWindow::MonitorRunning() const {

@@ -34,7 +34,7 @@ struct TStartOptions {
 // The main window: it owns the session for the whole run, shows it, and hands
 // the person's commands to it. It is also what the commands and the connection
 // monitor see of the window.
-class TMainWindow : public QMainWindow, public TChargerCommandHost, public TMonitorView {
+class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView {
   Q_OBJECT
 
  public:
@@ -54,25 +54,29 @@ class TMainWindow : public QMainWindow, public TChargerCommandHost, public TMoni
   std::function<bool(QPrinter&)> choosePrinter;
   TUserInterface& Ui();
 
-  // TFileCommandHost
+  // TCommandHost
   bool LinkBusy() const override;
   ActivePage CurrentPage() const override;
   void UpdateParameters() override;
   std::string ReportText(ActivePage page) const override;
-  void ShowNewImage() override;
-  void RefreshParameters() override;
-  void UpdateCaption() override;
   bool MonitorRunning() const override;
   void SetMonitorRunning(bool running) override;
   void MarkLoadedFromFile() override;
-  // TChargerCommandHost
-  void RefreshLocking() override;
-  void RefreshActivePage() override;
-  void ShowParametersPage() override;
-  void RebuildStatusReport() override;
-  void RebuildAhReport() override;
   std::string UserNumber() const override;
+  // What the window redraws for each change a command reports.
+  void Changed(unsigned changes) override;
   void CommandSucceeded(const std::string& what) override;
+
+  // A set came from a file: caption, type selector, locking, the parameter
+  // page made active and refreshed.
+  void ShowNewImage();
+  void RefreshParameters();
+  // Recomputes the enabled and visible state of the governed controls.
+  void RefreshLocking();
+  void RefreshActivePage();
+  void ShowParametersPage();
+  void RebuildStatusReport();
+  void RebuildAhReport();
   // TMonitorView
   void PanelsChanged() override;
   void SetCaption() override;

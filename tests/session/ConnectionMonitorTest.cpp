@@ -68,12 +68,10 @@ class TViewDouble : public TMonitorView {
  public:
   int selectionChanges = 0, imageChanges = 0, portChanges = 0, captions = 0;
   std::optional<TMessage> refusal;
-  void PanelsChanged() override {}
   void SetCaption() override { ++captions; }
   void SelectionChanged() override { ++selectionChanges; }
   void ImageChanged() override { ++imageChanges; }
   void PortsChanged(const std::vector<std::string>&, const std::string&) override { ++portChanges; }
-  void UpdateClock() override {}
   void FirmwareRefused(const TMessage& message) override { refusal = message; }
 };
 

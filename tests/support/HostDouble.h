@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/ChargerCommandHost.h"
+#include "base/CommandHost.h"
 
 // The window as the commands see it, counting what they ask of it.
-class THostDouble : public TChargerCommandHost {
+class THostDouble : public TCommandHost {
  public:
   ActivePage page = ActivePage::parameters;
   bool busy = false;
@@ -16,27 +16,26 @@ class THostDouble : public TChargerCommandHost {
   int statusReports = 0, ahReports = 0, parameterPageShown = 0;
   std::string report = "report line\n";
   std::string userNumber = "1234";
+  std::vector<std::string> succeeded;
 
   bool LinkBusy() const override { return busy; }
   ActivePage CurrentPage() const override { return page; }
   void UpdateParameters() override { ++updates; }
   std::string ReportText(ActivePage) const override { return report; }
-  void ShowNewImage() override { ++shown; }
-  void RefreshParameters() override { ++refreshed; }
-  void UpdateCaption() override {}
   bool MonitorRunning() const override { return monitorRunning; }
   void SetMonitorRunning(bool running) override {
     monitorRunning = running;
     ++monitorChanges;
   }
   void MarkLoadedFromFile() override { ++loadedFromFile; }
-  void RefreshLocking() override { ++locking; }
-  void RefreshActivePage() override { ++refreshed; }
-  void ShowParametersPage() override { ++parameterPageShown; }
-  void RebuildStatusReport() override { ++statusReports; }
-  void RebuildAhReport() override { ++ahReports; }
   std::string UserNumber() const override { return userNumber; }
+  void Changed(unsigned changes) override {
+    if (changes & Change::newSet) ++shown;
+    if (changes & (Change::parameters | Change::activePage)) ++refreshed;
+    if (changes & Change::locking) ++locking;
+    if (changes & Change::showParameters) ++parameterPageShown;
+    if (changes & Change::statusCounters) ++statusReports;
+    if (changes & Change::ahCounters) ++ahReports;
+  }
   void CommandSucceeded(const std::string& what) override { succeeded.push_back(what); }
-
-  std::vector<std::string> succeeded;
 };

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/CommandHost.h"
 #include "session/ConnectionMonitor.h"
-#include "commands/ChargerCommandHost.h"
 
 // Stand-ins for the person and the window where nobody looks: the benchmarks
 // and the fault campaign.
@@ -27,25 +27,9 @@ class TQuietUi : public TUserInterface {
 };
 
 // The window as the charger commands see it, doing nothing.
-class TQuietHost : public TChargerCommandHost {
+class TQuietHost : public TCommandHost {
  public:
   explicit TQuietHost(std::string userNumber) : userNumber_(std::move(userNumber)) {}
-
-  bool LinkBusy() const override { return false; }
-  ActivePage CurrentPage() const override { return ActivePage::parameters; }
-  void UpdateParameters() override {}
-  std::string ReportText(ActivePage) const override { return {}; }
-  void ShowNewImage() override {}
-  void RefreshParameters() override {}
-  void UpdateCaption() override {}
-  bool MonitorRunning() const override { return false; }
-  void SetMonitorRunning(bool) override {}
-  void MarkLoadedFromFile() override {}
-  void RefreshLocking() override {}
-  void RefreshActivePage() override {}
-  void ShowParametersPage() override {}
-  void RebuildStatusReport() override {}
-  void RebuildAhReport() override {}
   std::string UserNumber() const override { return userNumber_; }
 
  private:
@@ -53,13 +37,4 @@ class TQuietHost : public TChargerCommandHost {
 };
 
 // The connection monitor's view, showing nothing.
-class TQuietView : public TMonitorView {
- public:
-  void PanelsChanged() override {}
-  void SetCaption() override {}
-  void SelectionChanged() override {}
-  void ImageChanged() override {}
-  void PortsChanged(const std::vector<std::string>&, const std::string&) override {}
-  void UpdateClock() override {}
-  void FirmwareRefused(const TMessage&) override {}
-};
+class TQuietView : public TMonitorView {};
