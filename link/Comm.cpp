@@ -1,6 +1,7 @@
 #include "link/Comm.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cctype>
@@ -66,6 +67,17 @@ void TComm::GiveUpFailedDevice() {
 
 int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
   if (port_.isOpen()) Close();
+#ifndef Q_OS_WIN
+  // A device that is not there (unplugged) is retried on every tick of the
+  // monitor: a look at the path costs far less than the port's own attempt.
+  const QString device =
+      QString::fromStdString(name.find('/') == std::string::npos ? "/dev/" + name : name);
+  if (!QFileInfo::exists(device)) {
+    isOpen = 0;
+    failure = "no such file or directory";
+    return -1;
+  }
+#endif
   port_.setPortName(QString::fromStdString(name));
   {
     const TQuietNotifierWarnings quiet;
