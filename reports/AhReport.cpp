@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int kRingEntries = 32;
 // Bits 1 to 5 of the ring index: the byte offset of an entry within the ring.
 constexpr unsigned kRingOffsetMask = 0x3E;
 
@@ -18,19 +17,32 @@ float AmpHours(unsigned raw, const TParameters& image) {
 
 std::string RingLines(const TParameters& image, double nominalCapacity) {
   std::string text;
-  unsigned x = image.page[PageOffset::ahRingIndex];
-  for (int n = 1; n <= kRingEntries; ++n) {
-    x &= kRingOffsetMask;
-    const float ah = AmpHours(image.U16(PageOffset::ahRing + static_cast<int>(x)), image);
+  const auto entries = LastChargingsAh(image);
+  for (int n = 1; n <= kAhRingEntries; ++n) {
+    const float ah = entries[n - 1];
     text += PrintfText("%2d:", n) + PrintfFixed(ah, 7, 2) + " Ah";
-    if (nominalCapacity != 0) text += "\t" + PrintfFixed(ah / nominalCapacity * 100, 5, 1) + "%";
-    if (n != kRingEntries) text += "\n";
-    x -= 2;  // the entry before offset 0 is the one at offset 62
+    if (nominalCapacity != 0) text += "\t" + CapacityPercentText(ah, nominalCapacity);
+    if (n != kAhRingEntries) text += "\n";
   }
   return text;
 }
 
 }  // namespace
+
+std::array<float, kAhRingEntries> LastChargingsAh(const TParameters& image) {
+  std::array<float, kAhRingEntries> entries{};
+  unsigned x = image.page[PageOffset::ahRingIndex];
+  for (float& ah : entries) {
+    x &= kRingOffsetMask;
+    ah = AmpHours(image.U16(PageOffset::ahRing + static_cast<int>(x)), image);
+    x -= 2;  // the entry before offset 0 is the one at offset 62
+  }
+  return entries;
+}
+
+std::string CapacityPercentText(float ah, double nominalCapacity) {
+  return PrintfFixed(ah / nominalCapacity * 100, 5, 1) + "%";
+}
 
 std::string AhReportText(const TParameters& image, double nominalCapacity,
                          const TNumberFormat& format) {
