@@ -35,6 +35,9 @@
 #include "app/window/AboutBox.h"
 #include "app/window/Printing.h"
 #include "app/window/QtUserInterface.h"
+#include "charts/AhChart.h"
+#include "charts/ProgramChart.h"
+#include "editor/fields/ParametersView.h"
 #include "editor/widgets/ParametersPage.h"
 #include "reports/AhReport.h"
 #include "reports/CounterReport.h"
@@ -471,17 +474,25 @@ void TMainWindow::PrintActivePage() {
   const QDateTime now = QDateTime::currentDateTime();
   const QString fileName = QString::fromStdString(session_->image.fileName);
   switch (CurrentPage()) {
-    case ActivePage::ahCounters:
-      PrintReport(printer, ReportPrintText(fileName, re1_->toPlainText(), now), re1_->font());
+    case ActivePage::ahCounters: {
+      TAhChart chart(ChartPlace::paper);
+      chart.Show(AhChartData(session_->image, session_->nominalCapacity));
+      PrintReport(printer, ReportPrintText(fileName, re1_->toPlainText(), now), re1_->font(),
+                  &chart);
       break;
+    }
     case ActivePage::status:
       PrintReport(printer, ReportPrintText(fileName, re2_->toPlainText(), now), re2_->font());
       break;
-    case ActivePage::parameters:
+    case ActivePage::parameters: {
       parametersPage_->RefreshPage();
-      if (!PrintForm(printer, *this, PrintSourceLine(), now))
+      const auto view = RenderParametersPage(session_->fields);
+      TProgramChart chart(ChartPlace::paper);
+      chart.Show(ProgramChartData(session_->image, session_->fields.Format()));
+      if (!view || !PrintParameters(printer, *view, chart, PrintSourceLine(), now))
         ui_->ShowMessage({"", "User abort or other error!"});
       break;
+    }
     case ActivePage::other: break;
   }
 }
@@ -531,6 +542,7 @@ void TMainWindow::ShowAhReport() {
   if (WriteAhReport(path, image, session_->nominalCapacity, session_->fields.Format()) != 0)
     return ReportError();
   re1_->setPlainText(ReadWholeFile(path));
+  ahChart_->Show(AhChartData(image, session_->nominalCapacity));
 }
 
 void TMainWindow::NominalCapacityChanged() {

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class TAboutBox;
+class TAhChart;
 class TParametersPage;
 class TQtUserInterface;
 
@@ -141,6 +142,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   QWidget* repAh_ = nullptr;
   QWidget* repSt_ = nullptr;
   QPlainTextEdit* re1_ = nullptr;
+  TAhChart* ahChart_ = nullptr;  // beside re1_
   QPlainTextEdit* re2_ = nullptr;
   QLineEdit* edit9_ = nullptr;
   QLabel* capacityHint_ = nullptr;

@@ -21,11 +21,15 @@
 
 #include "app/window/MainWindow.h"
 #include "app/window/QtUserInterface.h"
+#include "charts/AhChart.h"
+#include "charts/ChartPainting.h"
+#include "charts/ProgramChart.h"
 #include "editor/widgets/ParametersPage.h"
 #include "session/Access.h"
 
 namespace {
 constexpr int kPanelWidths[] = {110, 170, 50};
+constexpr int kChartHeight = 240;
 }  // namespace
 
 void TMainWindow::BuildActions() {
@@ -193,7 +197,7 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   box->setContextMenuPolicy(Qt::ActionsContextMenu);
   box->addActions({actions_["copySelectionItem"], actions_["copyAllItem"]});
   connect(box, &QPlainTextEdit::textChanged, this, [this] { RefreshPrintCommands(); });
-  layout->addWidget(box);
+  layout->addWidget(box, 1);
 
   TSession& s = *session_;
   auto addButton = [&](const char* buttonName, const QString& text, auto handler) {
@@ -219,6 +223,12 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     capacityHint_->hide();
     strip->addWidget(capacityHint_);
     TakeNominalCapacity();
+    // The report's figures as bars under its text.
+    ahChart_ = new TAhChart(ChartPlace::window);
+    QWidget* chart = NewChartView(ahChart_, page);
+    chart->setObjectName("ahChart");
+    chart->setMinimumHeight(kChartHeight);
+    layout->addWidget(chart, 1);
   } else {
     addButton("statusClearButton", "Clear", [&s] { s.commands.ClearStatusCounters(); });
     addButton("statusRefreshButton", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
@@ -235,6 +245,17 @@ void TMainWindow::BuildPages() {
   parametersPage_ = new TParametersPage(session_->fields, *ui_, pages_);
   parametersPage_->setObjectName("parametersPage");
   connect(parametersPage_, &TParametersPage::Edited, this, [this] { SetCaption(); });
+  // The chart of the program follows every refresh and every committed edit.
+  auto* programChart = new TProgramChart(ChartPlace::window);
+  QWidget* programView = NewChartView(programChart, parametersPage_);
+  programView->setObjectName("programChart");
+  programView->setMinimumHeight(kChartHeight);
+  parametersPage_->AddBelowTable(programView);
+  const auto showProgram = [this, programChart] {
+    programChart->Show(ProgramChartData(session_->image, session_->fields.Format()));
+  };
+  connect(parametersPage_, &TParametersPage::Shown, this, showProgram);
+  connect(parametersPage_, &TParametersPage::Edited, this, showProgram);
   connect(parametersPage_, &TParametersPage::StatusMessage, this,
           [this](const QString& text) { notice_->setText(text); });
   // The PIN lifts the restriction only where the rights word allows editing.

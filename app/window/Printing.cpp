@@ -2,11 +2,18 @@
 
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
-#include <QWidget>
+#include <QTextOption>
 #include <algorithm>
+
+#include "app/window/ParametersPrintout.h"
+#include "charts/ChartTextObject.h"
+
+namespace {
+// A chart's width on paper: within the text width of A4 and of Letter alike.
+constexpr qreal kChartWidthPoints = 470;
+}  // namespace
 
 QString ReportPrintText(const QString& fileName, const QString& reportText, const QDateTime& when) {
   const QLocale locale;
@@ -18,7 +25,7 @@ QString ReportPrintText(const QString& fileName, const QString& reportText, cons
   return lines.join('\n');
 }
 
-void PrintReport(QPrinter& printer, const QString& text, const QFont& font) {
+void PrintReport(QPrinter& printer, const QString& text, const QFont& font, QChart* chart) {
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setDocName("tav");
   QTextDocument document;
@@ -41,26 +48,18 @@ void PrintReport(QPrinter& printer, const QString& text, const QFont& font) {
   lines.setWrapMode(QTextOption::NoWrap);
   document.setDefaultTextOption(lines);
   document.setPlainText(text);
+  if (chart) AppendChart(document, *chart, kChartWidthPoints);
   document.print(&printer);
 }
 
-bool PrintForm(QPrinter& printer, QWidget& window, const QString& sourceLine,
-               const QDateTime& when) {
+bool PrintParameters(QPrinter& printer, const TParametersView& view, QChart& chart,
+                     const QString& sourceLine, const QDateTime& when) {
   printer.setPageOrientation(QPageLayout::Portrait);
-  const QPixmap picture = window.grab();
-  QPainter painter;
-  if (picture.isNull() || window.width() <= 0 || !painter.begin(&printer)) return false;
-  const int pageWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
-  const int margin = pageWidth / 10;
-  const int width = static_cast<int>(0.8 * pageWidth);
-  const int height =
-      static_cast<int>(static_cast<qint64>(width) * window.height() / window.width());
-  painter.drawPixmap(QRect(margin, 2 * margin, width, height), picture);
-  painter.setFont(QFont("Arial", 10));
-  const QLocale locale;
-  painter.drawText(margin, static_cast<int>(1.5 * margin),
-                   "Date of report: " + locale.toString(when.date(), QLocale::ShortFormat) + "   " +
-                       when.time().toString("HH:mm:ss"));
-  painter.drawText(margin, static_cast<int>(1.2 * margin), sourceLine);
-  return painter.end();
+  printer.setDocName("tav");
+  QTextDocument document;
+  document.setDefaultFont(QFont("Arial", 10));
+  document.setHtml(ParametersPrintHtml(view, sourceLine, when));
+  AppendChart(document, chart, kChartWidthPoints);
+  document.print(&printer);
+  return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }

@@ -55,6 +55,7 @@ void TParametersPage::RefreshPage() {
   SetColWidths();
   table_->Show(*view);
   if (grid_->Column() < 1 || grid_->Row() < 1) grid_->SetCell(1, 1);
+  emit Shown();
 }
 
 void TParametersPage::UpdateParameters() {
@@ -98,4 +99,9 @@ void TParametersPage::SetReadOnlyHint(const QString& text) {
 
 void TParametersPage::SetChargerTypeEnabled(bool enabled) {
   general_->SetChargerTypeEnabled(enabled);
+}
+
+void TParametersPage::AddBelowTable(QWidget* widget) {
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  layout->insertWidget(layout->indexOf(grid_) + 1, widget, 1);
 }

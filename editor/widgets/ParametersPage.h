@@ -40,12 +40,16 @@ class TParametersPage : public QWidget {
   void SetReadOnlyHint(const QString& text);
   // The charger type selector is enabled together with the "New" commands.
   void SetChargerTypeEnabled(bool enabled);
+  // Puts `widget` under the phase table, where it takes the spare height.
+  void AddBelowTable(QWidget* widget);
 
  signals:
   // The page was synchronised with its reference copy: `modified` may have changed.
   void Edited();
   // A typed value was not taken as typed: what the field kept, for the status line.
   void StatusMessage(const QString& text);
+  // The page shows the image anew (RefreshPage).
+  void Shown();
 
  private:
   TFieldEditor& fields_;

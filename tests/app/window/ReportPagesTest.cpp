@@ -2,14 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBarSet>
+#include <QChartView>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSettings>
+#include <QStackedBarSeries>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <cstdio>
@@ -17,6 +22,8 @@
 #include <regex>
 
 #include "app/window/MainWindow.h"
+#include "charts/AhChart.h"
+#include "charts/ProgramChart.h"
 #include "files/ParameterFile.h"
 #include "sim/SimProcess.h"
 #include "support/ScriptedUi.h"
@@ -195,16 +202,86 @@ TEST_F(ReportPagesTest, PrintsAReportAsTextUnderItsHeader) {
   EXPECT_NE(text.find("\"Charging time-out\""), std::string::npos);
 }
 
-TEST_F(ReportPagesTest, PrintsTheParameterPageAsAPicture) {
+TEST_F(ReportPagesTest, PrintsTheParameterPageAsItsTablesAndTheProgramChart) {
   if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
   Open();
   PrintTo(dir.File("parameters.pdf"));
-  const std::string text = Output("pdftotext '" + dir.File("parameters.pdf") + "' -");
+  const std::string text = Output("pdftotext -layout '" + dir.File("parameters.pdf") + "' -");
   EXPECT_NE(text.find("File: " + std::string(BATLINK_BIN_DIR) + "/Sample.T61"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Date of report: "), std::string::npos);
+  // The texts of the page, drawn as text, the chart under them.
+  const auto table = text.find("Max. charg. voltage [V]");
+  ASSERT_NE(table, std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Switch phases at +Time or Ub>=Umax +Time or "
+                                                 "Ib<Imin +no switch")))
+      << text;
+  EXPECT_NE(text.find("2= TC-101 24V 17A"), std::string::npos);
+  const auto chart = text.find("Charging program, TC-101 24V 17A");
+  ASSERT_NE(chart, std::string::npos) << text;
+  EXPECT_LT(table, chart);
+  // Not a picture of the window.
   const std::string images = Output("pdfimages -list '" + dir.File("parameters.pdf") + "'");
-  EXPECT_NE(images.find("image"), std::string::npos) << images;
+  EXPECT_EQ(images.find("image"), std::string::npos) << images;
+}
+
+TEST_F(ReportPagesTest, PrintsTheAhReportWithItsChart) {
+  if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  Open();
+  ShowPage("ahPage");
+  Find<QLineEdit>("nominalCapacity")->setText("150");
+  PrintTo(dir.File("ah.pdf"));
+  const std::string text = Output("pdftotext -layout '" + dir.File("ah.pdf") + "' -");
+  const auto report = text.find("1: 140.53 Ah");
+  const auto chart = text.find("Ah counters for the last 32 chargings, TC-101 24V 17A");
+  ASSERT_NE(report, std::string::npos) << text;
+  ASSERT_NE(chart, std::string::npos) << text;
+  EXPECT_LT(report, chart);
+  EXPECT_NE(text.find("Nominal capacity 150 Ah"), std::string::npos);
+}
+
+// The line of `name` on a chart of the window.
+QLineSeries* Line(QWidget* view, const char* name) {
+  for (QAbstractSeries* series : static_cast<QChartView*>(view)->chart()->series())
+    if (series->name() == name) return static_cast<QLineSeries*>(series);
+  return nullptr;
+}
+
+TEST_F(ReportPagesTest, TheProgramChartFollowsEveryCommittedEdit) {
+  Open();
+  QWidget* chart = Find("programChart");
+  ASSERT_NE(Line(chart, TProgramChart::kMaxVoltageName), nullptr);
+  EXPECT_EQ(Line(chart, TProgramChart::kMaxVoltageName)->at(0).y(), 28.8);
+
+  auto* grid = Find<QTableWidget>("phaseGrid");
+  grid->setFocus();
+  grid->setCurrentCell(1, 1);  // phase 1, max. voltage
+  for (const char key : std::string("27.5")) QTest::keyClick(QApplication::focusWidget(), key);
+  // Typing alone draws nothing anew.
+  EXPECT_EQ(Line(chart, TProgramChart::kMaxVoltageName)->at(0).y(), 28.8);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(Line(chart, TProgramChart::kMaxVoltageName)->at(0).y(), 27.5);
+  EXPECT_EQ(Line(chart, TProgramChart::kMaxVoltageName)->at(2).y(), 28.8);  // phase 2 as it was
+}
+
+TEST_F(ReportPagesTest, TheAhChartShowsTheReportsFiguresAgainstTheCapacity) {
+  Open();
+  ShowPage("ahPage");
+  Find<QLineEdit>("nominalCapacity")->setText("150");
+  auto* view = Find<QChartView>("ahChart");
+  QStackedBarSeries* bars = nullptr;
+  for (QAbstractSeries* series : view->chart()->series())
+    if (auto* found = qobject_cast<QStackedBarSeries*>(series)) bars = found;
+  ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->count(), 2);
+  // 1: 140.53 Ah and 2: 223.41 Ah of the report, under and above 150 Ah.
+  EXPECT_NEAR(bars->barSets()[0]->at(0), 140.53, 0.005);
+  EXPECT_EQ(bars->barSets()[1]->at(0), 0);
+  EXPECT_NEAR(bars->barSets()[1]->at(1), 223.41, 0.005);
+  EXPECT_NE(Line(view, "Nominal capacity 150 Ah"), nullptr);
+
+  Find<QLineEdit>("nominalCapacity")->setText("0");
+  EXPECT_EQ(view->chart()->series().size(), 1);  // no line without a capacity
 }
 
 TEST_F(ReportPagesTest, NothingIsPrintedWithoutAValidSet) {

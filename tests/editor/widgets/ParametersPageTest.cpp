@@ -135,10 +135,24 @@ TEST_F(ParametersPageTest, ShowsTheSetWithTheTextsOfThePage) {
 }
 
 TEST_F(ParametersPageTest, NothingChangesWhileTheImageIsNotValid) {
+  QSignalSpy shown(page.get(), &TParametersPage::Shown);
   image.valid = 0;
   image.phaseCount = 5;
   page->RefreshPage();
   EXPECT_EQ(Grid()->columnCount(), 4);
+  EXPECT_EQ(shown.count(), 0);
+}
+
+TEST_F(ParametersPageTest, ARefreshIsSignalledAndWhatIsAddedSitsUnderTheTable) {
+  QSignalSpy shown(page.get(), &TParametersPage::Shown);
+  auto* below = new QLabel("chart", page.get());
+  page->AddBelowTable(below);
+  page->RefreshPage();
+  EXPECT_EQ(shown.count(), 1);
+  QTest::qWait(0);  // the layout places the widget
+  EXPECT_GE(below->geometry().top(), Grid()->geometry().bottom());
+  // It takes the spare height of the page.
+  EXPECT_GT(below->height(), below->sizeHint().height());
 }
 
 TEST_F(ParametersPageTest, TheCursorStaysOutOfTheTitles) {
