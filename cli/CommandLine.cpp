@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 
+#include "cli/ChartCommand.h"
 #include "cli/CliContext.h"
 #include "editor/fields/NamedEdits.h"
 #include "link/Protocol.h"
@@ -35,6 +36,8 @@ const char kUsage[] =
     "  set FILE EDIT... [-o OUT]     edit a parameter file and save it\n"
     "  new -o OUT                    a new parameter file from the template\n"
     "  report status|ah FILE         the Status or Ah Counters report of a file\n"
+    "  chart program|ah FILE -o OUT  the charging program or Ah history as a chart\n"
+    "                                (.png, .svg or .pdf)\n"
     "  config make ... | config show FILE   make or show a configuration file\n"
     "  config keygen -o NAME         a key pair to sign configurations with\n"
     "With a charger (the address comes from BATLINK.CFG):\n"
@@ -69,6 +72,7 @@ const std::map<std::string, std::string> kCommandHelp = {
      "Prints the report the Status or Ah Counters page shows for FILE. --user is the user\n"
      "number (default: the one of BATLINK.CFG in the install folder); --capacity the\n"
      "nominal battery capacity text (default 80).\n"},
+    {"chart", kChartHelp},
     {"info",
      "usage: batlink-cli info\nConnects and shows the charger's firmware, type and serial "
      "number.\n"},
@@ -181,6 +185,7 @@ int RunCommand(const std::vector<std::string>& args, const char* argv0,
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);
   if (command == "report") return RunReport(context);
+  if (command == "chart") return RunChart(context);
   if (command == "config") return RunConfig(context);
   if (command == "info") return RunInfo(context);
   if (command == "read") return RunRead(context);
