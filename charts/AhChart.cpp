@@ -37,22 +37,7 @@ QString TAhChart::CapacityName(const TAhChartData& data) {
   return QString("Nominal capacity %1 Ah").arg(QString::fromStdString(data.capacityText));
 }
 
-TAhChart::TAhChart(ChartPlace place, QGraphicsItem* parent) : QChart(parent), place_(place) {
-  ApplyChartStyle(*this, place);
-  connect(this, &QChart::plotAreaChanged, this, [this] {
-    for (TChartLabel* label : labels_) label->Place();
-  });
-}
-
-void TAhChart::Clear() {
-  for (TChartLabel* label : labels_) delete label;
-  labels_.clear();
-  removeAllSeries();
-  for (QAbstractAxis* axis : axes()) {
-    removeAxis(axis);
-    delete axis;
-  }
-}
+TAhChart::TAhChart(ChartPlace place, QGraphicsItem* parent) : TLabelledChart(place, parent) {}
 
 void TAhChart::Show(const TAhChartData& data) {
   Clear();
@@ -108,12 +93,11 @@ void TAhChart::Show(const TAhChartData& data) {
   for (size_t i = 0; i < data.bars.size(); ++i) {
     const TAhBar& bar = data.bars[i];
     if (bar.ah <= 0) continue;
-    auto* label = new TChartLabel(*this, *series, {static_cast<double>(i), bar.ah},
+    TChartLabel& label = AddLabel(*series, {static_cast<double>(i), bar.ah},
                                   QString::fromStdString(bar.ahText), Qt::AlignRight);
-    label->setRotation(-90);  // upwards from the top of the bar
-    labels_.push_back(label);
+    label.setRotation(-90);  // upwards from the top of the bar
   }
-  for (TChartLabel* label : labels_) label->Place();
+  PlaceLabels();
 
   const auto bars = data.bars;
   connect(series, &QAbstractBarSeries::hovered, this, [bars](bool entered, int index) {

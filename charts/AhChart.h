@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "charts/AhChartData.h"
-#include "charts/ChartStyle.h"
-
-class TChartLabel;
+#include "charts/LabelledChart.h"
 
 // The Ah history as a chart: the last 32 chargings as bars in the order of the
 // Ah counter report, coloured by whether they are above the nominal capacity,
 // which is drawn as a line.
-class TAhChart : public QChart {
+class TAhChart : public TLabelledChart {
   Q_OBJECT
 
  public:
@@ -25,10 +23,4 @@ class TAhChart : public QChart {
   static constexpr char kUpToCapacityName[] = "Up to the nominal capacity";
   static constexpr char kAboveCapacityName[] = "Above the nominal capacity";
   static QString CapacityName(const TAhChartData& data);
-
- private:
-  void Clear();
-
-  ChartPlace place_;
-  std::vector<TChartLabel*> labels_;
 };

@@ -65,30 +65,10 @@ QCategoryAxis* PhaseAxis(const TProgramChartData& data) {
 }  // namespace
 
 TProgramChart::TProgramChart(ChartPlace place, QGraphicsItem* parent)
-    : QChart(parent), place_(place) {
-  ApplyChartStyle(*this, place);
+    : TLabelledChart(place, parent) {
   // The value texts say V, A and "min.", in the colours of their lines: on a
   // page, where height is short, the legend would only repeat them.
   legend()->setVisible(place == ChartPlace::paper);
-  connect(this, &QChart::plotAreaChanged, this, [this] {
-    for (TChartLabel* label : labels_) label->Place();
-  });
-}
-
-void TProgramChart::Clear() {
-  for (TChartLabel* label : labels_) delete label;
-  labels_.clear();
-  removeAllSeries();
-  for (QAbstractAxis* axis : axes()) {
-    removeAxis(axis);
-    delete axis;
-  }
-}
-
-TChartLabel& TProgramChart::AddLabel(QAbstractSeries& series, QPointF value, const QString& text,
-                                     Qt::Alignment side) {
-  labels_.push_back(new TChartLabel(*this, series, value, text, side));
-  return *labels_.back();
 }
 
 void TProgramChart::Show(const std::optional<TProgramChartData>& data) {
@@ -157,5 +137,5 @@ void TProgramChart::Show(const std::optional<TProgramChartData>& data) {
   for (const TPhaseBoundary& boundary : data->boundaries)
     AddLabel(*voltage, {boundary.x, volts->max()}, FromUtf8(boundary.label),
              Qt::AlignLeft | Qt::AlignBottom);
-  for (TChartLabel* label : labels_) label->Place();
+  PlaceLabels();
 }

@@ -4,15 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "charts/ChartStyle.h"
+#include "charts/LabelledChart.h"
 #include "charts/ProgramChartData.h"
-
-class TChartLabel;
 
 // The charging program as a chart: the voltage limit and the current limits of
 // each phase as steps, the phase boundaries with their switch conditions, and
 // under each phase its time limit and the options that change the charging.
-class TProgramChart : public QChart {
+class TProgramChart : public TLabelledChart {
   Q_OBJECT
 
  public:
@@ -25,12 +23,4 @@ class TProgramChart : public QChart {
   static constexpr char kMaxVoltageName[] = "Max. charg. voltage [V]";
   static constexpr char kMaxCurrentName[] = "Max. charg. current [A]";
   static constexpr char kMinCurrentName[] = "Min. charg. current [A]";
-
- private:
-  void Clear();
-  TChartLabel& AddLabel(QAbstractSeries& series, QPointF value, const QString& text,
-                        Qt::Alignment side);
-
-  ChartPlace place_;
-  std::vector<TChartLabel*> labels_;
 };
