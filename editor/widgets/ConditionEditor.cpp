@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "editor/widgets/PanelKeys.h"
+
 TConditionEditor::TConditionEditor(QWidget* parent)
     : QFrame(parent),
       off_(new QRadioButton("Off", this)),
@@ -80,13 +82,8 @@ TConditionPanel TConditionEditor::Value() const {
 
 bool TConditionEditor::eventFilter(QObject* object, QEvent* event) {
   if (object == ahText_ && event->type() == QEvent::MouseButtonPress) ah_->setChecked(true);
-  if (event->type() == QEvent::KeyPress) {
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter: emit Accepted(); return true;
-      case Qt::Key_Escape: emit Cancelled(); return true;
-      default: break;
-    }
-  }
+  if (TakePanelKey(
+          *event, [this] { emit Accepted(); }, [this] { emit Cancelled(); }))
+    return true;
   return QFrame::eventFilter(object, event);
 }

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/widgets/PanelKeys.h"
+
 namespace {
 
 // The entries of "LED Charging", in the order shown.
@@ -68,14 +70,9 @@ void TOptionsEditor::FocusChoice() {
 }
 
 bool TOptionsEditor::eventFilter(QObject* object, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter: emit Accepted(); return true;
-      case Qt::Key_Escape: emit Cancelled(); return true;
-      default: break;
-    }
-  }
+  if (TakePanelKey(
+          *event, [this] { emit Accepted(); }, [this] { emit Cancelled(); }))
+    return true;
   return QFrame::eventFilter(object, event);
 }
 
