@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "session/Access.h"
-#include "session/ConnectionMonitor.h"
 #include "link/Comm.h"
+#include "session/Access.h"
+#include "session/Session.h"
 #include "support/QuietSeams.h"
 
 namespace {
@@ -35,15 +35,14 @@ int main(int argc, char** argv) {
   TComm port;
   port.portName = argv[1];
   TQuietUi ui;
-  TQuietHost host{"189"};
-  TParameters image;
-  TFieldEditor fields(image, TNumberFormat{});
-  TMonitorState state;
-  TProtocol link(port, ui);
-  link.chargerAddress = 1;
-  TChargerCommands commands(link, fields, ui, host, state);
+  TConfiguration configuration;
+  configuration.chargerAddress = 1;
+  configuration.userNumber = "189";
+  configuration.rights = kRightRead;
+  TQuietHost host{configuration.userNumber};
   TQuietView view;
-  TConnectionMonitor monitor(port, link, commands, image, state, view, kRightRead);
+  TSession session(port, TNumberFormat{}, ui, host, view, configuration, ".");
+  TConnectionMonitor& monitor = session.monitor;
 
   using Clock = std::chrono::steady_clock;
   const double cpuBefore = CpuSeconds();

@@ -8,16 +8,16 @@
 #include <functional>
 #include <string>
 
-#include "commands/ChargerCommands.h"
 #include "link/Comm.h"
+#include "session/Session.h"
 #include "support/QuietSeams.h"
 
 namespace {
 
-// Counts the bytes that cross the line at each rate.
-class TCountingLine : public TByteLine {
+// The serial port with a count of the bytes that cross the line at each rate.
+class TCountingPort : public TSerialPort {
  public:
-  explicit TCountingLine(TByteLine& line) : line_(line) {}
+  explicit TCountingPort(TSerialPort& port) : line_(port) { isOpen = port.isOpen; }
 
   double LineSeconds() const {
     return static_cast<double>(slowBytes) * 10.0 / kSlowRate +
@@ -34,13 +34,22 @@ class TCountingLine : public TByteLine {
     rate_ = rate;
     return line_.SetBaudRate(rate);
   }
+  // The port stays as the benchmark opened it.
+  int Open(const std::string&, int, int, int, int) override { return isOpen; }
+  int Close() override { return 0; }
+  int GetBaudRate() override { return line_.GetBaudRate(); }
+  int SetDtr(int mode) override { return line_.SetDtr(mode); }
+  int SetRts(int mode) override { return line_.SetRts(mode); }
+  int RingIndicator() override { return line_.RingIndicator(); }
+  int DetectBox() override { return line_.DetectBox(); }
+  void ListPorts(std::vector<std::string>&) override {}
 
  private:
   int Count(int result) {
     if (result >= 0) ++(rate_ == kFastRate ? fastBytes : slowBytes);
     return result;
   }
-  TByteLine& line_;
+  TSerialPort& line_;
   int rate_ = kSlowRate;
 };
 
@@ -54,7 +63,7 @@ double CpuSeconds() {
 }
 
 // Runs one transfer and prints its figures; false when it failed.
-bool Measure(const char* name, TCountingLine& line, const std::function<bool()>& transfer) {
+bool Measure(const char* name, TCountingPort& line, const std::function<bool()>& transfer) {
   line.slowBytes = line.fastBytes = 0;
   const double cpuBefore = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
@@ -84,17 +93,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   port.SetBaudRate(kSlowRate);
-  TCountingLine line(port);
+  TCountingPort line(port);
   TQuietUi ui;
-  TQuietHost host{"189"};
-  TParameters image;
-  TFieldEditor fields(image, TNumberFormat{});
-  TMonitorState state;
-  TProtocol link(line, ui);
-  link.chargerAddress = 1;
+  TConfiguration configuration;
+  configuration.chargerAddress = 1;
+  configuration.userNumber = "189";
+  TQuietHost host{configuration.userNumber};
+  TQuietView view;
+  TSession session(line, TNumberFormat{}, ui, host, view, configuration, ".");
+  TParameters& image = session.image;
+  TProtocol& link = session.link;
+  TChargerCommands& commands = session.commands;
   // As the programs run it: the retries cost nothing on a clean line.
   link.retries = kDefaultTransferRetries;
-  TChargerCommands commands(link, fields, ui, host, state);
 
   std::uint8_t code = 0;
   if (link.Wake() != 0 || link.SelectCharger(1) != 0 || link.ReadSoftwareVersion(code) != 0) {
@@ -103,7 +114,7 @@ int main(int argc, char** argv) {
   }
   image.versionCode = code;
   image.versionHundredths = static_cast<std::uint8_t>(code + 200);
-  state.rememberedSerial = 0;
+  session.state.rememberedSerial = 0;
 
   const bool read = Measure("read", line, [&] { return commands.ReadParametersFromCharger(); });
   const bool write =

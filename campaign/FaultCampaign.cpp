@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/ChargerCommands.h"
+#include "session/Session.h"
 #include "sim/SimulatedLine.h"
 #include "support/ImageFixture.h"
 #include "support/QuietSeams.h"
@@ -36,16 +36,21 @@ enum class TDamage {
   lostOrFlipped,  // lost with probability rate and, independently, one bit inverted
 };
 
-// A selected charger on a simulated line with the commands of the PC side.
+// The session of the programs, on a simulated line to a selected charger.
 struct TRig {
   TRig(const TPage& chargerPage, int versionCode, std::uint32_t seed)
       : line(TVirtualCharger(TChargerSetup{1, static_cast<std::uint8_t>(versionCode), 1, 5, false},
                              chargerPage),
              seed),
-        link(line, ui),
-        commands(link, fields, ui, host, monitor) {
-    link.chargerAddress = 1;
+        session(line, TNumberFormat{}, ui, host, view, Configuration(), ".") {
     selected = link.SelectCharger(1) == 0;
+  }
+
+  static TConfiguration Configuration() {
+    TConfiguration configuration;
+    configuration.chargerAddress = 1;
+    configuration.userNumber = kUserNumber;
+    return configuration;
   }
 
   void LoadImage(const TParameters& set, int versionCode) {
@@ -60,11 +65,12 @@ struct TRig {
   TSimulatedLine line;
   TQuietUi ui;
   TQuietHost host{kUserNumber};
-  TParameters image;
-  TFieldEditor fields{image, TNumberFormat{}};
-  TMonitorState monitor;
-  TProtocol link;
-  TChargerCommands commands;
+  TQuietView view;
+  TSession session;
+  TParameters& image = session.image;
+  TMonitorState& state = session.state;
+  TProtocol& link = session.link;
+  TChargerCommands& commands = session.commands;
   bool selected = false;
 };
 
@@ -140,7 +146,7 @@ class TCampaign {
     if (!Check(rig.selected, "select failed", tally)) return;
     rig.link.retries = retries;
     rig.LoadImage(SetToWrite(), versionCode);
-    rig.monitor.rememberedSerial = before[254] * 256u + before[255];
+    rig.state.rememberedSerial = before[254] * 256u + before[255];
     const TPage intended = IntendedPage(SetToWrite(), before, versionCode, std::stoi(kUserNumber));
     int strayBytes = 0;
     rig.line.Charger().OnWrite([&](std::uint8_t address, std::uint8_t value) {

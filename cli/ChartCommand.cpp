@@ -7,7 +7,7 @@
 #include "charts/AhChart.h"
 #include "charts/ChartFile.h"
 #include "charts/ProgramChart.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalSession.h"
 #include "reports/NominalCapacity.h"
 
 const char kChartHelp[] =
@@ -52,9 +52,9 @@ int RunChart(TCliContext& context) {
   const auto format = ChartFileFormatOf(out);
   if (!format) return UsageError("the chart file must end in .png, .svg or .pdf");
 
-  TTerminalSet set(context);
-  if (!set.Open(args[1]).loaded) return kExitFailed;
-  const TParameters& image = set.image;
+  TTerminalSession terminal(context, {});
+  if (!terminal.Open(args[1]).loaded) return kExitFailed;
+  const TParameters& image = terminal.session.image;
   if (!program && image.ahReportValid != 1) {
     std::cerr << "batlink-cli: the Ah Counters page is not shown for this set: its parameters"
                  " were edited after they came from a charger\n";

@@ -1,12 +1,7 @@
 #include "cli/CliContext.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
-
-std::string TCliContext::TemplatePath() const {
-  return (std::filesystem::path(installDir) / "New.T61").string();
-}
 
 int UsageError(const std::string& text) {
   std::cerr << "batlink-cli: " << text << "\n(see batlink-cli --help)\n";

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "session/ConfigPolicy.h"
 #include "base/NumberFormat.h"
 #include "cli/TerminalUi.h"
+#include "session/ConfigPolicy.h"
 
 // Exit status of batlink-cli.
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitRefused = 3 };
@@ -24,8 +24,6 @@ struct TCliContext {
   std::vector<std::string> args;  // the command's own arguments
   std::optional<int> retries;     // --retries; none: the saved setting
   const TConfigPolicy& policy;    // what configurations this computer accepts
-
-  std::string TemplatePath() const;
 };
 
 // A usage mistake: the message on stderr, exit status 2.

@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "session/Access.h"
-#include "session/Configuration.h"
 #include "base/AtomicFile.h"
 #include "cli/CliContext.h"
 #include "cli/PinInput.h"
 #include "cli/TerminalText.h"
+#include "session/Access.h"
+#include "session/Configuration.h"
 
 namespace {
 

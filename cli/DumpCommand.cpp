@@ -5,7 +5,7 @@
 #include "cli/CliContext.h"
 #include "cli/Json.h"
 #include "cli/ParametersText.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalSession.h"
 #include "editor/fields/Fields.h"
 #include "files/ParameterFile.h"
 
@@ -67,14 +67,14 @@ int RunDump(TCliContext& context) {
   TParameters loaded;
   const int result = LoadFile(loaded, path);
 
-  TTerminalSet set(context);
-  const auto opened = set.Open(path);
-  const TParameters& image = set.image;
+  TTerminalSession terminal(context, {});
+  const auto opened = terminal.Open(path);
+  const TParameters& image = terminal.session.image;
 
   if (json) {
     std::cout << Json(image, result, loaded.page, opened.limited);
-  } else if (opened.loaded && set.host.View()) {
-    std::cout << "File: " << path << '\n' << ParametersText(image, *set.host.View());
+  } else if (opened.loaded && terminal.host.View()) {
+    std::cout << "File: " << path << '\n' << ParametersText(image, *terminal.host.View());
   }
   return opened.loaded ? kExitOk : kExitFailed;
 }

@@ -1,6 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/Installation.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalSession.h"
 
 int RunNew(TCliContext& context) {
   auto& args = context.args;
@@ -11,8 +11,8 @@ int RunNew(TCliContext& context) {
   for (const auto operation : {TOperation::Edit, TOperation::Save})
     if (const auto refused = installation.Refuse(operation)) return *refused;
 
-  TTerminalSet set(context);
-  set.commands.New();
-  if (set.image.valid != 1) return kExitFailed;
-  return set.SaveAs(out) ? kExitOk : kExitFailed;
+  TTerminalSession terminal(context, *installation.Config());
+  terminal.session.files.New();
+  if (terminal.session.image.valid != 1) return kExitFailed;
+  return terminal.SaveAs(out) ? kExitOk : kExitFailed;
 }

@@ -1,14 +1,14 @@
 #include <functional>
 #include <iostream>
 
-#include "cli/ChargerSession.h"
 #include "cli/Installation.h"
+#include "cli/TerminalSession.h"
 #include "reports/CounterReport.h"
 #include "session/Settings.h"
 
 namespace {
 
-using TOnlineBody = std::function<bool(TTerminalSet&, TChargerSession&)>;
+using TOnlineBody = std::function<bool(TTerminalSession&, TSession&)>;
 
 // Runs `body` with a charger connected, when the access rules allow every one
 // of `operations` for this installation and PIN.
@@ -20,18 +20,15 @@ int WithCharger(TCliContext& context, std::initializer_list<TOperation> operatio
     if (const auto refused = installation.Refuse(operation)) return *refused;
   const TConfiguration& config = *installation.Config();
 
-  TTerminalSet set(context);
-  set.host.userNumber = config.userNumber;
-  const TAccess access = installation.Access();
-  set.image.restricted = access.restricted ? 1 : 0;
-  set.image.serviceAccess = access.serviceAccess ? 1 : 0;
-  TChargerSession session(context, set, config.chargerAddress, config.rights);
-  if (before && !before(set, session)) return kExitFailed;
+  TTerminalSession terminal(context, config);
+  TSession& session = terminal.session;
+  session.SetAccess(installation.Access());
+  if (before && !before(terminal, session)) return kExitFailed;
   const TSettings saved = TSettings::Load();
   session.link.retries = context.retries.value_or(saved.transferRetries);
   const std::string port = context.port.empty() ? saved.commPort : context.port;
-  if (!session.Connect(port)) return kExitFailed;
-  return body(set, session) ? kExitOk : kExitFailed;
+  if (!terminal.Connect(port)) return kExitFailed;
+  return body(terminal, session) ? kExitOk : kExitFailed;
 }
 
 // The single output file of a command: "-o FILE".
@@ -46,8 +43,8 @@ std::optional<std::string> OutputOf(TCliContext& context) {
 
 int RunInfo(TCliContext& context) {
   if (!context.args.empty()) return UsageError("info takes no arguments");
-  return WithCharger(context, {}, nullptr, [](TTerminalSet& set, TChargerSession& session) {
-    TParameters& image = set.image;
+  return WithCharger(context, {}, nullptr, [](TTerminalSession&, TSession& session) {
+    TParameters& image = session.image;
     if (FirmwareHasRevision(image.versionHundredths) &&
         session.link.ReadRevision(image.revisionMajor, image.revisionMinor) != 0)
       image.revisionMajor = 0xFF;
@@ -70,9 +67,9 @@ int RunRead(TCliContext& context) {
   const auto out = OutputOf(context);
   if (!out) return UsageError("read takes -o FILE");
   return WithCharger(context, {TOperation::Read, TOperation::Save}, nullptr,
-                     [&](TTerminalSet& set, TChargerSession& session) {
+                     [&](TTerminalSession& terminal, TSession& session) {
                        session.commands.ReadParametersAndShow();
-                       return set.image.valid == 1 && set.SaveAs(*out);
+                       return session.image.valid == 1 && terminal.SaveAs(*out);
                      });
 }
 
@@ -82,8 +79,8 @@ int RunWrite(TCliContext& context) {
   const std::string file = context.args[0];
   return WithCharger(
       context, {TOperation::Write},
-      [&](TTerminalSet& set, TChargerSession&) { return set.Open(file).loaded; },
-      [](TTerminalSet&, TChargerSession& session) {
+      [&](TTerminalSession& terminal, TSession&) { return terminal.Open(file).loaded; },
+      [](TTerminalSession&, TSession& session) {
         return session.commands.WriteParametersToCharger();
       });
 }
@@ -92,8 +89,8 @@ int RunTransfer(TCliContext& context) {
   const auto out = OutputOf(context);
   if (!out) return UsageError("transfer takes -o FILE");
   return WithCharger(context, {TOperation::Read}, nullptr,
-                     [&](TTerminalSet& set, TChargerSession& session) {
-                       set.ui.chosenFiles = {*out};
+                     [&](TTerminalSession& terminal, TSession& session) {
+                       terminal.ui.chosenFiles = {*out};
                        return session.commands.TransferChargerDataToFile();
                      });
 }
@@ -104,7 +101,7 @@ int RunClear(TCliContext& context) {
   if (const auto refused = RefuseUnanswerable(context, "clear")) return *refused;
   const bool ah = context.args[0] == "ah";
   return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
-                     [ah](TTerminalSet&, TChargerSession& session) {
+                     [ah](TTerminalSession&, TSession& session) {
                        return ah ? session.commands.ClearAhCounters()
                                  : session.commands.ClearStatusCounters();
                      });
@@ -115,5 +112,5 @@ int RunErase(TCliContext& context) {
   if (const auto refused = RefuseUnanswerable(context, "erase")) return *refused;
   return WithCharger(
       context, {TOperation::Erase}, nullptr,
-      [](TTerminalSet&, TChargerSession& session) { return session.commands.EraseAllCounters(); });
+      [](TTerminalSession&, TSession& session) { return session.commands.EraseAllCounters(); });
 }

@@ -2,7 +2,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/Installation.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalSession.h"
 #include "reports/AhReport.h"
 #include "reports/CounterReport.h"
 #include "reports/NominalCapacity.h"
@@ -17,9 +17,9 @@ int RunReport(TCliContext& context) {
     return UsageError("report takes status or ah and a parameter file");
   const bool status = args[0] == "status";
 
-  TTerminalSet set(context);
-  if (!set.Open(args[1]).loaded) return kExitFailed;
-  const TParameters& image = set.image;
+  TTerminalSession terminal(context, {});
+  if (!terminal.Open(args[1]).loaded) return kExitFailed;
+  const TParameters& image = terminal.session.image;
   if ((status ? image.statusReportValid : image.ahReportValid) != 1) {
     std::cerr << "batlink-cli: the " << (status ? "Status" : "Ah Counters")
               << " page is not shown for this set: its parameters were edited after they came"

@@ -2,7 +2,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/Installation.h"
-#include "cli/TerminalHost.h"
+#include "cli/TerminalSession.h"
 #include "editor/fields/NamedEdits.h"
 
 int RunSet(TCliContext& context) {
@@ -15,16 +15,16 @@ int RunSet(TCliContext& context) {
   for (const auto operation : {TOperation::Edit, TOperation::Save})
     if (const auto refused = installation.Refuse(operation)) return *refused;
 
-  TTerminalSet set(context);
-  if (!set.Open(args[0]).loaded) return kExitFailed;
+  TTerminalSession terminal(context, *installation.Config());
+  if (!terminal.Open(args[0]).loaded) return kExitFailed;
 
   for (size_t i = 1; i < args.size(); ++i) {
-    const TEditResult result = ApplyNamedEdit(set.fields, args[i], TNonValue::refuse);
+    const TEditResult result = ApplyNamedEdit(terminal.session.fields, args[i], TNonValue::refuse);
     for (const auto& message : result.messages) context.ui.ShowMessage(message);
     if (!result.ok) return UsageError(result.error + "; nothing was saved");
-    set.host.Changed(Change::parameters);
+    terminal.host.Changed(Change::parameters);
   }
 
-  const bool saved = out.empty() ? set.commands.Save() : set.SaveAs(out);
+  const bool saved = out.empty() ? terminal.session.files.Save() : terminal.SaveAs(out);
   return saved ? kExitOk : kExitFailed;
 }

@@ -92,7 +92,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
     keepShownSet();
     return false;
   }
-  if (const int validation = image_.Validate(); validation < 0) {
+  if (const TValidity validation = image_.Validate(); validation != kValid) {
     const TMessage message = validation == kUnsupportedType
                                  ? UnsupportedTypeMessage(image_)
                                  : TMessage{kWriteParametersTitle, "Bad parameter checksum"};

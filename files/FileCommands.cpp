@@ -94,7 +94,7 @@ void TFileCommands::New() {
   if (host_.LinkBusy()) return;
   if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return;
   image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
-  if (LoadFile(image_, templatePath_) != 0) {
+  if (LoadFile(image_, templatePath_) != kFileOk) {
     ui_.ShowMessage({kOpenTitle, "File NEW not found or problem with reading from the file"});
     host_.Changed(Change::locking);
   } else {
@@ -137,7 +137,7 @@ bool TFileCommands::SaveParameterFile(const std::string& path) {
   image_.UpdateChecks();
   // A set edited after it came from a charger no longer carries its version.
   if (image_.modified == 1) image_.versionHundredths = 255;
-  if (const int result = SaveFile(image_, path); result != 0) {
+  if (const TFileResult result = SaveFile(image_, path); result != kFileOk) {
     ui_.ShowMessage({kSaveTitle, result == kFileReadOnly ? ReadOnlyText(path) : kWriteError});
     return false;
   }

@@ -57,9 +57,9 @@ int LoadFile(TParameters& image, const std::string& path) {
   } else {
     image.ConvertOldLayout();
   }
-  if (const int result = image.Validate(); result != 0) return result;
+  if (const TValidity result = image.Validate(); result != kValid) return result;
   image.valid = 1;
-  return 0;
+  return kFileOk;
 }
 
 std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image) {
@@ -83,9 +83,9 @@ std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image) {
   return f;
 }
 
-int SaveFile(const TParameters& image, const std::string& path) {
+TFileResult SaveFile(const TParameters& image, const std::string& path) {
   switch (WriteFileAtomically(path, ParameterFileBytes(image))) {
-    case TWriteResult::written: return 0;
+    case TWriteResult::written: return kFileOk;
     case TWriteResult::readOnly: return kFileReadOnly;
     case TWriteResult::failed: break;
   }

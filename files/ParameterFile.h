@@ -7,11 +7,14 @@
 
 #include "model/Parameters.h"
 
-// Results of LoadFile besides those of Validate.
-inline constexpr int kFileUnreadable = -1;      // missing, wrong size, short, both checks wrong
-inline constexpr int kFileVariantUnknown = -2;  // a variant byte other than 0 and 2
-// Result of SaveFile: the file is there and this user may not write it.
-inline constexpr int kFileReadOnly = -3;
+// What the file functions found, besides the page's TValidity that LoadFile
+// passes on.
+enum TFileResult : int {
+  kFileOk = 0,
+  kFileUnreadable = -1,      // missing, wrong size, short, both checks wrong
+  kFileVariantUnknown = -2,  // a variant byte other than 0 and 2
+  kFileReadOnly = -3,        // SaveFile: the file is there and this user may not write it
+};
 
 inline constexpr std::size_t kParameterFileSize = 611;
 inline constexpr std::size_t kOldLayoutFileSize = 610;
@@ -20,7 +23,8 @@ inline constexpr std::size_t kOldLayoutFileSize = 610;
 std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
 // Loads a parameter file into the image: the page, the version bytes, and the
-// conversions of the older variants, then Validate. 0, or a negative result.
+// conversions of the older variants, then Validate: kFileOk, a TFileResult, or
+// the page's TValidity.
 int LoadFile(TParameters& image, const std::string& path);
 
 // The 611 bytes of a parameter file for the image's page and version, with a
@@ -28,6 +32,7 @@ int LoadFile(TParameters& image, const std::string& path);
 std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image);
 
 // Writes the page unchanged (check bytes and the version byte are the caller's
-// business) as WriteFileAtomically does. 0, kFileReadOnly, or kFileUnreadable
-// when the file cannot be written; a failed save never destroys the previous file.
-int SaveFile(const TParameters& image, const std::string& path);
+// business) as WriteFileAtomically does. kFileOk, kFileReadOnly, or
+// kFileUnreadable when the file cannot be written; a failed save never destroys
+// the previous file.
+TFileResult SaveFile(const TParameters& image, const std::string& path);

@@ -105,11 +105,11 @@ int main(int argc, char** argv) {
   image.versionHundredths = 255;
   SetCalibration(image, 1.0, 1.0);
   if (!Compose(in, image)) return 1;
-  if (const int result = image.Validate(); result != 0) {
+  if (const TValidity result = image.Validate(); result != kValid) {
     std::cerr << "compose-parameter-set: the set does not validate (" << result << ")\n";
     return 1;
   }
-  if (SaveFile(image, argv[2]) != 0) {
+  if (SaveFile(image, argv[2]) != kFileOk) {
     std::cerr << "compose-parameter-set: cannot write " << argv[2] << '\n';
     return 1;
   }

@@ -112,14 +112,14 @@ int TParameters::SelectTypeRecord() {
   return -type;
 }
 
-int TParameters::Validate() {
+TValidity TParameters::Validate() {
   if (SelectTypeRecord() < 0) return kUnsupportedType;
   CountPhases();
   if (CheckCalibration() != 0) return kBadCalibration;
   if (page[PageOffset::userCheck] != UserCheckSum()) return kBadUserCheck;
   for (int i = 0; i < phaseCount; ++i)
     if (page[PhaseOffset(i, PhaseByte::phaseCheck)] != PhaseCheckSum(i)) return kBadPhaseCheck;
-  return 0;
+  return kValid;
 }
 
 int TParameters::RestartVoltageCode() const {

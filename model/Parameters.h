@@ -9,11 +9,15 @@
 #include "model/ChargerTypes.h"
 #include "model/PageLayout.h"
 
-// Results of Validate.
-inline constexpr int kBadCalibration = -10;
-inline constexpr int kBadPhaseCheck = -11;
-inline constexpr int kBadUserCheck = -12;
-inline constexpr int kUnsupportedType = -13;
+// What Validate finds in a page. The values are disjoint from the file results
+// (files/ParameterFile.h), since LoadFile passes either on.
+enum TValidity : int {
+  kValid = 0,
+  kBadCalibration = -10,
+  kBadPhaseCheck = -11,
+  kBadUserCheck = -12,
+  kUnsupportedType = -13,
+};
 
 // The charger data image: one copy of the charger's parameter page with its
 // state flags, the firmware version it came with and its calibration factors.
@@ -52,7 +56,7 @@ class TParameters {
   void UpdateChecks();
   int CheckCalibration();
   int SelectTypeRecord();
-  int Validate();
+  TValidity Validate();
   // Returns the message of a power-limit overflow when the charger is to hear of it.
   std::optional<TMessage> DeriveChargerValues();
   int SyncReference();

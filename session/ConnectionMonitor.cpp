@@ -127,7 +127,8 @@ void TConnectionMonitor::ChargerPresent() {
       ++image_.badVersionCount;
     } else {
       enabled = false;
-      view_.FirmwareRefused(FirmwareMessage(image_.versionHundredths));
+      refusal = FirmwareMessage(image_.versionHundredths);
+      view_.FirmwareRefused(*refusal);
       return;
     }
   } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class TConnectionMonitor {
   std::array<std::string, 3> panels = {"-", "-", "-"};
   int connectionAttempts = 0;
   int boxFound = 0;
+  // Set when the charger's firmware is refused: the message the view was given.
+  std::optional<TMessage> refusal;
 
   void Tick();
   void ChangeComm(const std::string& name);

@@ -2,19 +2,31 @@
 
 #include <filesystem>
 
-TSession::TSession(const TNumberFormat& format, TUserInterface& ui, TCommandHost& host,
-                   TMonitorView& view, const TConfiguration& configuration_,
+namespace {
+
+// Enough ticks for the monitor to give up on the line (50) and on the charger
+// (30 more), with room for a charger that is slow to answer.
+constexpr int kConnectTicks = 100;
+
+std::string WithReason(const std::string& text, const std::string& reason) {
+  return reason.empty() ? text : text + ": " + reason;
+}
+
+}  // namespace
+
+TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterface& ui,
+                   TCommandHost& host, TMonitorView& view, const TConfiguration& configuration_,
                    std::string installDir_)
     : configuration(configuration_),
       installDir(std::move(installDir_)),
       fields(image, format),
+      port(port_),
       link(port, ui),
       commands(link, fields, ui, host, state),
       files(fields, ui, host, InstallPath("New.T61")),
       monitor(port, link, commands, image, state, view, configuration.rights) {
   link.chargerAddress = configuration.chargerAddress;
-  const TAccess access = StartAccess(configuration.userNumber);
-  image.restricted = access.restricted ? 1 : 0;
+  SetAccess(StartAccess(configuration.userNumber));
 }
 
 std::string TSession::InstallPath(const std::string& name) const {
@@ -30,16 +42,48 @@ std::string TSession::Caption() const {
 
 TLockingState TSession::Locking(bool chargerPageActive) const {
   return SetLocking({configuration.rights, link.selected == 1, image.valid == 1,
-                     image.ahReportValid == 1, image.statusReportValid == 1,
-                     TAccess{image.restricted == 1, image.serviceAccess == 1}, chargerPageActive,
-                     image.autoRead == 1, configuration.userNumber});
+                     image.ahReportValid == 1, image.statusReportValid == 1, Access(),
+                     chargerPageActive, image.autoRead == 1, configuration.userNumber});
+}
+
+TAccess TSession::Access() const {
+  return TAccess{image.restricted == 1, image.serviceAccess == 1};
+}
+
+void TSession::SetAccess(const TAccess& access) {
+  image.restricted = access.restricted ? 1 : 0;
+  image.serviceAccess = access.serviceAccess ? 1 : 0;
 }
 
 std::optional<TMessage> TSession::ApplyPin(const std::string& typedPin) {
-  const TPinResult result =
-      AnswerPin(configuration.userNumber, typedPin, configuration.userPinHash, configuration.rights,
-                TAccess{image.restricted == 1, image.serviceAccess == 1}, pinWait);
-  image.restricted = result.access.restricted ? 1 : 0;
-  image.serviceAccess = result.access.serviceAccess ? 1 : 0;
+  const TPinResult result = AnswerPin(configuration.userNumber, typedPin, configuration.userPinHash,
+                                      configuration.rights, Access(), pinWait);
+  SetAccess(result.access);
   return result.message;
+}
+
+TConnectResult TSession::Connect(const std::string& portName) {
+  monitor.ChangeComm(portName);
+  if (port.isOpen != 1)
+    return {false, WithReason("cannot open the serial port " + portName, port.failure), {}};
+  for (int tick = 0; tick < kConnectTicks; ++tick) {
+    monitor.Tick();
+    if (monitor.refusal) return {false, {}, monitor.refusal};
+    if (port.isOpen != 1 || monitor.state == TConnectionState::notResponding ||
+        monitor.state == TConnectionState::disconnected)
+      break;
+    // A charger whose firmware is refused answers "Connected" until the monitor
+    // has heard its version often enough to refuse it: ticks go on until then.
+    if (link.selected == 1 && monitor.state == TConnectionState::connected &&
+        FirmwareSupported(image.versionHundredths) &&
+        (state.identityRead == 1 || commands.ReadChargerIdentity() >= 0))
+      return {true, {}, {}};
+  }
+  // The device went away while the charger was sought.
+  if (port.isOpen != 1)
+    return {false, WithReason("the serial port " + portName + " is gone", port.failure), {}};
+  return {false,
+          portName + ": " + monitor.panels[1] +
+              (monitor.panels[2].empty() ? "" : " - " + monitor.panels[2]),
+          {}};
 }

@@ -1,35 +1,44 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "base/SerialPort.h"
 #include "files/FileCommands.h"
-#include "link/Comm.h"
-#include "reports/ScratchReportFile.h"
 #include "session/Configuration.h"
 #include "session/ConnectionMonitor.h"
 #include "session/Locking.h"
 
-// Everything the main window owns for the whole run, without the widgets: the
-// charger data image and its editor machinery, the link with its serial port,
-// the commands, the connection monitor, the configuration and the values set at
-// start-up. The window shows it and forwards the person's commands to it.
+// How a program without a timer found the charger (see TSession::Connect).
+struct TConnectResult {
+  bool connected = false;
+  // Why not, in a line; empty when connected or when `refusal` says it.
+  std::string failure;
+  // The firmware is one this program does not speak with: the window's message.
+  std::optional<TMessage> refusal;
+};
+
+// The one composition of the charger stack, for every program: the charger data
+// image with its editor machinery, the link over the serial port it is given,
+// the commands, the connection monitor and the configuration. The window shows
+// it and runs the monitor on its timer; the command line, the benchmarks and the
+// fault campaign drive the same composition over their own ports.
 class TSession {
  public:
-  TSession(const TNumberFormat& format, TUserInterface& ui, TCommandHost& host, TMonitorView& view,
-           const TConfiguration& configuration, std::string installDir);
+  TSession(TSerialPort& port, const TNumberFormat& format, TUserInterface& ui, TCommandHost& host,
+           TMonitorView& view, const TConfiguration& configuration, std::string installDir);
 
   const TConfiguration configuration;
   const std::string installDir;
 
   TParameters image;
   TFieldEditor fields;
-  TComm port;
+  TSerialPort& port;
   TProtocol link;
   TMonitorState state;
   TChargerCommands commands;
   TFileCommands files;
   TConnectionMonitor monitor;
-  TScratchReportFile reportFile;
   double nominalCapacity = 0;
   // How a wrong PIN keeps the window waiting; tests record instead.
   TWait pinWait = SleepFor;
@@ -38,8 +47,15 @@ class TSession {
   std::string Caption() const;
   // The locking rules for the present state.
   TLockingState Locking(bool chargerPageActive) const;
+  TAccess Access() const;
+  void SetAccess(const TAccess& access);
   // The About box's PIN applied, after the wait of a PIN that does not open;
   // the message to show, if any.
   std::optional<TMessage> ApplyPin(const std::string& typedPin);
   std::string InstallPath(const std::string& name) const;
+
+  // For a program without a timer: opens `portName` and lets the monitor tick
+  // until a charger whose firmware this program speaks with is connected and
+  // identified, without touching the set in the image.
+  TConnectResult Connect(const std::string& portName);
 };

@@ -15,7 +15,7 @@ std::variant<TPageBuffer, std::string> LoadChargerPage(const std::string& path) 
   }
   TParameters image;
   const int result = LoadFile(image, path);
-  const bool decoded = result == 0 || (result <= kBadCalibration && result >= kUnsupportedType);
+  const bool decoded = result == kFileOk || (result <= kBadCalibration && result >= kUnsupportedType);
   if (!decoded) {
     return "\"" + path + "\" is neither a 256-byte page nor a parameter file this program reads";
   }

@@ -3,7 +3,9 @@
 #include <utility>
 
 TSimulatedLine::TSimulatedLine(TVirtualCharger charger, std::uint32_t seed)
-    : charger_(std::move(charger)), faults_(seed) {}
+    : charger_(std::move(charger)), faults_(seed) {
+  isOpen = 1;
+}
 
 int TSimulatedLine::PollByte() {
   if (answers_.empty()) return -1;
@@ -33,4 +35,16 @@ int TSimulatedLine::WriteByte(std::uint8_t value) {
 int TSimulatedLine::SetBaudRate(int rate) {
   baudRate_ = rate;
   return 1;
+}
+
+int TSimulatedLine::Open(const std::string& name, int, int, int, int) {
+  portName = name;
+  isOpen = 1;
+  return 1;
+}
+
+int TSimulatedLine::Close() {
+  const int wasOpen = isOpen;
+  isOpen = 0;
+  return wasOpen;
 }

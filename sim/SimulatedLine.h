@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-#include "base/ByteLine.h"
+#include "base/SerialPort.h"
 #include "sim/AnswerFaults.h"
 #include "sim/VirtualCharger.h"
 
@@ -14,7 +14,10 @@
 // waits in a queue. Nothing waits in real time: a read with nothing queued
 // fails at once, as a time-out would. Answer bytes can be lost or damaged, and
 // the line can be cut after a given number of answer bytes.
-class TSimulatedLine : public TByteLine {
+//
+// As a serial port it is open from the start and opens under any name, like an
+// adapter without modem lines: no box to detect, no ports to list.
+class TSimulatedLine : public TSerialPort {
  public:
   explicit TSimulatedLine(TVirtualCharger charger = TVirtualCharger(), std::uint32_t seed = 1);
 
@@ -22,6 +25,15 @@ class TSimulatedLine : public TByteLine {
   int ReadByte(unsigned timeoutMs) override;
   int WriteByte(std::uint8_t value) override;
   int SetBaudRate(int rate) override;
+
+  int Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) override;
+  int Close() override;
+  int GetBaudRate() override { return kAdapterWithoutBoxRate; }
+  int SetDtr(int) override { return -3; }
+  int SetRts(int) override { return -3; }
+  int RingIndicator() override { return 0; }
+  int DetectBox() override { return 0; }
+  void ListPorts(std::vector<std::string>&) override {}
 
   TVirtualCharger& Charger() { return charger_; }
   const TVirtualCharger& Charger() const { return charger_; }

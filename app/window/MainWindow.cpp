@@ -135,7 +135,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   }
   const TConfiguration configuration =
       ReadConfigurationOrShow(options.installDir, policy, *ui_, mustEnd_);
-  session_ = std::make_unique<TSession>(LocaleFormat(), *ui_, *this, *this, configuration,
+  session_ = std::make_unique<TSession>(port_, LocaleFormat(), *ui_, *this, *this, configuration,
                                         options.installDir);
 
   BuildActions();
@@ -521,14 +521,14 @@ void TMainWindow::ChooseTransferRetries() {
 void TMainWindow::ReportError() {
   const bool running = MonitorRunning();
   timer1_->stop();
-  ui_->ShowMessage({"Save", "Write error:\n" + session_->reportFile.Path()});
+  ui_->ShowMessage({"Save", "Write error:\n" + reportFile_.Path()});
   if (running) timer1_->start();
 }
 
 void TMainWindow::ShowStatusReport() {
   TParameters& image = session_->image;
   if (image.statusReportValid != 1 || image.valid != 1) return;
-  const std::string& path = session_->reportFile.Path();
+  const std::string& path = reportFile_.Path();
   if (WriteCounterReport(path, image, session_->configuration.userNumber,
                          session_->fields.Format()) != 0)
     return ReportError();
@@ -538,7 +538,7 @@ void TMainWindow::ShowStatusReport() {
 void TMainWindow::ShowAhReport() {
   TParameters& image = session_->image;
   if (image.ahReportValid != 1 || image.valid != 1) return;
-  const std::string& path = session_->reportFile.Path();
+  const std::string& path = reportFile_.Path();
   if (WriteAhReport(path, image, session_->nominalCapacity, session_->fields.Format()) != 0)
     return ReportError();
   re1_->setPlainText(ReadWholeFile(path));

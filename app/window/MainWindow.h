@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "link/Comm.h"
+#include "reports/ScratchReportFile.h"
 #include "session/Session.h"
 #include "session/Settings.h"
 
@@ -132,7 +134,9 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
 
   std::unique_ptr<TQtUserInterface> ownUi_;
   TUserInterface* ui_;
+  TComm port_;
   std::unique_ptr<TSession> session_;
+  TScratchReportFile reportFile_;
   bool mustEnd_ = false;
   bool startedWithArgument_ = false;
 

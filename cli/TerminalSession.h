@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+
+#include "base/CommandHost.h"
+#include "cli/CliContext.h"
+#include "editor/fields/ParametersView.h"
+#include "link/Comm.h"
+#include "session/Session.h"
+
+class TTerminalSession;
+
+// The window as the commands see it, for a terminal: the parameter page is the
+// active page, its controls hold what the last refresh rendered, and nothing
+// else is on show.
+class TTerminalHost : public TCommandHost {
+ public:
+  // The host is built before the session it serves and looks at it only once
+  // the session is built.
+  explicit TTerminalHost(TTerminalSession& owner) : owner_(owner) {}
+
+  // What the parameter page shows since its last refresh.
+  const std::optional<TParametersView>& View() const { return view_; }
+
+  void UpdateParameters() override;
+  bool MonitorRunning() const override { return monitorRunning_; }
+  void SetMonitorRunning(bool running) override { monitorRunning_ = running; }
+  std::string UserNumber() const override;
+  void Changed(unsigned changes) override;
+
+ private:
+  TTerminalSession& owner_;
+  bool monitorRunning_ = false;
+  std::optional<TParametersView> view_;
+};
+
+// batlink-cli's session: the program's one composition of the charger stack on
+// a serial port, with the terminal as the person and as the window.
+class TTerminalSession {
+ public:
+  // Without a configuration the file commands work; the charger commands need one.
+  TTerminalSession(TCliContext& context, const TConfiguration& configuration);
+
+  // File > Open of `path`.
+  TFileCommands::TOpenResult Open(const std::string& path);
+  // File > Save As to `path`.
+  bool SaveAs(const std::string& path);
+  // Finds the charger on `portName`; on failure the reason is on stderr.
+  bool Connect(const std::string& portName);
+
+  TTerminalUi& ui;
+  TComm port;
+  TTerminalHost host;
+  TMonitorView view;
+  TSession session;
+};
