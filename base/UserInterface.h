@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/FieldChange.h"
 #include "base/Message.h"
 
 enum class TAnswer { yes, no, cancel };
@@ -27,6 +28,15 @@ class TUserInterface {
   // A question whose safe answer is No: No is what Enter chooses.
   virtual bool AskYesNoDefaultNo(const std::string& title, const std::string& text) {
     return AskYesNo(title, text);
+  }
+  // The changes a command is about to make, for the person to agree to: true
+  // to go on; Cancel is what Enter chooses.
+  virtual bool ConfirmChanges(const TChangeReview& review) {
+    return AskYesNoDefaultNo(review.title, review.text + "\n\n" + ChangeLines(review.changes));
+  }
+  // Changes shown for the person to look at.
+  virtual void ShowChanges(const TChangeReview& review) {
+    ShowMessage({review.title, review.text + "\n\n" + ChangeLines(review.changes)});
   }
   virtual TAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
   virtual void ShowMessage(const TMessage& message) = 0;

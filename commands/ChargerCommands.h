@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "base/CommandHost.h"
 #include "base/UserInterface.h"
 #include "commands/MonitorState.h"
@@ -35,10 +38,30 @@ class TChargerCommands {
   // The calibration of the image: 0 sound, -1 unsound (its message shown).
   int CheckChargerCalibration();
 
+  // The set the charger holds, read without touching the set on show: none when
+  // the read failed (its message shown). The set is as the charger keeps it:
+  // `validity` says whether it passes its checks.
+  struct TChargerSet {
+    TParameters set;
+    TValidity validity = kValid;
+  };
+  std::optional<TChargerSet> ReadChargerSet();
+  // The changes from the charger's set to the set on show, for a person to look
+  // at before a write; none when the charger could not be read.
+  std::optional<TChangeReview> ReviewWrite();
+  // Compare with the charger: the changes from the set on show to the
+  // charger's; none when the charger could not be read.
+  std::optional<TChangeReview> CompareWithCharger();
+
+  // Whether a write shows what it changes on the charger, read first, instead
+  // of asking "Are you sure?".
+  bool reviewBeforeWrite = false;
+
   // Read parameters: true when the image now holds a valid set from the charger.
   bool ReadParametersFromCharger();
   void ReadParametersAndShow();
-  // Write parameters, after "Are you sure?": true when every range was written.
+  // Write parameters, after "Are you sure?" or the review: true when every
+  // range was written.
   bool WriteParametersToCharger();
   bool WriteConfirmedParameters();
   // Transfer the complete charger data to a file: true when saved.
@@ -57,6 +80,9 @@ class TChargerCommands {
   int ReadChargerIdentity();
 
  private:
+  // The charger's page into `data` with the transfer's progress, the monitor
+  // paused; 0 or -1 (the read error shown).
+  int ReadChargerPage(TParameters& data);
   // Clears `count` counter bytes from `start` in the charger; on failure
   // `readBack` takes back into the image what the charger holds.
   bool ClearCounters(int start, int count, const char* caption, bool readBack);

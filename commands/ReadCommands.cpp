@@ -126,11 +126,7 @@ void TChargerCommands::ReadParametersAndShow() {
   host_.Changed(Change::parameters);
 }
 
-bool TChargerCommands::TransferChargerDataToFile() {
-  if (link_.selected == 0) return false;
-  // The data go to the file as the charger holds them, unchecked; the set on
-  // show is neither replaced nor touched.
-  TParameters data = image_;
+int TChargerCommands::ReadChargerPage(TParameters& data) {
   ui_.ShowProgress(256, kReadCaption);
   int result;
   {
@@ -139,12 +135,29 @@ bool TChargerCommands::TransferChargerDataToFile() {
     result = ReadWholePage(data);
     ui_.HideProgress();
   }
+  if (result < 0) ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
+  return result;
+}
+
+std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() {
+  // The firmware version and everything else but the page stay the image's.
+  TChargerSet charger{image_, kValid};
+  if (ReadChargerPage(charger.set) < 0) return std::nullopt;
+  charger.validity = charger.set.Validate();
+  charger.set.valid = charger.validity == kValid ? 1 : 0;
+  charger.set.modified = 0;
+  return charger;
+}
+
+bool TChargerCommands::TransferChargerDataToFile() {
+  if (link_.selected == 0) return false;
+  // The data go to the file as the charger holds them, unchecked; the set on
+  // show is neither replaced nor touched.
+  TParameters data = image_;
+  if (ReadChargerPage(data) < 0) return false;
   bool saved = false;
-  if (result < 0) {
-    ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
-  } else if (const auto path =
-                 ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""})) {
-    saved = SaveFile(data, WithDefaultExtension(*path, ".T61")) == 0;
+  if (const auto path = ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""})) {
+    saved = SaveFile(data, WithDefaultExtension(*path, ".T61")) == kFileOk;
     if (!saved) ui_.ShowMessage({"Save", kWriteError});
   }
   return saved;

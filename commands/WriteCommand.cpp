@@ -5,6 +5,7 @@
 #include "editor/fields/LimitCheck.h"
 #include "editor/fields/ParametersView.h"
 #include "editor/fields/PhaseTexts.h"
+#include "editor/fields/SetComparison.h"
 #include "model/ChargerTypes.h"
 
 namespace {
@@ -24,8 +25,49 @@ std::string TypeName(int index) {
 
 bool TChargerCommands::WriteParametersToCharger() {
   if (link_.busy) return false;
-  if (!ui_.AskYesNo(kWriteParametersTitle, "Are you sure?")) return false;
+  if (reviewBeforeWrite) {
+    const auto review = ReviewWrite();
+    if (!review || !ui_.ConfirmChanges(*review)) return false;
+  } else if (!ui_.AskYesNo(kWriteParametersTitle, "Are you sure?")) {
+    return false;
+  }
   return WriteConfirmedParameters();
+}
+
+std::optional<TChangeReview> TChargerCommands::CompareWithCharger() {
+  host_.UpdateParameters();
+  const auto charger = ReadChargerSet();
+  if (!charger) return std::nullopt;
+  TChangeReview review{"Compare with the charger", "", {}, "On screen", "On the charger"};
+  if (charger->validity == kUnsupportedType) {
+    review.text = "The charger holds no parameter set of a known charger type.";
+    return review;
+  }
+  review.changes = CompareSets(image_, charger->set, fields_.Format());
+  review.text = review.changes.empty() ? "The charger holds the set on screen."
+                                       : "From the set on screen to the charger's:";
+  if (charger->validity != kValid) review.text = "The charger's parameter set fails its checks.\n" + review.text;
+  return review;
+}
+
+std::optional<TChangeReview> TChargerCommands::ReviewWrite() {
+  // The review shows what is typed, as the write will send it.
+  host_.UpdateParameters();
+  const auto charger = ReadChargerSet();
+  if (!charger) return std::nullopt;
+  TChangeReview review{kWriteParametersTitle, "", {}, "On the charger", "To be written"};
+  if (charger->validity == kUnsupportedType) {
+    review.text = "The charger holds no parameter set of a known charger type.";
+    return review;
+  }
+  review.changes = CompareSets(charger->set, image_, fields_.Format());
+  if (charger->validity != kValid)
+    review.text = "The charger's parameter set fails its checks; the whole set is written anew.";
+  else if (review.changes.empty())
+    review.text = "The charger already holds these parameters.";
+  else
+    review.text = "Writing changes these parameters on the charger:";
+  return review;
 }
 
 void TChargerCommands::ShowWriteRefusal(const char* text) {

@@ -7,12 +7,14 @@
 
 #include "base/AtomicFile.h"
 #include "editor/fields/LimitCheck.h"
+#include "editor/fields/SetComparison.h"
 #include "files/ParameterFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kCompareTitle[] = "Compare with file";
 constexpr char kOpenTitle[] = "Open";
 constexpr char kSaveTitle[] = "Save";
 constexpr char kWriteError[] = "Write error";
@@ -61,16 +63,49 @@ bool TFileCommands::CheckLimits() {
   return result.limited;
 }
 
+void TFileCommands::ShowLoadFailure(int result, const std::string& path, const TParameters& set) {
+  if (result == kUnsupportedType) {
+    ui_.ShowMessage(UnsupportedTypeMessage(set));
+  } else if (result == kFileVariantUnknown) {
+    ui_.ShowMessage({kOpenTitle, "This software does not support the type of parameter file"});
+  } else {
+    ui_.ShowMessage({kOpenTitle, "Error reading file \"" + path + "\""});
+  }
+}
+
+std::optional<TParameters> TFileCommands::ReadSet(const std::string& path) {
+  TParameters set = image_;
+  if (const int result = LoadFile(set, path); result != kFileOk) {
+    ShowLoadFailure(result, path, set);
+    return std::nullopt;
+  }
+  set.CountPhases();
+  return set;
+}
+
+std::optional<TChangeReview> TFileCommands::CompareWithFile() {
+  const auto path = ui_.ChooseFileToOpen(OpenDialog(kCompareTitle));
+  if (!path) return std::nullopt;
+  host_.UpdateParameters();
+  const auto other = ReadSet(*path);
+  if (!other) return std::nullopt;
+  const std::string name = fs::path(*path).filename().string();
+  TChangeReview review{kCompareTitle, "", CompareSets(image_, *other, fields_.Format()),
+                       "On screen", name};
+  review.text = review.changes.empty() ? "The set on screen and " + name + " are the same."
+                                       : "From the set on screen to " + name + ":";
+  return review;
+}
+
+TFileDialog TFileCommands::OpenDialog(const std::string& title) const {
+  return {title, "(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?", "t61",
+          fs::path(openDialogFileName).filename().string(), DirectoryOf(openDialogFileName)};
+}
+
 bool TFileCommands::LoadParameters(const std::string& path) {
   const int result = LoadFile(image_, path);
   if (result < 0) {
-    if (result == kUnsupportedType) {
-      ui_.ShowMessage(UnsupportedTypeMessage(image_));
-    } else if (result == kFileVariantUnknown) {
-      ui_.ShowMessage({kOpenTitle, "This software does not support the type of parameter file"});
-    } else {
-      ui_.ShowMessage({kOpenTitle, "Error reading file \"" + path + "\""});
-    }
+    ShowLoadFailure(result, path, image_);
     image_.ahReportValid = image_.statusReportValid = image_.valid = 0;
     // Save and the write follow the rejected page's validity at once.
     host_.Changed(Change::locking);
@@ -112,10 +147,7 @@ TFileCommands::TOpenResult TFileCommands::Open() {
   TOpenResult result;
   if (host_.LinkBusy()) return result;
   if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return result;
-  const TFileDialog dialog{kOpenTitle, "(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?", "t61",
-                           fs::path(openDialogFileName).filename().string(),
-                           DirectoryOf(openDialogFileName)};
-  if (const auto path = ui_.ChooseFileToOpen(dialog)) {
+  if (const auto path = ui_.ChooseFileToOpen(OpenDialog(kOpenTitle))) {
     openDialogFileName = *path;
     // No monitor tick may touch the page half-way through the load.
     const TMonitorPause pause(host_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/CommandHost.h"
@@ -30,6 +31,13 @@ class TFileCommands {
   bool SaveAs();
   // The common open path; true when the set was loaded.
   bool LoadParameters(const std::string& path);
+  // The set of a parameter file, without touching the set on show; none when
+  // it cannot be read (the message shown as Open shows it).
+  std::optional<TParameters> ReadSet(const std::string& path);
+  // Compare with file: the changes from the set on show to a file the person
+  // chooses; none when nothing was chosen or the file cannot be read.
+  std::optional<TChangeReview> CompareWithFile();
+
   // Asked when the window closes; false keeps it open.
   bool MayClose();
   // "Load new parameters?" with the given title; true for Yes.
@@ -40,6 +48,9 @@ class TFileCommands {
 
  private:
   bool CheckLimits();
+  // The message for a file LoadFile refused with `result`.
+  void ShowLoadFailure(int result, const std::string& path, const TParameters& set);
+  TFileDialog OpenDialog(const std::string& title) const;
   // The parameter page holds no valid set: nothing of it may be saved.
   bool RefuseInvalidSave();
   void PrepareSave();

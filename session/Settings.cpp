@@ -52,6 +52,8 @@ TSettings TSettings::Load(QSettings& current, QSettings* earlier) {
   // Kept apart from the values that are read in order.
   if (ReadInt(store, "TRANSFER_RETRIES", s.transferRetries))
     s.transferRetries = std::clamp(s.transferRetries, 0, kMaxTransferRetries);
+  if (ReadInt(store, "REVIEW_BEFORE_WRITE", s.reviewBeforeWrite))
+    s.reviewBeforeWrite = s.reviewBeforeWrite != 0 ? 1 : 0;
   if (!ReadInt(store, "WINDOW_LEFT", s.windowLeft) || !ReadInt(store, "WINDOW_TOP", s.windowTop) ||
       !ReadInt(store, "WINDOW_WIDTH", s.windowWidth) ||
       !ReadInt(store, "WINDOW_HEIGHT", s.windowHeight))
@@ -81,4 +83,5 @@ void TSettings::Save(QSettings& store, bool writeFileName) const {
   store.setValue("FONT_SIZE", fontSize);
   store.setValue("AUTOLOAD", autoLoad);
   store.setValue("TRANSFER_RETRIES", transferRetries);
+  store.setValue("REVIEW_BEFORE_WRITE", reviewBeforeWrite);
 }

@@ -26,6 +26,8 @@ struct TSettings {
   int autoLoad = 0;
   // How often a transfer repeats what a noisy line spoiled (0: one try).
   int transferRetries = kDefaultTransferRetries;
+  // Whether a write from the window first shows what it changes on the charger.
+  int reviewBeforeWrite = 1;
 
   // Reads the values in order; the first integer that is missing or unreadable
   // ends the reading and every value from there on keeps its default. A missing

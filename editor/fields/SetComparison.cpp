@@ -93,10 +93,3 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
   }
   return changes;
 }
-
-std::string ChangeLines(const std::vector<TFieldChange>& changes) {
-  std::string lines;
-  for (const TFieldChange& change : changes)
-    lines += change.label + ": " + change.from + " -> " + change.to + "\n";
-  return lines;
-}
