@@ -6,7 +6,9 @@ namespace {
 
 QList<QKeySequence> WithKey(QKeySequence::StandardKey standard, const char* own) {
   QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
-  if (!keys.contains(QKeySequence(own))) keys.prepend(QKeySequence(own));
+  // The first key is the one the menu shows.
+  keys.removeAll(QKeySequence(own));
+  keys.prepend(QKeySequence(own));
   return keys;
 }
 

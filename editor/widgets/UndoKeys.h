@@ -5,8 +5,8 @@
 
 class QKeyEvent;
 
-// The keys of Undo and Redo: the platform's, with Ctrl+Z and Ctrl+Shift+Z
-// wherever the platform has other ones.
+// The keys of Undo and Redo: Ctrl+Z and Ctrl+Shift+Z first, then whatever
+// else the platform binds to them.
 QList<QKeySequence> UndoKeys();
 QList<QKeySequence> RedoKeys();
 
