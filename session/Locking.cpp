@@ -71,6 +71,7 @@ TLockingState SetLocking(const TLockingInputs& in) {
       read;
   out.copyItem = out.copyAllItem = V;
   out.insertPhaseItem = out.deletePhaseItem = V && !L;
+  out.undoItem = out.redoItem = V && !L && C;
   out.chargerTypeSelector = out.newButton = out.newItem = !L;
   out.ahClearButton = clear && A && !L;
   out.statusClearButton = clear && T && !L;

@@ -39,6 +39,10 @@ struct TLockingState {
   bool copyAllItem = false;
   bool insertPhaseItem = false;
   bool deletePhaseItem = false;
+  // Undo and Redo may go back and forth on the parameter page; whether there is
+  // something to undo or redo is the window's to add.
+  bool undoItem = false;
+  bool redoItem = false;
   bool chargerTypeSelector = false;
   bool newButton = false;
   bool newItem = false;

@@ -163,6 +163,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   RefreshLocking();
   session_->monitor.RefreshCommPortNames();
   if (startedWithArgument_ && !configArgument) session_->files.LoadParameters(*options.argument);
+  NewBaseline();
   if (!mustEnd_) timer1_->start(session_->monitor.intervalMs);
 }
 
@@ -262,6 +263,11 @@ void TMainWindow::Changed(unsigned changes) {
   if (changes & Change::showParameters) ShowParametersPage();
   if (changes & Change::statusCounters) RebuildStatusReport();
   if (changes & Change::ahCounters) RebuildAhReport();
+  // A set loaded, read, saved, written or made new is shown unchanged: what
+  // was done to it before can no longer be undone.
+  if ((changes & (Change::newSet | Change::parameters | Change::caption)) &&
+      session_->image.modified == 0)
+    NewBaseline();
 }
 
 bool TMainWindow::MonitorRunning() const {
@@ -281,6 +287,7 @@ void TMainWindow::MarkLoadedFromFile() {
   const bool writable = session_->image.serviceAccess == 1 && session_->link.selected == 1;
   SetEnabled("writeItem", writable);
   SetEnabled("writeButton", writable);
+  NewBaseline();
 }
 
 void TMainWindow::RefreshLocking() {
@@ -317,6 +324,7 @@ void TMainWindow::RefreshLocking() {
   pages_->setTabVisible(pages_->indexOf(repSt_), s.statusPageShown);
   actions_["automaticReadItem"]->setChecked(s.automaticReadChecked);
   RefreshPrintCommands();
+  RefreshUndoCommands();
 }
 
 void TMainWindow::RefreshPrintCommands() {
@@ -403,6 +411,37 @@ void TMainWindow::FirmwareRefused(const TMessage& message) {
   timer1_->stop();
   ui_->ShowMessage(message);
   close();
+}
+
+// --- Undo and redo -------------------------------------------------------------
+
+void TMainWindow::RecordEdit() {
+  if (history_.Record(session_->image)) RefreshUndoCommands();
+}
+
+void TMainWindow::UndoEdit() {
+  if (!LinkBusy() && history_.Undo(session_->image)) ShowRestoredEdit();
+}
+
+void TMainWindow::RedoEdit() {
+  if (!LinkBusy() && history_.Redo(session_->image)) ShowRestoredEdit();
+}
+
+void TMainWindow::ShowRestoredEdit() {
+  // As after a load: whatever is typed and not committed goes with the old texts.
+  parametersPage_->RefreshPage();
+  SetCaption();
+  RefreshUndoCommands();
+}
+
+void TMainWindow::NewBaseline() {
+  history_.Reset(session_->image);
+  RefreshUndoCommands();
+}
+
+void TMainWindow::RefreshUndoCommands() {
+  SetEnabled("undoItem", appliedLocking_.undoItem && history_.CanUndo());
+  SetEnabled("redoItem", appliedLocking_.redoItem && history_.CanRedo());
 }
 
 // --- Commands ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/fields/EditHistory.h"
 #include "link/Comm.h"
 #include "reports/ScratchReportFile.h"
 #include "session/Session.h"
@@ -132,6 +133,16 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
 
   void SetEnabled(const char* name, bool enabled);
 
+  // Undo and redo of the parameter page's edits.
+  void RecordEdit();
+  void UndoEdit();
+  void RedoEdit();
+  void ShowRestoredEdit();
+  // The set on show is the new baseline: nothing to undo or redo.
+  void NewBaseline();
+  // Undo and Redo are enabled where the locking allows them and there is a step.
+  void RefreshUndoCommands();
+
   std::unique_ptr<TQtUserInterface> ownUi_;
   TUserInterface* ui_;
   TComm port_;
@@ -160,4 +171,5 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   QTimer* timer1_ = nullptr;
   std::unique_ptr<TAboutBox> aboutBox_;
   TLockingState appliedLocking_;  // what the widgets show
+  TEditHistory history_;
 };

@@ -25,6 +25,7 @@
 #include "charts/ChartPainting.h"
 #include "charts/ProgramChart.h"
 #include "editor/widgets/ParametersPage.h"
+#include "editor/widgets/UndoKeys.h"
 #include "session/Access.h"
 
 namespace {
@@ -47,6 +48,10 @@ void TMainWindow::BuildActions() {
   on(Action("printButton", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
   on(Action("exitItem", "E&xit"), [this] { ExitProgram(); });
   // Edit
+  on(Action("undoItem", "&Undo"), [this] { UndoEdit(); });
+  actions_["undoItem"]->setShortcuts(UndoKeys());
+  on(Action("redoItem", "&Redo"), [this] { RedoEdit(); });
+  actions_["redoItem"]->setShortcuts(RedoKeys());
   const auto copyAll = [this] {
     if (auto* box = qobject_cast<QPlainTextEdit*>(ActiveReportBox()))
       QApplication::clipboard()->setText(box->toPlainText());
@@ -130,6 +135,9 @@ void TMainWindow::BuildMenus() {
   file->addAction(actions_["exitItem"]);
 
   QMenu* edit = menu("editMenu", "&Edit");
+  edit->addAction(actions_["undoItem"]);
+  edit->addAction(actions_["redoItem"]);
+  separator(edit, "undoSeparator");
   edit->addAction(actions_["copyItem"]);
   separator(edit, "editSeparator");
   edit->addAction(actions_["insertPhaseItem"]);
@@ -245,6 +253,8 @@ void TMainWindow::BuildPages() {
   parametersPage_ = new TParametersPage(session_->fields, *ui_, pages_);
   parametersPage_->setObjectName("parametersPage");
   connect(parametersPage_, &TParametersPage::Edited, this, [this] { SetCaption(); });
+  // Every committed edit of the page passes here: the one place a step is recorded.
+  connect(parametersPage_, &TParametersPage::Edited, this, [this] { RecordEdit(); });
   // The chart of the program follows every refresh and every committed edit.
   auto* programChart = new TProgramChart(ChartPlace::window);
   QWidget* programView = NewChartView(programChart, parametersPage_);

@@ -14,6 +14,7 @@
 #include "editor/fields/Fields.h"
 #include "editor/fields/LimitCheck.h"
 #include "editor/fields/Panels.h"
+#include "editor/widgets/UndoKeys.h"
 #include "model/ChargerTypes.h"
 
 namespace {
@@ -144,6 +145,13 @@ void TGeneralControls::Render(int fieldId) {
   SetText(fieldId, FromUtf8(fields_.RenderField(fieldId)));
 }
 
+bool TGeneralControls::HoldsTyping(int fieldId) const {
+  QWidget* control = controls_[fieldId];
+  const auto* edit = qobject_cast<QLineEdit*>(control);
+  if (auto* box = qobject_cast<QComboBox*>(control)) edit = box->lineEdit();
+  return edit && edit->isModified();
+}
+
 bool TGeneralControls::IsValueControl(int fieldId) const {
   return fieldId > kPhaseCountField && fieldId != kBatteryTypeField;
 }
@@ -185,6 +193,13 @@ void TGeneralControls::SetChargerTypeEnabled(bool enabled) {
 bool TGeneralControls::eventFilter(QObject* object, QEvent* event) {
   const int id = FieldOf(object);
   if (id < 0) return QGroupBox::eventFilter(object, event);
+  // Undo and Redo belong to the control only while it holds typing of its own;
+  // otherwise they go back and forth through the page's edits.
+  if (event->type() == QEvent::ShortcutOverride &&
+      IsUndoOrRedoKey(*static_cast<QKeyEvent*>(event)) && !HoldsTyping(id)) {
+    event->ignore();
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto& key = *static_cast<QKeyEvent*>(event);
     return id == kPhaseCountField ? P1Key(key) : GeneralFieldKeyPressed(id, key);

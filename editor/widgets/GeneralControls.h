@@ -47,6 +47,8 @@ class TGeneralControls : public QGroupBox {
   void SetText(int fieldId, const QString& text);
   void Render(int fieldId);
   bool IsValueControl(int fieldId) const;
+  // Text typed into the control since it last showed its field.
+  bool HoldsTyping(int fieldId) const;
 
   // Handlers of the phase count.
   void PhaseCountChosen(int entry);

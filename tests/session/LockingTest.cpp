@@ -41,6 +41,8 @@ TEST(Locking, ReadOnlyUserCanReadButNotSaveClearOrWrite) {
       .copyAllItem = true,
       .insertPhaseItem = false,
       .deletePhaseItem = false,
+      .undoItem = false,
+      .redoItem = false,
       .chargerTypeSelector = false,
       .newButton = false,
       .newItem = false,
@@ -77,6 +79,8 @@ TEST(Locking, FactoryUserEditsAndWritesWithoutPin) {
       .copyAllItem = true,
       .insertPhaseItem = true,
       .deletePhaseItem = true,
+      .undoItem = true,
+      .redoItem = true,
       .chargerTypeSelector = true,
       .newButton = true,
       .newItem = true,
@@ -132,6 +136,23 @@ TEST(Locking, RightsSixteenAndEightAreGrantedByThePinAndTakenBackByAnEmptyField)
                out.insertPhaseItem || out.chargerTypeSelector || out.ahClearButton ||
                out.statusClearButton);
   EXPECT_TRUE(out.eraseItem);  // erasing does not depend on the read-only state
+}
+
+TEST(Locking, UndoAndRedoGoWithAnEditableParameterPageInFront) {
+  const struct {
+    bool valid, restricted, pageActive, enabled;
+  } cases[] = {{true, false, true, true},
+               {true, true, true, false},
+               {true, false, false, false},
+               {false, false, true, false}};
+  for (const auto& c : cases) {
+    auto in = AllLoaded(31, "4711", {.restricted = c.restricted, .serviceAccess = false});
+    in.valid = c.valid;
+    in.chargerPageActive = c.pageActive;
+    const auto out = SetLocking(in);
+    EXPECT_EQ(out.undoItem, c.enabled) << c.valid << c.restricted << c.pageActive;
+    EXPECT_EQ(out.redoItem, c.enabled) << c.valid << c.restricted << c.pageActive;
+  }
 }
 
 TEST(Locking, ClearButtonsNeedTheirDataAndWritablePages) {
