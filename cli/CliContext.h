@@ -39,6 +39,7 @@ std::string TakeOption(std::vector<std::string>& args, const std::string& name, 
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 
 int RunDump(TCliContext& context);
+int RunDiff(TCliContext& context);
 int RunSet(TCliContext& context);
 int RunNew(TCliContext& context);
 int RunReport(TCliContext& context);

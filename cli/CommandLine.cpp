@@ -33,6 +33,7 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  dump FILE [--json]            show a parameter file as the Parameters page does\n"
+    "  diff A B [--json]             the fields whose texts differ from A to B\n"
     "  set FILE EDIT... [-o OUT]     edit a parameter file and save it\n"
     "  new -o OUT                    a new parameter file from the template\n"
     "  report status|ah FILE         the Status or Ah Counters report of a file\n"
@@ -43,7 +44,8 @@ const char kUsage[] =
     "With a charger (the address comes from BATLINK.CFG):\n"
     "  info                          firmware version, type and serial number\n"
     "  read -o OUT                   read the parameters and save them to OUT\n"
-    "  write FILE                    write the parameters of FILE to the charger\n"
+    "  write FILE [--dry-run|--review]\n"
+    "                                write the parameters of FILE to the charger\n"
     "  transfer -o OUT               the complete charger data, unchecked, to OUT\n"
     "  clear ah|status               clear the Ah or the time and error counters\n"
     "  erase                         erase all counters\n"
@@ -59,6 +61,13 @@ const std::map<std::string, std::string> kCommandHelp = {
      "--json prints one object: result, page (hex, as loaded), limited, versionHundredths,\n"
      "revisionMajor, revisionMinor, versionCode, importedOld, valid, phaseCount,\n"
      "chargerType, serialNumber, Ki, Ku and, for a valid set, fields (ids \"0\"..\"45\").\n"},
+    {"diff",
+     "usage: batlink-cli diff A B [--json]\n"
+     "Prints every field whose text differs from the parameter file A to B, one line each\n"
+     "(\"p2.maxVoltage: 28.80 -> 29.20\"), with the names set takes and the texts dump\n"
+     "shows; the options cell as pN.led, pN.measureAh, pN.tempComp, pN.loadTimeLimit and\n"
+     "pN.fan. --json prints {\"changes\": [{\"name\", \"from\", \"to\"}]}. Exit status 0\n"
+     "whether or not the sets differ; 1 when a file cannot be read.\n"},
     {"set",
      "usage: batlink-cli set FILE EDIT... [-o OUT]\n"
      "Opens FILE, applies each EDIT as the editor commits it, then saves as File > Save\n"
@@ -80,9 +89,11 @@ const std::map<std::string, std::string> kCommandHelp = {
      "usage: batlink-cli read -o OUT\nReads the charger's parameters, checks them and saves them "
      "to OUT.\n"},
     {"write",
-     "usage: batlink-cli write FILE\nOpens FILE and writes its parameters to the charger of the "
-     "same\n"
-     "type, every byte read back. Asks \"Are you sure?\" (--yes answers it).\n"},
+     "usage: batlink-cli write FILE [--dry-run|--review]\n"
+     "Opens FILE and writes its parameters to the charger of the same type, every byte\n"
+     "read back. Asks \"Are you sure?\" (--yes answers it).\n"
+     "--dry-run reads the charger's set and prints what a write would change, as diff\n"
+     "does, without writing. --review prints the same and asks before writing.\n"},
     {"transfer",
      "usage: batlink-cli transfer -o OUT\nReads the complete charger data without checking it and "
      "saves it\n"
@@ -182,6 +193,7 @@ int RunCommand(const std::vector<std::string>& args, const char* argv0,
   TTerminalUi ui(assumeYes);
   TCliContext context{installDir, pin, port, ui, commandArgs, retries, policy};
   if (command == "dump") return RunDump(context);
+  if (command == "diff") return RunDiff(context);
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);
   if (command == "report") return RunReport(context);

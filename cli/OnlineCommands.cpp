@@ -74,13 +74,23 @@ int RunRead(TCliContext& context) {
 }
 
 int RunWrite(TCliContext& context) {
+  const bool dryRun = TakeFlag(context.args, "--dry-run");
+  const bool review = TakeFlag(context.args, "--review");
   if (context.args.size() != 1) return UsageError("write takes one parameter file");
-  if (const auto refused = RefuseUnanswerable(context, "write")) return *refused;
+  if (dryRun && review) return UsageError("write takes --dry-run or --review, not both");
+  if (!dryRun)
+    if (const auto refused = RefuseUnanswerable(context, "write")) return *refused;
   const std::string file = context.args[0];
   return WithCharger(
       context, {TOperation::Write},
       [&](TTerminalSession& terminal, TSession&) { return terminal.Open(file).loaded; },
-      [](TTerminalSession&, TSession& session) {
+      [&](TTerminalSession& terminal, TSession& session) {
+        if (dryRun) {
+          const auto changes = session.commands.ReviewWrite();
+          if (changes) terminal.ui.PrintChanges(*changes);
+          return changes.has_value();
+        }
+        session.commands.reviewBeforeWrite = review;
         return session.commands.WriteParametersToCharger();
       });
 }

@@ -48,6 +48,16 @@ TAnswer TTerminalUi::AskYesNoCancel(const std::string& title, const std::string&
   return TAnswer::cancel;
 }
 
+bool TTerminalUi::ConfirmChanges(const TChangeReview& review) {
+  PrintChanges(review);
+  return AskYesNo(review.title, "Write these changes to the charger?");
+}
+
+void TTerminalUi::PrintChanges(const TChangeReview& review) {
+  std::cout << review.text << '\n' << ChangeLines(review.changes, TChangeNaming::name);
+  std::cout.flush();
+}
+
 void TTerminalUi::ShowMessage(const TMessage& message) {
   ++messageCount;
   PrintMessage(message.title, message.text);

@@ -22,6 +22,11 @@ class TTerminalUi : public TUserInterface {
 
   bool AskYesNo(const std::string& title, const std::string& text) override;
   TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+  // The changes on standard output, then the question "Write these changes to
+  // the charger?", No the default.
+  bool ConfirmChanges(const TChangeReview& review) override;
+  // What the review says and its changes as diff prints them, on standard output.
+  void PrintChanges(const TChangeReview& review);
   void ShowMessage(const TMessage& message) override;
   std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override;
   std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override;

@@ -1,9 +1,10 @@
-# The window's dialogs: progress window, About box, message boxes and file
-# dialogs. The About box's picture is drawn at build time (generators/).
+# The window's dialogs: progress window, About box, the changes between two
+# sets, message boxes and file dialogs. The About box's picture is drawn at build time (generators/).
 find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
 
 add_library(batlink_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChangesDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgressWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtUserInterface.cpp
 )

@@ -180,6 +180,8 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   session_->image.autoRead = s.autoLoad;
   actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
   session_->link.retries = s.transferRetries;
+  session_->commands.reviewBeforeWrite = s.reviewBeforeWrite == 1;
+  actions_["reviewBeforeWriteItem"]->setChecked(s.reviewBeforeWrite == 1);
 }
 
 TSettings TMainWindow::CurrentSettings() const {
@@ -196,6 +198,7 @@ TSettings TMainWindow::CurrentSettings() const {
   s.fontSize = re1_->font().pointSize();
   s.autoLoad = session_->image.autoRead;
   s.transferRetries = session_->link.retries;
+  s.reviewBeforeWrite = session_->commands.reviewBeforeWrite ? 1 : 0;
   return s;
 }
 
@@ -324,6 +327,10 @@ void TMainWindow::RefreshLocking() {
   pages_->setTabVisible(pages_->indexOf(repSt_), s.statusPageShown);
   actions_["automaticReadItem"]->setChecked(s.automaticReadChecked);
   RefreshPrintCommands();
+  // A comparison needs a set on screen; with the charger, also what a read needs.
+  const bool shown = session_->image.valid == 1;
+  SetEnabled("compareFileItem", shown);
+  SetEnabled("compareChargerItem", shown && s.readItem);
   RefreshUndoCommands();
 }
 

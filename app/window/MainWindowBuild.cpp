@@ -45,6 +45,12 @@ void TMainWindow::BuildActions() {
   on(Action("openItem", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
   on(Action("saveItem", "&Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
   on(Action("saveAsItem", "Save &As"), [&s] { s.files.SaveAs(); });
+  on(Action("compareFileItem", "Compare with &file\u2026"), [this, &s] {
+    if (const auto review = s.files.CompareWithFile()) ui_->ShowChanges(*review);
+  });
+  on(Action("compareChargerItem", "Compare with the c&harger\u2026"), [this, &s] {
+    if (const auto review = s.commands.CompareWithCharger()) ui_->ShowChanges(*review);
+  });
   on(Action("printButton", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
   on(Action("exitItem", "E&xit"), [this] { ExitProgram(); });
   // Edit
@@ -87,6 +93,9 @@ void TMainWindow::BuildActions() {
   autoload->setCheckable(true);
   on(autoload, [this] { ToggleAutomaticRead(); });
   on(Action("transferRetriesItem", "&Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
+  QAction* review = Action("reviewBeforeWriteItem", "&Review changes before writing");
+  review->setCheckable(true);
+  on(review, [&s](bool checked) { s.commands.reviewBeforeWrite = checked; });
   // Help
   on(Action("manualItem", "&Help", QKeySequence("F1")), [this] { OpenManual(); });
   on(Action("aboutItem", "&About", QKeySequence("F2")), [this] { ShowAboutBox(); });
@@ -130,6 +139,9 @@ void TMainWindow::BuildMenus() {
   separator(file, "fileSeparator1");
   for (const char* name : {"openItem", "saveItem", "saveAsItem"}) file->addAction(actions_[name]);
   separator(file, "fileSeparator2");
+  file->addAction(actions_["compareFileItem"]);
+  file->addAction(actions_["compareChargerItem"]);
+  separator(file, "fileSeparator4");
   file->addAction(actions_["printButton"]);
   separator(file, "fileSeparator3");
   file->addAction(actions_["exitItem"]);
@@ -156,6 +168,7 @@ void TMainWindow::BuildMenus() {
   options_->addAction(actions_["fontItem"]);
   options_->addAction(actions_["automaticReadItem"]);
   options_->addAction(actions_["transferRetriesItem"]);
+  options_->addAction(actions_["reviewBeforeWriteItem"]);
   separator(options_, "optionsSeparator2");
 
   QMenu* help = menu("helpMenu", "&Help");

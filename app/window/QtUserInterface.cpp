@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/window/ChangesDialog.h"
 #include "app/window/ProgressWindow.h"
 
 namespace {
@@ -134,4 +135,14 @@ void TQtUserInterface::NoteProgress(const std::string& note) {
 
 void TQtUserInterface::ProcessPendingMessages() {
   QCoreApplication::processEvents();
+}
+
+bool TQtUserInterface::ConfirmChanges(const TChangeReview& review) {
+  TChangesDialog dialog(review, TChangesDialog::TPurpose::confirmWrite, parent_);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtUserInterface::ShowChanges(const TChangeReview& review) {
+  TChangesDialog dialog(review, TChangesDialog::TPurpose::show, parent_);
+  dialog.exec();
 }

@@ -29,6 +29,9 @@ class TQtUserInterface : public TUserInterface {
   bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override;
   // Yes, No and Cancel, Yes the default; Escape is Cancel.
   TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+  // The changes in a table: Write and Cancel, Cancel the default; Close only.
+  bool ConfirmChanges(const TChangeReview& review) override;
+  void ShowChanges(const TChangeReview& review) override;
   // OK only; the title as given, even when empty.
   void ShowMessage(const TMessage& message) override;
   std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override;

@@ -78,7 +78,7 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
     for (int row = 1; row <= 6; ++row) {
       if (row == 6 && column == 1) continue;  // phase 1 always runs
       const int field = CellField(column, row);
-      add(prefix + kRowNames[row - 1], FieldLabel(field, b.ChargerTypeIndex()), render(fa, field),
+      add(prefix + kRowNames[row], FieldLabel(field, b.ChargerTypeIndex()), render(fa, field),
           render(fb, field));
     }
     // Rendering the options cells first gives phase 1 its load time limit on both sides.
