@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "CliRunner.h"
+#include "files/ParameterFile.h"
 #include "session/ConfigLines.h"
 #include "session/Configuration.h"
-#include "files/ParameterFile.h"
 
 namespace fs = std::filesystem;
 

@@ -115,6 +115,32 @@ TEST_F(CliCharger, WritesTheParametersOfAFile) {
   }
 }
 
+TEST_F(CliCharger, ADryRunShowsWhatAWriteWouldChangeAndWritesNothing) {
+  StartCharger({"--version-code", "6"});
+  const auto edited =
+      Cli("set '" + ShippedSet("Sample.T61") + "' p2.maxVoltage=29.2 restartDays=9 -o set");
+  ASSERT_EQ(edited.status, 0) << edited.err;
+  const std::string changes =
+      "Writing changes these parameters on the charger:\nrestartDays: 30 -> 9\n"
+      "p2.maxVoltage: 28.80 -> 29.20\n";
+
+  const auto dryRun = Cli("write set.T61 --dry-run");
+  ASSERT_EQ(dryRun.status, 0) << dryRun.err;
+  EXPECT_EQ(dryRun.out, changes);
+  // Asked without a terminal to answer on, the review counts as Cancel.
+  const auto unanswered = Cli("write set.T61 --review");
+  EXPECT_EQ(unanswered.status, 1);
+  const auto unchanged = Cli("write '" + ShippedSet("Sample.T61") + "' --dry-run");
+  EXPECT_EQ(unchanged.out, "The charger already holds these parameters.\n");
+  EXPECT_EQ(StopCharger(), Sample().page);
+
+  StartCharger({"--version-code", "6"});
+  const auto reviewed = Cli("--yes write set.T61 --review");
+  ASSERT_EQ(reviewed.status, 0) << reviewed.err;
+  EXPECT_EQ(reviewed.out, changes);
+  EXPECT_EQ(StopCharger()[PageOffset::restartDays], 9);
+}
+
 TEST_F(CliCharger, AWriteToAnotherTypeOrAnUnsoundChargerWritesNothing) {
   const auto other = Cli("set '" + ShippedSet("Sample.T61") + "' chargerType=3 -o other");
   ASSERT_EQ(other.status, 0) << other.err;

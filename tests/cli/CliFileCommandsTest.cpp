@@ -73,6 +73,36 @@ TEST_F(CliFileCommands, BadFilesGiveTheProgramsMessages) {
   }
 }
 
+TEST_F(CliFileCommands, DiffListsTheChangedFieldsByTheirEditNames) {
+  Install("4321", 31);
+  const std::string sample = "'" + ShippedSet("Sample.T61") + "'";
+  const auto edited = RunCli(
+      dir, Cli("--pin 1357 set " + sample + " p2.maxVoltage=29.2 p3.fan=1 phases=4 -o b.T61"));
+  ASSERT_EQ(edited.status, 0) << edited.err;
+
+  const auto text = RunCli(dir, "diff " + sample + " b.T61");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "phases: 3 -> 4\np2.maxVoltage: 28.80 -> 29.20\np3.fan: No -> Yes\n"
+            "p4.minCurrent: 0.00 -> 0.30\np4.maxCurrent: 0.00 -> 0.30\n");
+  const auto json = RunCli(dir, "diff b.T61 " + sample + " --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(
+      json.out.rfind("{\"changes\": [{\"name\": \"phases\", \"from\": \"4\", \"to\": \"3\"}, "
+                     "{\"name\": \"p2.maxVoltage\", \"from\": \"29.20\", \"to\": \"28.80\"}, ",
+                     0),
+      0u)
+      << json.out;
+  const auto same = RunCli(dir, "diff b.T61 b.T61 --json");
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "{\"changes\": []}\n");
+
+  const auto missing = RunCli(dir, "diff b.T61 none.T61");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("Error reading file \"none.T61\""), std::string::npos) << missing.err;
+}
+
 TEST_F(CliFileCommands, SetEditsAndSavesAsTheEditorDoes) {
   Install("189", 1);
   std::filesystem::copy_file(ShippedSet("Sample.T61"), dir.File("set.t61"));

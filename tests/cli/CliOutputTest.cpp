@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "CliRunner.h"
+#include "files/ParameterFile.h"
 #include "session/ConfigLines.h"
 #include "session/Configuration.h"
-#include "files/ParameterFile.h"
 
 namespace fs = std::filesystem;
 

@@ -23,6 +23,7 @@ class TScriptedUi : public TUserInterface {
   std::vector<TMessage> questions;               // every question asked
   std::vector<TFileDialog> dialogs;              // every file dialog opened
   std::vector<std::string> progress;             // "show N caption", "step", "hide"
+  std::vector<TChangeReview> reviews;            // every list of changes put before the person
   int processed = 0;
 
   bool AskYesNo(const std::string& title, const std::string& text) override {
@@ -39,6 +40,12 @@ class TScriptedUi : public TUserInterface {
     yesNoCancel.pop_front();
     return answer;
   }
+  // Answered from `yesNo` as a question.
+  bool ConfirmChanges(const TChangeReview& review) override {
+    reviews.push_back(review);
+    return AskYesNo(review.title, review.text);
+  }
+  void ShowChanges(const TChangeReview& review) override { reviews.push_back(review); }
   void ShowMessage(const TMessage& message) override { messages.push_back(message); }
   std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override {
     return Choose(dialog);

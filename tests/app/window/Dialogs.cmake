@@ -1,5 +1,6 @@
 batlink_widget_test(test_dialogs
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DialogsTestAbout.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/DialogsTestChanges.cpp
           ${CMAKE_CURRENT_LIST_DIR}/DialogsTestMessages.cpp
           ${CMAKE_CURRENT_LIST_DIR}/DialogsTestProgress.cpp
   LIBS batlink_dialogs)
