@@ -145,10 +145,10 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   BuildStatusBar();
   aboutBox_ = std::make_unique<TAboutBox>(session_->InstallPath("About.jpg"), this);
 
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName("monitorTimer");
-  timer1_->setSingleShot(true);
-  connect(timer1_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
+  monitorTimer_ = new QTimer(this);
+  monitorTimer_->setObjectName("monitorTimer");
+  monitorTimer_->setSingleShot(true);
+  connect(monitorTimer_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
 
   session_->files.openDialogFileName = "Untitled.T61";
   session_->port.portName = "COM1";
@@ -164,19 +164,19 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   session_->monitor.RefreshCommPortNames();
   if (startedWithArgument_ && !configArgument) session_->files.LoadParameters(*options.argument);
   NewBaseline();
-  if (!mustEnd_) timer1_->start(session_->monitor.intervalMs);
+  if (!mustEnd_) monitorTimer_->start(session_->monitor.intervalMs);
 }
 
 void TMainWindow::ApplySettings(const TSettings& s) {
   setGeometry(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
   session_->port.portName = s.commPort;
-  edit9_->setText(QString::fromStdString(s.nominalAh));
+  nominalCapacityEdit_->setText(QString::fromStdString(s.nominalAh));
   session_->files.openDialogFileName = s.fileName;
   QFont font(QString::fromStdString(s.fontName), s.fontSize);
   font.setFixedPitch(true);
   font.setStyleHint(QFont::TypeWriter);
-  re1_->setFont(font);
-  re2_->setFont(re1_->font());
+  ahReportBox_->setFont(font);
+  statusReportBox_->setFont(ahReportBox_->font());
   session_->image.autoRead = s.autoLoad;
   actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
   session_->link.retries = s.transferRetries;
@@ -194,8 +194,8 @@ TSettings TMainWindow::CurrentSettings() const {
   s.commPort = session_->port.portName;
   s.nominalAh = nominalAhText_;
   s.fileName = session_->files.openDialogFileName;
-  s.fontName = re1_->font().family().toStdString();
-  s.fontSize = re1_->font().pointSize();
+  s.fontName = ahReportBox_->font().family().toStdString();
+  s.fontSize = ahReportBox_->font().pointSize();
   s.autoLoad = session_->image.autoRead;
   s.transferRetries = session_->link.retries;
   s.reviewBeforeWrite = session_->commands.reviewBeforeWrite ? 1 : 0;
@@ -213,7 +213,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  timer1_->stop();
+  monitorTimer_->stop();
   CurrentSettings().Save(!startedWithArgument_);
   event->accept();
 }
@@ -232,8 +232,8 @@ bool TMainWindow::LinkBusy() const {
 ActivePage TMainWindow::CurrentPage() const {
   const QWidget* page = pages_->currentWidget();
   if (page == parametersPage_) return ActivePage::parameters;
-  if (page == repAh_) return ActivePage::ahCounters;
-  if (page == repSt_) return ActivePage::status;
+  if (page == ahPage_) return ActivePage::ahCounters;
+  if (page == statusPage_) return ActivePage::status;
   return ActivePage::other;
 }
 
@@ -242,7 +242,7 @@ void TMainWindow::UpdateParameters() {
 }
 
 std::string TMainWindow::ReportText(ActivePage page) const {
-  const QPlainTextEdit* box = page == ActivePage::ahCounters ? re1_ : re2_;
+  const QPlainTextEdit* box = page == ActivePage::ahCounters ? ahReportBox_ : statusReportBox_;
   return box->toPlainText().toStdString();
 }
 
@@ -274,15 +274,15 @@ void TMainWindow::Changed(unsigned changes) {
 }
 
 bool TMainWindow::MonitorRunning() const {
-  return timer1_->isActive();
+  return monitorTimer_->isActive();
 }
 
 void TMainWindow::SetMonitorRunning(bool running) {
   session_->monitor.enabled = running;
   if (running)
-    timer1_->start(session_->monitor.intervalMs);
+    monitorTimer_->start(session_->monitor.intervalMs);
   else
-    timer1_->stop();
+    monitorTimer_->stop();
 }
 
 void TMainWindow::MarkLoadedFromFile() {
@@ -323,8 +323,8 @@ void TMainWindow::RefreshLocking() {
   parametersPage_->SetReadOnly(!s.parametersPageEditable);
   parametersPage_->SetChargerTypeEnabled(s.chargerTypeSelector);
   pages_->setTabVisible(pages_->indexOf(parametersPage_), s.parametersPageShown);
-  pages_->setTabVisible(pages_->indexOf(repAh_), s.ahPageShown);
-  pages_->setTabVisible(pages_->indexOf(repSt_), s.statusPageShown);
+  pages_->setTabVisible(pages_->indexOf(ahPage_), s.ahPageShown);
+  pages_->setTabVisible(pages_->indexOf(statusPage_), s.statusPageShown);
   actions_["automaticReadItem"]->setChecked(s.automaticReadChecked);
   RefreshPrintCommands();
   // A comparison needs a set on screen; with the charger, also what a read needs.
@@ -415,7 +415,7 @@ void TMainWindow::UpdateClock() {
 }
 
 void TMainWindow::FirmwareRefused(const TMessage& message) {
-  timer1_->stop();
+  monitorTimer_->stop();
   ui_->ShowMessage(message);
   close();
 }
@@ -465,7 +465,7 @@ void TMainWindow::MonitorTick() {
   if (session_->Locking(CurrentPage() == ActivePage::parameters) != appliedLocking_)
     RefreshLocking();
   if (monitor.enabled)
-    timer1_->start(std::max<int>(0, monitor.intervalMs - static_cast<int>(work.elapsed())));
+    monitorTimer_->start(std::max<int>(0, monitor.intervalMs - static_cast<int>(work.elapsed())));
 }
 
 void TMainWindow::ChangePort(const std::string& name) {
@@ -523,12 +523,13 @@ void TMainWindow::PrintActivePage() {
     case ActivePage::ahCounters: {
       TAhChart chart(ChartPlace::paper);
       chart.Show(AhChartData(session_->image, session_->nominalCapacity));
-      PrintReport(printer, ReportPrintText(fileName, re1_->toPlainText(), now), re1_->font(),
-                  &chart);
+      PrintReport(printer, ReportPrintText(fileName, ahReportBox_->toPlainText(), now),
+                  ahReportBox_->font(), &chart);
       break;
     }
     case ActivePage::status:
-      PrintReport(printer, ReportPrintText(fileName, re2_->toPlainText(), now), re2_->font());
+      PrintReport(printer, ReportPrintText(fileName, statusReportBox_->toPlainText(), now),
+                  statusReportBox_->font());
       break;
     case ActivePage::parameters: {
       parametersPage_->RefreshPage();
@@ -566,9 +567,9 @@ void TMainWindow::ChooseTransferRetries() {
 
 void TMainWindow::ReportError() {
   const bool running = MonitorRunning();
-  timer1_->stop();
+  monitorTimer_->stop();
   ui_->ShowMessage({"Save", "Write error:\n" + reportFile_.Path()});
-  if (running) timer1_->start();
+  if (running) monitorTimer_->start();
 }
 
 void TMainWindow::ShowStatusReport() {
@@ -578,7 +579,7 @@ void TMainWindow::ShowStatusReport() {
   if (WriteCounterReport(path, image, session_->configuration.userNumber,
                          session_->fields.Format()) != 0)
     return ReportError();
-  re2_->setPlainText(ReadWholeFile(path));
+  statusReportBox_->setPlainText(ReadWholeFile(path));
 }
 
 void TMainWindow::ShowAhReport() {
@@ -587,7 +588,7 @@ void TMainWindow::ShowAhReport() {
   const std::string& path = reportFile_.Path();
   if (WriteAhReport(path, image, session_->nominalCapacity, session_->fields.Format()) != 0)
     return ReportError();
-  re1_->setPlainText(ReadWholeFile(path));
+  ahReportBox_->setPlainText(ReadWholeFile(path));
   ahChart_->Show(AhChartData(image, session_->nominalCapacity));
 }
 
@@ -597,7 +598,7 @@ void TMainWindow::NominalCapacityChanged() {
 }
 
 void TMainWindow::TakeNominalCapacity() {
-  const QString text = edit9_->text();
+  const QString text = nominalCapacityEdit_->text();
   if (const auto capacity = ReadNominalCapacity(text.toStdString())) {
     session_->nominalCapacity = *capacity;
     nominalAhText_ = text.toStdString();
@@ -614,8 +615,8 @@ void TMainWindow::TakeNominalCapacity() {
 
 QWidget* TMainWindow::ActiveReportBox() const {
   switch (CurrentPage()) {
-    case ActivePage::ahCounters: return re1_;
-    case ActivePage::status: return re2_;
+    case ActivePage::ahCounters: return ahReportBox_;
+    case ActivePage::status: return statusReportBox_;
     default: return nullptr;
   }
 }

@@ -154,12 +154,12 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   std::map<std::string, QAction*> actions_;
   QTabWidget* pages_ = nullptr;
   TParametersPage* parametersPage_ = nullptr;
-  QWidget* repAh_ = nullptr;
-  QWidget* repSt_ = nullptr;
-  QPlainTextEdit* re1_ = nullptr;
-  TAhChart* ahChart_ = nullptr;  // beside re1_
-  QPlainTextEdit* re2_ = nullptr;
-  QLineEdit* edit9_ = nullptr;
+  QWidget* ahPage_ = nullptr;
+  QWidget* statusPage_ = nullptr;
+  QPlainTextEdit* ahReportBox_ = nullptr;
+  TAhChart* ahChart_ = nullptr;  // beside ahReportBox_
+  QPlainTextEdit* statusReportBox_ = nullptr;
+  QLineEdit* nominalCapacityEdit_ = nullptr;
   QLabel* capacityHint_ = nullptr;
   std::string nominalAhText_ = TSettings{}.nominalAh;  // the last good capacity as typed
   std::array<QLabel*, 3> panels_{};
@@ -168,7 +168,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   QMenu* options_ = nullptr;
   QAction* portSeparator_ = nullptr;
   std::vector<QAction*> portActions_;
-  QTimer* timer1_ = nullptr;
+  QTimer* monitorTimer_ = nullptr;
   std::unique_ptr<TAboutBox> aboutBox_;
   TLockingState appliedLocking_;  // what the widgets show
   TEditHistory history_;

@@ -81,12 +81,12 @@ void TMainWindow::BuildActions() {
   actions_["otherPortItem"]->setCheckable(true);
   const auto chooseFont = [this] {
     bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, re1_->font(), this, "Font",
+    QFont font = QFontDialog::getFont(&ok, ahReportBox_->font(), this, "Font",
                                       QFontDialog::ScalableFonts | QFontDialog::MonospacedFonts);
     if (!ok) return;
     font.setFixedPitch(true);
-    re1_->setFont(font);
-    re2_->setFont(font);
+    ahReportBox_->setFont(font);
+    statusReportBox_->setFont(font);
   };
   on(Action("fontItem", "&Font"), chooseFont);
   QAction* autoload = Action("automaticReadItem", "&Automatically read from charger");
@@ -230,12 +230,13 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   if (name == std::string("ahPage")) {
     auto* label = new QLabel("Nominal battery capacity", page);
     label->setObjectName("capacityLabel");
-    edit9_ = new QLineEdit(QString::fromStdString(nominalAhText_), page);
-    edit9_->setObjectName("nominalCapacity");
-    edit9_->setMaximumWidth(80);
-    connect(edit9_, &QLineEdit::textChanged, this, [this] { NominalCapacityChanged(); });
+    nominalCapacityEdit_ = new QLineEdit(QString::fromStdString(nominalAhText_), page);
+    nominalCapacityEdit_->setObjectName("nominalCapacity");
+    nominalCapacityEdit_->setMaximumWidth(80);
+    connect(nominalCapacityEdit_, &QLineEdit::textChanged, this,
+            [this] { NominalCapacityChanged(); });
     strip->addWidget(label);
-    strip->addWidget(edit9_);
+    strip->addWidget(nominalCapacityEdit_);
     strip->addWidget(new QLabel("Ah", page));
     addButton("ahClearButton", "Clear", [&s] { s.commands.ClearAhCounters(); });
     addButton("ahRefreshButton", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
@@ -286,11 +287,11 @@ void TMainWindow::BuildPages() {
       session_->configuration.rights & kRightEdit
           ? "Read only: the PIN in Help \u203A About unlocks editing."
           : "Read only: this configuration does not allow editing the parameters.");
-  repAh_ = BuildReportPage(re1_, "ahPage");
-  repSt_ = BuildReportPage(re2_, "statusPage");
+  ahPage_ = BuildReportPage(ahReportBox_, "ahPage");
+  statusPage_ = BuildReportPage(statusReportBox_, "statusPage");
   pages_->addTab(parametersPage_, "Parameters");
-  pages_->addTab(repAh_, "Ah Counters");
-  pages_->addTab(repSt_, "Status");
+  pages_->addTab(ahPage_, "Ah Counters");
+  pages_->addTab(statusPage_, "Status");
   connect(pages_, &QTabWidget::currentChanged, this, [this] { ActivePageChanged(); });
   setCentralWidget(pages_);
 }
