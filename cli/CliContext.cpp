@@ -5,7 +5,7 @@
 #include <iostream>
 
 std::string TCliContext::TemplatePath() const {
-  return (std::filesystem::path(installDir) / "New.T61").string();
+  return (std::filesystem::path(SharedFilesFolder(places)) / "New.T61").string();
 }
 
 int UsageError(const std::string& text) {

@@ -4,10 +4,10 @@
 
 #include "files/FileCommands.h"
 #include "link/Comm.h"
-#include "reports/ScratchReportFile.h"
 #include "session/Configuration.h"
 #include "session/ConnectionMonitor.h"
 #include "session/Locking.h"
+#include "session/ScratchReportFile.h"
 
 // Everything the main window owns for the whole run, without the widgets: the
 // charger data image and its editor machinery, the link with its serial port,

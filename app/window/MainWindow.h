@@ -27,7 +27,7 @@ class TQtUserInterface;
 
 // How the program was started.
 struct TStartOptions {
-  std::string installDir;
+  std::string installDir;               // --install-dir: looked in first (session/InstallPlaces.h)
   std::string port;                     // instead of the saved one, when not empty
   std::optional<std::string> argument;  // the one command-line argument
 };
