@@ -25,9 +25,15 @@ QString Ask(const QString& program, const QString& option) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Text as roff shows it: backslashes and hyphens escaped, no line taken for a request.
+// Text as roff shows it: backslashes and hyphens escaped, characters beyond
+// ASCII by their code, no line taken for a request.
 QString Roff(QString text) {
   text.replace('\\', "\\e").replace('-', "\\-");
+  QString ascii;
+  for (const char32_t c : text.toUcs4())
+    ascii += c < 128 ? QString(QChar(static_cast<char16_t>(c)))
+                     : "\\[u" + QString::number(uint(c), 16).toUpper().rightJustified(4, '0') + "]";
+  text = ascii;
   QStringList lines = text.split('\n');
   for (QString& line : lines)
     if (line.startsWith('.') || line.startsWith('\'')) line.prepend("\\&");
@@ -43,37 +49,44 @@ QString Inline(const QString& markdown) {
   return text;
 }
 
-// One section of the manual's Markdown: paragraphs, lists and tables.
+// One section of the manual's Markdown: paragraphs, lists and tables (a
+// table's heading row is left out; each row becomes a tagged paragraph).
 QString Section(const QStringList& lines) {
   QString out;
-  bool inParagraph = false;
-  for (const QString& line : lines) {
-    const QString trimmed = line.trimmed();
+  QString paragraph;
+  QString request;  // what starts the paragraph: .PP, or .IP for a list item
+  const auto flush = [&] {
+    if (!paragraph.isEmpty()) out += request + "\n" + Inline(paragraph) + "\n";
+    paragraph.clear();
+  };
+  const QRegularExpression item("^(- |\\d+\\. )");
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString trimmed = lines[i].trimmed();
+    const bool headingRow = i + 1 < lines.size() && lines[i + 1].trimmed().startsWith("|-");
     if (trimmed.isEmpty()) {
-      inParagraph = false;
-      continue;
-    }
-    if (trimmed.startsWith('|')) {
-      if (trimmed.contains("---")) continue;  // a table's rule
+      flush();
+    } else if (trimmed.startsWith('|')) {
+      flush();
+      if (headingRow || trimmed.startsWith("|-")) continue;
       QStringList cells = trimmed.mid(1, trimmed.size() - 2).split('|');
-      for (QString& cell : cells) cell = cell.trimmed();
-      out += ".TP\n" + Inline(cells.takeFirst()) + "\n" + Inline(cells.join(" \\(em ")) + "\n";
-      inParagraph = false;
-    } else if (trimmed.startsWith("- ") ||
-               QRegularExpression("^\\d+\\. ").match(trimmed).hasMatch()) {
-      out += ".IP \\(bu 2\n" + Inline(trimmed.section(' ', 1)) + "\n";
-      inParagraph = true;
+      for (QString& cell : cells) cell = Inline(cell.trimmed());
+      const QString tag = cells.takeFirst();
+      out += ".TP\n" + tag + "\n" + cells.join(" \\(em ") + "\n";
+    } else if (const auto match = item.match(trimmed); match.hasMatch()) {
+      flush();
+      request = ".IP \\(bu 2";
+      paragraph = trimmed.mid(match.capturedLength());
     } else {
-      if (!inParagraph) out += ".PP\n";
-      out += Inline(trimmed) + "\n";
-      inParagraph = true;
+      if (paragraph.isEmpty()) request = ".PP";
+      paragraph += (paragraph.isEmpty() ? "" : " ") + trimmed;
     }
   }
+  flush();
   return out;
 }
 
 const char kFiles[] =
-    ".SH FILES\n"
+    ".SH FILES AND FOLDERS\n"
     ".TP\n"
     "\\fBBATLINK.CFG\\fR\n"
     "The configuration: looked for in the folder of \\fB\\-\\-install\\-dir\\fR, in "
