@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -175,7 +176,8 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   }
   if (at == args.size()) return UsageError("no command given");
   const std::string command = args[at];
-  std::vector<std::string> commandArgs(args.begin() + static_cast<long>(at) + 1, args.end());
+  std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                       args.end());
   // The About box's PIN after the command would end up in a message as an edit
   // or a file name; config make takes a --pin of its own.
   if (command != "config" && std::any_of(commandArgs.begin(), commandArgs.end(), IsPinOption))
