@@ -160,7 +160,7 @@ std::string TNumberFormat::Shortest(double value) const {
 std::optional<int> ReadWholeNumber(std::string_view text) {
   text = Trim(text);
   if (text.size() > 1 && text.front() == '+' && IsDigit(text[1])) text.remove_prefix(1);
-  long value = 0;
+  long long value = 0;  // wider than int on every system, also where long is not
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())

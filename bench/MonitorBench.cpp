@@ -1,30 +1,16 @@
 // The processor time of the connection monitor between commands: its tick at
 // the interval it asks for, as the window's timer runs it, with nothing else
 // going on. Goal: under 1 % of one core, idle, connected and with the port gone.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "bench/CpuTime.h"
 #include "link/Comm.h"
 #include "session/Access.h"
 #include "session/Session.h"
 #include "support/QuietSeams.h"
-
-namespace {
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

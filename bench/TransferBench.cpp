@@ -1,13 +1,12 @@
 // How close a full read and a full write come to the time the bytes need on the
 // line, and what they cost the processor. Run against batlink-sim --pace, which
 // spends the real line time per byte.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "bench/CpuTime.h"
 #include "link/Comm.h"
 #include "session/Session.h"
 #include "support/QuietSeams.h"
@@ -52,15 +51,6 @@ class TCountingPort : public TSerialPort {
   TSerialPort& line_;
   int rate_ = kSlowRate;
 };
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Runs one transfer and prints its figures; false when it failed.
 bool Measure(const char* name, TCountingPort& line, const std::function<bool()>& transfer) {

@@ -29,8 +29,7 @@ void QtNote(QtMsgType type, const QMessageLogContext&, const QString& text) {
 // Qt draws the charts. A file needs no window system, and a display named in
 // the environment that cannot be reached would end the program.
 void StartQt() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || !*platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QtNote);
 }
 

@@ -7,6 +7,7 @@
 #include "base/NumberFormat.h"
 #include "cli/TerminalUi.h"
 #include "session/ConfigPolicy.h"
+#include "session/InstallPlaces.h"
 
 // Exit status of batlink-cli.
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitRefused = 3 };
@@ -17,7 +18,7 @@ inline const TNumberFormat kCliNumberFormat{".", ","};
 
 // What every command is given: the global options and the terminal.
 struct TCliContext {
-  std::string installDir;
+  TInstallPlaces places;           // where BATLINK.CFG and New.T61 are looked for
   std::optional<std::string> pin;  // as typed into the About box
   std::string port;                // the serial port; empty: the saved one
   TTerminalUi& ui;

@@ -1,10 +1,12 @@
 #include "cli/CommandLine.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <map>
 
@@ -12,16 +14,19 @@
 #include "cli/CliContext.h"
 #include "editor/fields/NamedEdits.h"
 #include "link/Protocol.h"
+#include "session/ProgramVersion.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] [--port NAME] [--retries N]\n"
     "                   COMMAND [ARGS]\n"
+    "       batlink-cli --help | --version\n"
     "\n"
     "Global options (before the command):\n"
-    "  --install-dir DIR  where BATLINK.CFG and New.T61 are (default: $BATLINK_HOME,\n"
-    "                     else the program's folder)\n"
+    "  --install-dir DIR  where BATLINK.CFG and New.T61 are looked for first; then in\n"
+    "                     $BATLINK_HOME, the program's folder, and /etc/batlink\n"
+    "                     (BATLINK.CFG) or /usr/share/batlink (New.T61)\n"
     "  --yes              answer Yes to every question (without it a question is asked\n"
     "                     on the terminal; with no terminal it counts as No)\n"
     "  --pin PIN          the PIN, as typed into the About box (or set BATLINK_PIN, which\n"
@@ -115,11 +120,18 @@ const std::map<std::string, std::string> kCommandHelp = {
      "makes NAME.key (secret, mode 0600) and NAME.pub (for /etc/batlink/trusted-keys).\n"},
 };
 
-std::string ProgramDirectory(const char* argv0) {
-  std::error_code error;
-  auto self = std::filesystem::canonical("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argv0, error);
-  return self.parent_path().string();
+// The folder of the running program, as Qt finds it on every system. The
+// application object lives only for this (chart makes one of its own), and
+// the C locale it sets is undone: the output stays the same everywhere.
+std::string ProgramDirectory(int argc, char** argv) {
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  std::string folder;
+  {
+    const QCoreApplication probe(argc, argv);
+    folder = QCoreApplication::applicationDirPath().toStdString();
+  }
+  std::setlocale(LC_ALL, locale.c_str());
+  return folder;
 }
 
 // The value of "--name=VALUE" in `arg`, or of "--name VALUE" taken from the
@@ -141,7 +153,7 @@ bool IsPinOption(const std::string& arg) {
   return arg == "--pin" || arg.rfind("--pin=", 0) == 0;
 }
 
-int RunCommand(const std::vector<std::string>& args, const char* argv0,
+int RunCommand(const std::vector<std::string>& args, const std::string& programDir,
                const TConfigPolicy& policy) {
   std::string installDir;
   bool assumeYes = false;
@@ -153,6 +165,9 @@ int RunCommand(const std::vector<std::string>& args, const char* argv0,
   for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
     if (args[at] == "--help") {
       std::cout << kUsage;
+      return kExitOk;
+    } else if (args[at] == "--version") {
+      std::cout << VersionLine("batlink-cli") << '\n';
       return kExitOk;
     } else if (args[at] == "--yes") {
       assumeYes = true;
@@ -172,16 +187,13 @@ int RunCommand(const std::vector<std::string>& args, const char* argv0,
   }
   if (at == args.size()) return UsageError("no command given");
   const std::string command = args[at];
-  std::vector<std::string> commandArgs(args.begin() + static_cast<long>(at) + 1, args.end());
+  std::vector<std::string> commandArgs(args.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                       args.end());
   // The About box's PIN after the command would end up in a message as an edit
   // or a file name; config make takes a --pin of its own.
   if (command != "config" && std::any_of(commandArgs.begin(), commandArgs.end(), IsPinOption))
     return UsageError("--pin goes before the command");
 
-  if (installDir.empty()) {
-    const char* home = std::getenv("BATLINK_HOME");
-    installDir = home && *home ? home : ProgramDirectory(argv0);
-  }
   if (std::find(commandArgs.begin(), commandArgs.end(), "--help") != commandArgs.end()) {
     const auto help = kCommandHelp.find(command);
     if (help == kCommandHelp.end()) return UsageError("unknown command " + command);
@@ -191,7 +203,8 @@ int RunCommand(const std::vector<std::string>& args, const char* argv0,
   }
 
   TTerminalUi ui(assumeYes);
-  TCliContext context{installDir, pin, port, ui, commandArgs, retries, policy};
+  TCliContext context{
+      TInstallPlaces::Of(installDir, programDir), pin, port, ui, commandArgs, retries, policy};
   if (command == "dump") return RunDump(context);
   if (command == "diff") return RunDiff(context);
   if (command == "set") return RunSet(context);
@@ -211,7 +224,7 @@ int RunCommand(const std::vector<std::string>& args, const char* argv0,
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, const TConfigPolicy& policy) {
-  const int status = RunCommand({argv + 1, argv + argc}, argv[0], policy);
+  const int status = RunCommand({argv + 1, argv + argc}, ProgramDirectory(argc, argv), policy);
   // Output that never reached its file is no success.
   errno = 0;
   if (std::cout.flush()) return status;

@@ -1,11 +1,9 @@
 #include "cli/Installation.h"
 
-#include <filesystem>
 #include <iostream>
 
 TInstallation::TInstallation(TCliContext& context) : context_(context) {
-  const auto path = (std::filesystem::path(context.installDir) / kConfigFileName).string();
-  auto read = ReadConfiguration(path, context.policy);
+  auto read = ReadInstalledConfiguration(context.places, context.policy);
   if (auto* message = std::get_if<TMessage>(&read)) {
     problem_ = *message;
     return;

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "cli/CliContext.h"
 #include "session/Configuration.h"
 #include "session/Locking.h"
-#include "cli/CliContext.h"
 
 // The installation a command runs in: its configuration file and the access the
 // PIN of --pin gives, as the About box would.
@@ -13,7 +13,7 @@ class TInstallation {
  public:
   explicit TInstallation(TCliContext& context);
 
-  // The configuration, when the file in the install folder can be used.
+  // The configuration, when the first file of the places looked in can be used.
   const std::optional<TConfiguration>& Config() const { return config_; }
   // The access in force (the factory user has it all).
   TAccess Access() const;

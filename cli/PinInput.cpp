@@ -1,32 +1,10 @@
 #include "cli/PinInput.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <iostream>
 
+#include "cli/Console.h"
+
 namespace {
-
-// The terminal's echo off for as long as it lives; the line feed still shows.
-class TNoEcho {
- public:
-  TNoEcho() : saved_(tcgetattr(STDIN_FILENO, &old_) == 0) {
-    if (!saved_) return;
-    termios quiet = old_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ECHONL;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
-  ~TNoEcho() {
-    if (saved_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &old_);
-  }
-  TNoEcho(const TNoEcho&) = delete;
-  TNoEcho& operator=(const TNoEcho&) = delete;
-
- private:
-  termios old_{};
-  bool saved_;
-};
 
 std::optional<std::string> ReadLine() {
   std::string line;
@@ -46,7 +24,7 @@ std::optional<std::string> AskHidden(const char* prompt) {
 }  // namespace
 
 std::optional<std::string> ReadPinFromInput(std::string& error) {
-  if (!isatty(STDIN_FILENO)) {
+  if (!IsTerminal(TStream::input)) {
     auto pin = ReadLine();
     if (!pin) error = "no PIN on standard input";
     return pin;

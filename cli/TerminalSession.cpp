@@ -18,7 +18,8 @@ void TTerminalHost::Changed(unsigned changes) {
 TTerminalSession::TTerminalSession(TCliContext& context, const TConfiguration& configuration)
     : ui(context.ui),
       host(*this),
-      session(port, kCliNumberFormat, context.ui, host, view, configuration, context.installDir) {}
+      session(port, kCliNumberFormat, context.ui, host, view, configuration,
+              SharedFilesFolder(context.places)) {}
 
 TFileCommands::TOpenResult TTerminalSession::Open(const std::string& path) {
   ui.chosenFiles = {path};

@@ -1,16 +1,12 @@
 #include "cli/TerminalUi.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <iostream>
 
-namespace {
+#include "cli/Console.h"
 
-bool IsTerminal(int fd) {
-  return isatty(fd) == 1;
-}
+namespace {
 
 void PrintMessage(const std::string& title, const std::string& text) {
   std::cerr << (title.empty() ? "" : title + ": ") << text << '\n';
@@ -21,12 +17,12 @@ void PrintMessage(const std::string& title, const std::string& text) {
 TTerminalUi::TTerminalUi(bool assumeYes) : assumeYes_(assumeYes) {}
 
 bool TTerminalUi::CanAsk() const {
-  return assumeYes_ || IsTerminal(STDIN_FILENO);
+  return assumeYes_ || IsTerminal(TStream::input);
 }
 
 std::string TTerminalUi::Ask(const std::string& title, const std::string& text,
                              const char* choices) {
-  if (!IsTerminal(STDIN_FILENO)) return {};
+  if (!IsTerminal(TStream::input)) return {};
   std::cerr << (title.empty() ? "" : title + ": ") << text << " [" << choices << "] " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) return {};
@@ -79,7 +75,7 @@ std::optional<std::string> TTerminalUi::ChooseFileToSave(const TFileDialog&) {
 }
 
 void TTerminalUi::ShowProgress(int count, const std::string& caption) {
-  progressShown_ = IsTerminal(STDERR_FILENO);
+  progressShown_ = IsTerminal(TStream::error);
   progressTotal_ = 2 * count;
   progressDone_ = 0;
   progressCaption_ = caption;

@@ -1,23 +1,23 @@
 #pragma once
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
+#include <system_error>
 
 // One file in a private temporary folder, overwritten by every input: the
 // loaders under test read from a path.
 class TScratchFile {
  public:
   explicit TScratchFile(const std::string& name) {
-    std::string pattern = (Base() / "batlink-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    folder_ = pattern;
-    path_ = folder_ + "/" + name;
+    // In memory where the system has it: a file on disk costs milliseconds per input.
+    if (!MakeFolderIn("/dev/shm") && !MakeFolderIn(std::filesystem::temp_directory_path()))
+      std::abort();
+    path_ = (folder_ / name).string();
   }
   ~TScratchFile() {
     std::error_code ignored;
@@ -28,27 +28,29 @@ class TScratchFile {
 
   // The path of the file now holding exactly these bytes.
   const std::string& Write(const std::uint8_t* data, std::size_t size) {
-    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) abort();
-    while (size > 0) {
-      const ssize_t written = write(fd, data, size);
-      if (written <= 0) abort();
-      data += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    close(fd);
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out.flush()) std::abort();
     return path_;
   }
 
  private:
-  // In memory where the system has it: a file on disk costs milliseconds per input.
-  static std::filesystem::path Base() {
+  // A new folder of a fresh name under `base`, for this user alone.
+  bool MakeFolderIn(const std::filesystem::path& base) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    if (access("/dev/shm", W_OK) == 0 && std::filesystem::is_directory("/dev/shm", error))
-      return "/dev/shm";
-    return std::filesystem::temp_directory_path();
+    if (!fs::is_directory(base, error)) return false;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const fs::path folder = base / ("batlink-fuzz-" + std::to_string(random()));
+      if (!fs::create_directory(folder, error)) continue;  // there already, or not writable
+      fs::permissions(folder, fs::perms::owner_all, error);
+      folder_ = folder;
+      return true;
+    }
+    return false;
   }
 
-  std::string folder_;
+  std::filesystem::path folder_;
   std::string path_;
 };

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/BuildInfo.h"
 #include "sim/ChargerPage.h"
 #include "sim/ChargerServer.h"
 #include "sim/PseudoTerminal.h"
@@ -20,12 +21,16 @@ int Fail(const std::string& text) {
   return kExitFailed;
 }
 
-// The demonstration page, built beside the program.
+// The demonstration page: built beside the program, or installed with the
+// shipped sets.
 std::string DefaultPagePath(const char* argv0) {
   std::error_code error;
   auto self = std::filesystem::canonical("/proc/self/exe", error);
   if (error) self = std::filesystem::absolute(argv0, error);
-  return (self.parent_path() / "Sample.T61").string();
+  const auto beside = self.parent_path() / "Sample.T61";
+  if (std::filesystem::exists(beside, error)) return beside.string();
+  const auto installed = std::filesystem::path(kSharedDataFolder) / "Sample.T61";
+  return std::filesystem::exists(installed, error) ? installed.string() : beside.string();
 }
 
 void Save(const std::string& path, const TPageBuffer& page) {
@@ -44,6 +49,11 @@ int main(int argc, char** argv) {
   const TSimOptions& options = std::get<TSimOptions>(parsed);
   if (options.help) {
     std::cout << kSimUsage;
+    return 0;
+  }
+  // The virtual charger runs without Qt: only the project's version.
+  if (options.version) {
+    std::cout << "batlink-sim " << kProjectVersion << '\n';
     return 0;
   }
 

@@ -35,8 +35,8 @@ std::variant<TSimOptions, std::string> ParseSimOptions(const std::vector<std::st
   TSimOptions options;
   for (std::size_t at = 0; at < args.size(); ++at) {
     const std::string& name = args[at];
-    if (name == "--help") {
-      options.help = true;
+    if (name == "--help" || name == "--version") {
+      (name == "--help" ? options.help : options.version) = true;
       return options;
     }
     if (name == "--pace") {

@@ -12,6 +12,7 @@ inline constexpr char kSimUsage[] =
     "usage: batlink-sim --link PATH [--page FILE] [--save FILE] [--address N]\n"
     "                   [--version-code C] [--revision MAJ.MIN] [--pace] [--refuse-fast]\n"
     "                   [--drop P] [--corrupt P] [--flip P] [--seed S]\n"
+    "       batlink-sim --help | --version\n"
     "\n"
     "A virtual charger on a pseudo-terminal: PATH becomes a link to the terminal\n"
     "device, which a PC program opens as its serial port. Prints \"ready PATH\" once\n"
@@ -19,7 +20,8 @@ inline constexpr char kSimUsage[] =
     "\n"
     "  --link PATH         the link to create (an existing PATH must be a link)\n"
     "  --page FILE         the charger's page: a parameter file (.T61) or a raw\n"
-    "                      256-byte page (default: Sample.T61 beside the program)\n"
+    "                      256-byte page (default: Sample.T61 beside the program,\n"
+    "                      else in the installed system's data folder)\n"
     "  --save FILE         keep the raw 256-byte page in FILE after every write and\n"
     "                      at exit\n"
     "  --address N         the charger address, 0..255 (default 1)\n"
@@ -43,6 +45,7 @@ struct TSimOptions {
   double flipProbability = 0;
   std::uint32_t seed = 1;
   bool help = false;
+  bool version = false;
 };
 
 // The options, or the text of what is wrong with them.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "session/ConnectionMonitor.h"
+#include "session/ProgramVersion.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ QString AboutVersionText(const QString& applicationVersion) {
 TAboutBox::TAboutBox(const std::string& picturePath, QWidget* parent)
     : QDialog(parent),
       version_(PlainLabel("Version", this)),
+      qtVersion_(PlainLabel("QtVersion", this)),
       productName_(PlainLabel("ProductName", this)),
       firmware_(PlainLabel("Firmware", this)),
       userNumber_(PlainLabel("USN", this)),
@@ -76,6 +78,7 @@ TAboutBox::TAboutBox(const std::string& picturePath, QWidget* parent)
   titles->setSpacing(4);
   titles->addWidget(productName_);
   titles->addWidget(version_);
+  titles->addWidget(qtVersion_);
   titles->addWidget(firmware_);
   titles->addStretch();
 
@@ -144,6 +147,7 @@ std::string TAboutBox::Run(const TConfigValues& values) {
 void TAboutBox::showEvent(QShowEvent* event) {
   setWindowTitle("About");
   version_->setText(AboutVersionText(QCoreApplication::applicationVersion()));
+  qtVersion_->setText(QString::fromStdString("with " + QtVersionText()));
   productName_->setText(kProductName);
   firmware_->setText(QString::asprintf("for chargers with firmware from v%4.2f to v%4.2f",
                                        kOldestFirmware / 100.0, kNewestFirmware / 100.0));

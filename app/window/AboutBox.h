@@ -37,6 +37,7 @@ class TAboutBox : public QDialog {
   void CentreOnScreen();
 
   QLabel* version_;
+  QLabel* qtVersion_;  // the Qt library the program runs with
   QLabel* productName_;
   QLabel* firmware_;
   QLabel* userNumber_;

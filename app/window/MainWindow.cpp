@@ -42,6 +42,7 @@
 #include "reports/AhReport.h"
 #include "reports/CounterReport.h"
 #include "reports/NominalCapacity.h"
+#include "session/InstallPlaces.h"
 
 namespace {
 
@@ -54,10 +55,9 @@ TNumberFormat LocaleFormat() {
 }
 
 // The configuration, or the defaults of a program that is about to end.
-TConfiguration ReadConfigurationOrShow(const std::string& installDir, const TConfigPolicy& policy,
+TConfiguration ReadConfigurationOrShow(const TInstallPlaces& places, const TConfigPolicy& policy,
                                        TUserInterface& ui, bool& mustEnd) {
-  const auto path = (std::filesystem::path(installDir) / kConfigFileName).string();
-  auto read = ReadConfiguration(path, policy);
+  auto read = ReadInstalledConfiguration(places, policy);
   if (auto* message = std::get_if<TMessage>(&read)) {
     ui.ShowMessage(*message);
     mustEnd = true;
@@ -121,9 +121,11 @@ void TMainWindow::SetEnabled(const char* name, bool enabled) {
 
 void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& policy) {
   startedWithArgument_ = options.argument.has_value();
+  const auto places =
+      TInstallPlaces::Of(options.installDir, QApplication::applicationDirPath().toStdString());
   const bool configArgument = startedWithArgument_ && HasConfigExtension(*options.argument);
   if (configArgument && ui_->AskYesNo("", kConfigQuestion)) {
-    const auto target = std::filesystem::path(options.installDir) / kConfigFileName;
+    const auto target = std::filesystem::path(places.InstallFolder()) / kConfigFileName;
     std::error_code error;
     std::filesystem::copy_file(*options.argument, target,
                                std::filesystem::copy_options::overwrite_existing, error);
@@ -133,10 +135,9 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
                                                target.string() + ": " + error.message() +
                                                "\nThe configuration in force stays."});
   }
-  const TConfiguration configuration =
-      ReadConfigurationOrShow(options.installDir, policy, *ui_, mustEnd_);
+  const TConfiguration configuration = ReadConfigurationOrShow(places, policy, *ui_, mustEnd_);
   session_ = std::make_unique<TSession>(port_, LocaleFormat(), *ui_, *this, *this, configuration,
-                                        options.installDir);
+                                        SharedFilesFolder(places));
 
   BuildActions();
   BuildMenus();

@@ -11,7 +11,7 @@
 
 #include "editor/fields/EditHistory.h"
 #include "link/Comm.h"
-#include "reports/ScratchReportFile.h"
+#include "session/ScratchReportFile.h"
 #include "session/Session.h"
 #include "session/Settings.h"
 
@@ -30,7 +30,7 @@ class TQtUserInterface;
 
 // How the program was started.
 struct TStartOptions {
-  std::string installDir;
+  std::string installDir;               // --install-dir: looked in first (session/InstallPlaces.h)
   std::string port;                     // instead of the saved one, when not empty
   std::optional<std::string> argument;  // the one command-line argument
 };

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+// SIGINT and SIGTERM with a self-pipe are POSIX; elsewhere (Windows) a window
+// has no such signals and ends through its own close, so nothing is set up.
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "CliRunner.h"
+#include "base/BuildInfo.h"
 #include "files/ParameterFile.h"
 
 namespace {
@@ -179,8 +180,18 @@ TEST_F(CliFileCommands, NewFromTheTemplate) {
   TParameters shipped;
   ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), 0);
   EXPECT_EQ(Load("fresh.T61").page, shipped.page);
+  // Without one in the install folder, the template beside the program serves.
   std::filesystem::remove(dir.File("New.T61"));
-  const auto missing = RunCli(dir, Cli("new -o again"));
+  ASSERT_EQ(RunCli(dir, Cli("new -o beside")).status, 0);
+  EXPECT_EQ(Load("beside.T61").page, shipped.page);
+
+  // A copy of the program in a folder of its own has none beside it.
+  if (std::filesystem::exists(std::string(kSharedDataFolder) + "/New.T61"))
+    GTEST_SKIP() << "an installed package has the template in " << kSharedDataFolder;
+  std::filesystem::create_directory(dir.File("alone"));
+  std::filesystem::copy_file(BATLINK_CLI, dir.File("alone/batlink-cli"));
+  const auto missing =
+      RunCli(dir, Cli("new -o again"), TCliSetup().Program(dir.File("alone/batlink-cli")));
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "Open: File NEW not found or problem with reading from the file\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("again.T61")));

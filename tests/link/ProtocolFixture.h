@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -43,5 +44,7 @@ struct ProtocolTest : ::testing::Test {
     for (const unsigned timeout : line.timeouts) EXPECT_EQ(timeout, kByteTimeoutMs);
   }
 
-  long Steps() const { return std::count(ui.progress.begin(), ui.progress.end(), "step"); }
+  std::ptrdiff_t Steps() const {
+    return std::count(ui.progress.begin(), ui.progress.end(), "step");
+  }
 };

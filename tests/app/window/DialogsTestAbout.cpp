@@ -61,6 +61,7 @@ TEST(AboutBoxTest, ShowsTheProgramTheInstallationAndAHiddenPin) {
   WhenOpen<TAboutBox>([](TAboutBox& open) {
     EXPECT_EQ(open.windowTitle(), "About");
     EXPECT_EQ(Label(open, "Version"), "Version 1.43");
+    EXPECT_EQ(Label(open, "QtVersion"), QString("with Qt ") + qVersion());
     EXPECT_EQ(Label(open, "ProductName"), "BATLINK PC Software");
     EXPECT_EQ(Label(open, "Firmware"), "for chargers with firmware from v2.00 to v2.06");
     EXPECT_EQ(Label(open, "PINLABEL"), "PIN code");

@@ -72,8 +72,13 @@ TEST_F(MainWindowTest, AMissingFontSizeKeepsTheDefaultsFromThereOn) {
 TEST_F(MainWindowTest, ConfigurationFailuresEndTheProgram) {
   fs::remove(dir.File("BATLINK.CFG"));
   EXPECT_TRUE(Window()->MustEnd());
-  EXPECT_EQ(ui.messages.back(), (TMessage{"", "File not found: " + dir.File("BATLINK.CFG") +
-                                                  "  =>  Read the installation instructions!"}));
+  // Every place looked in is named: --install-dir, the program's folder, the system's.
+  EXPECT_EQ(ui.messages.back(),
+            (TMessage{"",
+                      "File not found: BATLINK.CFG  =>  Read the installation instructions!\n"
+                      "Looked in:\n" +
+                          dir.Path().string() + "\n" +
+                          QApplication::applicationDirPath().toStdString() + "\n/etc/batlink"}));
   WriteBytes(dir.File("BATLINK.CFG"), {'1', 10, 0x3B});
   EXPECT_TRUE(Window()->MustEnd());
   EXPECT_EQ(ui.messages.back(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTemporaryDir>
 #include <string>
 
 // The report file that the report pages are built through. It lives in a folder
@@ -9,7 +10,6 @@
 class TScratchReportFile {
  public:
   TScratchReportFile();
-  ~TScratchReportFile();
   TScratchReportFile(const TScratchReportFile&) = delete;
   TScratchReportFile& operator=(const TScratchReportFile&) = delete;
 
@@ -18,6 +18,7 @@ class TScratchReportFile {
   const std::string& Path() const { return path_; }
 
  private:
-  std::string folder_;
+  // Made with a unique name and for this user alone; removed with everything in it.
+  QTemporaryDir folder_;
   std::string path_;
 };

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "ReportFixture.h"
 #include "reports/CounterReport.h"
-#include "reports/ScratchReportFile.h"
+#include "reports/ReportFixture.h"
+#include "session/ScratchReportFile.h"
 
 namespace fs = std::filesystem;
 
