@@ -1,0 +1,49 @@
+#include "history/HistoryActions.h"
+
+#include "base/AtomicFile.h"
+#include "editor/fields/SetComparison.h"
+#include "files/ParameterFile.h"
+#include "history/HistorySet.h"
+
+namespace {
+
+constexpr char kCompareTitle[] = "Compare with the set on screen";
+
+}  // namespace
+
+TFileCommands::TOpenResult OpenHistoryEntry(TFileCommands& files, const THistoryEntry& entry) {
+  return files.OpenSet(HistorySet(entry), HistorySetName(entry));
+}
+
+TMessage CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entry,
+                             const TNumberFormat& format) {
+  if (shown.valid != 1) return {kCompareTitle, "There is no valid parameter set on screen."};
+  TParameters kept = HistorySet(entry);
+  if (kept.Validate() != 0)
+    return {kCompareTitle, "The set of entry " + std::to_string(entry.id) +
+                               " is no valid parameter set; it cannot be compared."};
+  const auto changes = CompareSets(kept, shown, format);
+  const std::string from = HistorySetName(entry) + " (entry " + std::to_string(entry.id) + ")";
+  if (changes.empty()) return {kCompareTitle, "The set on screen is the same as " + from + "."};
+  return {kCompareTitle, "From " + from + " to the set on screen, " +
+                             std::to_string(changes.size()) +
+                             (changes.size() == 1 ? " field differs:\n\n" : " fields differ:\n\n") +
+                             ChangeLines(changes)};
+}
+
+bool SaveHistoryEntryAs(const THistoryEntry& entry, TUserInterface& ui, const std::string& folder) {
+  const auto chosen = ui.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", folder});
+  if (!chosen) return false;
+  const std::string path = WithDefaultExtension(*chosen, ".T61");
+  if (const int result = ExportHistoryEntry(entry, path); result != 0) {
+    ui.ShowMessage({"Save", result == kFileReadOnly ? ReadOnlyText(path) : "Write error"});
+    return false;
+  }
+  return true;
+}
+
+bool WriteHistoryEntry(TFileCommands& files, TChargerCommands& commands, const THistoryEntry& entry,
+                       const std::function<bool()>& mayWrite) {
+  if (!OpenHistoryEntry(files, entry).loaded || !mayWrite()) return false;
+  return commands.WriteParametersToCharger();
+}
