@@ -1,23 +1,21 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <memory>
 #include <optional>
+#include <string>
 
 #include "cli/CliContext.h"
-#include "history/HistoryStore.h"
 
-// The history a run of batlink-cli keeps its sets in: the one --history names,
-// else the window's (Options > History file...), else the default file.
-// Its messages go to the terminal.
-class TCliHistory {
+// Qt SQL loads its drivers through an application object, which batlink-cli
+// makes only for the commands that use the history, for as long as it lives.
+class TCliQtCore {
  public:
-  explicit TCliHistory(TCliContext& context);
-
-  // Null when the location is no history; the reason is then on stderr.
-  THistoryStore* Store() { return store_.get(); }
+  TCliQtCore();
 
  private:
-  std::optional<QCoreApplication> qt_;  // Qt SQL loads its drivers through one
-  std::unique_ptr<THistoryStore> store_;
+  std::optional<QCoreApplication> qt_;
 };
+
+// Where a run of batlink-cli keeps its history: the location --history names,
+// else the window's (Options > History file...), else empty for the default file.
+std::string HistoryLocation(const TCliContext& context);

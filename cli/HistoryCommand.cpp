@@ -7,6 +7,7 @@
 #include "cli/Json.h"
 #include "files/ParameterFile.h"
 #include "history/HistorySet.h"
+#include "history/HistoryStore.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ int List(TCliContext& context) {
     serial = static_cast<unsigned>(*number);
   }
   if (missing || !args.empty()) return UsageError("history takes [--serial N] [--json]");
-  TCliHistory history(context);
-  if (!history.Store()) return kExitFailed;
+  const TCliQtCore qt;
+  THistoryStore history(HistoryFile(""));
+  history.SetLocation(HistoryLocation(context));  // a refusal is told when it is used
   std::vector<THistoryEntry> entries;
-  if (const auto failure = history.Store()->List(entries, serial)) {
+  if (const auto failure = history.List(entries, serial)) {
     context.ui.ShowMessage(*failure);
     return kExitFailed;
   }
@@ -68,14 +70,15 @@ int Export(TCliContext& context) {
   const int id = args.size() == 1 ? ReadWholeNumber(args[0]).value_or(0) : 0;
   if (missing || out.empty() || id < 1)
     return UsageError("history export takes an entry's ID and -o FILE");
-  TCliHistory history(context);
-  if (!history.Store()) return kExitFailed;
+  const TCliQtCore qt;
+  THistoryStore history(HistoryFile(""));
+  history.SetLocation(HistoryLocation(context));  // a refusal is told when it is used
   THistoryEntry entry;
-  if (const auto failure = history.Store()->Get(id, entry)) {
+  if (const auto failure = history.Get(id, entry)) {
     context.ui.ShowMessage(*failure);
     return kExitFailed;
   }
-  if (const int result = ExportHistoryEntry(entry, out); result != 0) {
+  if (const TFileResult result = ExportHistoryEntry(entry, out); result != kFileOk) {
     context.ui.ShowMessage({"Save", result == kFileReadOnly ? ReadOnlyText(out) : "Write error"});
     return kExitFailed;
   }

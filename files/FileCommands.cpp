@@ -142,13 +142,13 @@ TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const 
     image_.page = set.page;
     image_.SetVersionFromFile(set.versionHundredths, set.revisionMajor, set.revisionMinor);
     image_.importedOld = 0;
-    const int checked = image_.Validate();
-    if (checked == 0) image_.valid = 1;
+    const TValidity checked = image_.Validate();
+    if (checked == kValid) image_.valid = 1;
     setName_ = name;
     result.loaded = TakeLoaded(checked, name, false);
   }
   result.limited = CheckLimits();
-  host_.Changed(Change::parameters);
+  host_.Changed(Change::parameters | Change::caption);
   return result;
 }
 

@@ -19,7 +19,7 @@ TMessage CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entr
                              const TNumberFormat& format) {
   if (shown.valid != 1) return {kCompareTitle, "There is no valid parameter set on screen."};
   TParameters kept = HistorySet(entry);
-  if (kept.Validate() != 0)
+  if (kept.Validate() != kValid)
     return {kCompareTitle, "The set of entry " + std::to_string(entry.id) +
                                " is no valid parameter set; it cannot be compared."};
   const auto changes = CompareSets(kept, shown, format);
@@ -35,7 +35,7 @@ bool SaveHistoryEntryAs(const THistoryEntry& entry, TUserInterface& ui, const st
   const auto chosen = ui.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", folder});
   if (!chosen) return false;
   const std::string path = WithDefaultExtension(*chosen, ".T61");
-  if (const int result = ExportHistoryEntry(entry, path); result != 0) {
+  if (const TFileResult result = ExportHistoryEntry(entry, path); result != kFileOk) {
     ui.ShowMessage({"Save", result == kFileReadOnly ? ReadOnlyText(path) : "Write error"});
     return false;
   }

@@ -38,6 +38,6 @@ std::string HistorySetName(const THistoryEntry& entry) {
   return "History: serial " + HistorySerialText(entry) + ", " + HistoryLocalTime(entry);
 }
 
-int ExportHistoryEntry(const THistoryEntry& entry, const std::string& path) {
+TFileResult ExportHistoryEntry(const THistoryEntry& entry, const std::string& path) {
   return SaveFile(HistorySet(entry), path);
 }

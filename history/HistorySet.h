@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/HistorySink.h"
+#include "files/ParameterFile.h"
 #include "model/Parameters.h"
 
 // What an entry of the history is as a parameter set, and how it is shown.
@@ -24,5 +25,5 @@ std::string HistoryLocalTime(const THistoryEntry& entry);
 std::string HistorySetName(const THistoryEntry& entry);
 
 // Saves the entry's set as a parameter file whose page is the kept page byte
-// for byte, as every save is: 0, or SaveFile's failure.
-int ExportHistoryEntry(const THistoryEntry& entry, const std::string& path);
+// for byte, as every save is: kFileOk, or SaveFile's failure.
+TFileResult ExportHistoryEntry(const THistoryEntry& entry, const std::string& path);

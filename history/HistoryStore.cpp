@@ -69,6 +69,18 @@ THistoryStore::~THistoryStore() {
 void THistoryStore::SetConnection(THistoryConnection connection) {
   Close();
   connection_ = std::move(connection);
+  refusal_.reset();
+}
+
+std::optional<TMessage> THistoryStore::SetLocation(const std::string& location) {
+  auto connection = HistoryConnectionFor(location);
+  if (auto* refused = std::get_if<TMessage>(&connection)) {
+    Close();
+    refusal_ = *refused;
+    return refusal_;
+  }
+  SetConnection(std::get<THistoryConnection>(std::move(connection)));
+  return std::nullopt;
 }
 
 void THistoryStore::Close() {
@@ -88,6 +100,7 @@ TMessage THistoryStore::Failure(const std::string& what, const std::string& why)
 
 std::optional<TMessage> THistoryStore::Open() {
   if (open_) return std::nullopt;
+  if (refusal_) return refusal_;
   const QString name = QString::fromStdString(name_);
   if (connection_.IsFile()) {
     const QFileInfo file(QString::fromStdString(connection_.database));

@@ -26,6 +26,10 @@ class THistoryStore : public THistorySink {
 
   // Another database from the next use on.
   void SetConnection(THistoryConnection connection);
+  // The history at `location` (see HistoryConnectionFor) from the next use on.
+  // A location that is no history is refused with the message returned, and
+  // nothing is kept until another is set: never in a place not asked for.
+  std::optional<TMessage> SetLocation(const std::string& location);
   const THistoryConnection& Connection() const { return connection_; }
 
   // Adds the entry; a failure is reported, never thrown back at the command.
@@ -48,6 +52,7 @@ class THistoryStore : public THistorySink {
 
   THistoryConnection connection_;
   TReport report_;
-  std::string name_;  // of the Qt SQL connection
+  std::optional<TMessage> refusal_;  // of the location set last
+  std::string name_;                 // of the Qt SQL connection
   bool open_ = false;
 };

@@ -31,12 +31,11 @@ QTableWidgetItem* Cell(const std::string& text) {
 
 }  // namespace
 
-THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, std::function<bool()> mayWrite,
-                               QWidget* parent)
+THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed, QWidget* parent)
     : QDialog(parent),
       store_(store),
       act_(std::move(act)),
-      mayWrite_(std::move(mayWrite)),
+      allowed_(std::move(allowed)),
       filter_(new QLineEdit(this)),
       table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
       problem_(new QLabel(this)),
@@ -50,6 +49,7 @@ THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, std::function<boo
   filter_->setObjectName("serialFilter");
   filter_->setPlaceholderText("all chargers");
   filter_->setClearButtonEnabled(true);
+  filter_->setMaximumWidth(180);
   table_->setObjectName("historyTable");
   table_->setHorizontalHeaderLabels(kColumns);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -120,13 +120,16 @@ void THistoryDialog::Reload() {
 
 void THistoryDialog::SelectionChanged() {
   const bool selected = table_->currentRow() >= 0 && !table_->selectedItems().isEmpty();
-  for (QPushButton* button : {open_, compare_, saveAs_}) button->setEnabled(selected);
-  write_->setEnabled(selected && mayWrite_());
+  const std::pair<QPushButton*, TAction> buttons[] = {{open_, TAction::open},
+                                                      {compare_, TAction::compare},
+                                                      {saveAs_, TAction::saveAs},
+                                                      {write_, TAction::write}};
+  for (const auto& [button, action] : buttons) button->setEnabled(selected && allowed_(action));
 }
 
 void THistoryDialog::Act(TAction action) {
   const int row = table_->currentRow();
   if (row < 0 || row >= static_cast<int>(entries_.size())) return;
-  if (action == TAction::write && !mayWrite_()) return;
+  if (!allowed_(action)) return;
   if (act_(action, entries_[static_cast<size_t>(row)])) accept();
 }

@@ -20,8 +20,10 @@ class THistoryDialog : public QDialog {
   enum class TAction { open, compare, saveAs, write };
   // `act` does what a button asks; it returns true when the dialog is done.
   using TAct = std::function<bool(TAction, const THistoryEntry&)>;
+  // Whether the rights and the connection allow an action now.
+  using TAllowed = std::function<bool(TAction)>;
 
-  THistoryDialog(THistoryStore& store, TAct act, std::function<bool()> mayWrite, QWidget* parent);
+  THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed, QWidget* parent);
 
   // Lists the entries again, as the filter says.
   void Reload();
@@ -33,7 +35,7 @@ class THistoryDialog : public QDialog {
 
   THistoryStore& store_;
   TAct act_;
-  std::function<bool()> mayWrite_;
+  TAllowed allowed_;
   std::vector<THistoryEntry> entries_;
   QLineEdit* filter_;
   QTableWidget* table_;

@@ -45,9 +45,11 @@ TEST_F(CliCharger, TheHistoryListsNewestFirstAndByCharger) {
   auto run = Cli("history");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::regex lines(
-      "2  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  serial 4660  TC-101 24V 17A  firmware 2.06  "
+      "2  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  serial 4660  TC-101 24V 17A  firmware 2.06, "
+      "revision: 1.005  "
       "transfer  user 189\n"
-      "1  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  serial 4660  TC-101 24V 17A  firmware 2.06  "
+      "1  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  serial 4660  TC-101 24V 17A  firmware 2.06, "
+      "revision: 1.005  "
       "read  user 189\n");
   EXPECT_TRUE(std::regex_match(run.out, lines)) << run.out;
   EXPECT_EQ(Cli("history --serial 4660").out, run.out);

@@ -87,7 +87,7 @@ TEST(HistoryStore, AnEntryExportsToAParameterFileWithThePageKept) {
     THistoryEntry kept;
     ASSERT_EQ(store.Get(entry->id, kept), std::nullopt);
     const std::string file = f.dir.File("entry" + std::to_string(entry->id) + ".T61");
-    ASSERT_EQ(ExportHistoryEntry(kept, file), 0);
+    ASSERT_EQ(ExportHistoryEntry(kept, file), kFileOk);
     const auto bytes = ReadBytes(file);
     ASSERT_EQ(bytes.size(), kParameterFileSize);
     EXPECT_EQ(bytes[592], entry->versionHundredths);
@@ -203,6 +203,14 @@ TEST(HistoryStore, AnotherConnectionTakesEffectAtTheNextUse) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].page, NumberedEntry(2).page);
   EXPECT_EQ(SqlValue(f.path, "SELECT count(*) FROM history_entries"), "1");
+
+  // A location that is no history keeps nothing anywhere until another is set.
+  const TMessage refusal = *store.SetLocation("postgresql://db");
+  store.Keep(NumberedEntry(3));
+  EXPECT_EQ(f.reported, std::vector<TMessage>{refusal});
+  EXPECT_EQ(store.SetLocation(f.path), std::nullopt);
+  ASSERT_EQ(store.List(entries), std::nullopt);
+  EXPECT_EQ(entries.size(), 1u);
 }
 
 }  // namespace
