@@ -25,13 +25,25 @@ std::string ErrorText(const QSqlError& error) {
   return error.text().trimmed().toStdString();
 }
 
+// Whether SQLite's answer says the file itself is damaged: no database, or a
+// corrupt one. A busy or unreadable file is no damage and is never set aside.
+bool IsDamage(const QSqlError& error) {
+  bool number = false;
+  const int code = error.nativeErrorCode().toInt(&number) & 0xFF;
+  constexpr int kCorrupt = 11, kNotADatabase = 26;
+  return number && (code == kCorrupt || code == kNotADatabase);
+}
+
 // SQLite's own check of every page of the file; any other answer than "ok" is damage.
-std::string IntegrityProblem(QSqlDatabase& db) {
+TSchemaCheck CheckIntegrity(QSqlDatabase& db) {
   QSqlQuery query(db);
-  if (!query.exec("PRAGMA integrity_check")) return ErrorText(query.lastError());
-  if (!query.next()) return "no answer to the integrity check";
+  if (!query.exec("PRAGMA integrity_check"))
+    return {IsDamage(query.lastError()) ? TSchemaCheck::damaged : TSchemaCheck::failed, 0,
+            ErrorText(query.lastError())};
+  if (!query.next()) return {TSchemaCheck::failed, 0, "no answer to the integrity check"};
   const QString answer = query.value(0).toString();
-  return answer == "ok" ? std::string() : "integrity check: " + answer.toStdString();
+  if (answer == "ok") return {};
+  return {TSchemaCheck::damaged, 0, "integrity check: " + answer.toStdString()};
 }
 
 TSchemaCheck Create(QSqlDatabase& db) {
@@ -64,8 +76,8 @@ TSchemaCheck Create(QSqlDatabase& db) {
 TSchemaCheck PrepareSchema(QSqlDatabase& db) {
   const bool file = db.driverName() == "QSQLITE";
   if (file) {
-    if (const std::string problem = IntegrityProblem(db); !problem.empty())
-      return {TSchemaCheck::damaged, 0, problem};
+    if (const TSchemaCheck integrity = CheckIntegrity(db); integrity.state != TSchemaCheck::ready)
+      return integrity;
   }
   const QStringList tables = db.tables();
   if (tables.isEmpty() && file) return Create(db);

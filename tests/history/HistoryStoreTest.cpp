@@ -163,6 +163,30 @@ TEST(HistoryStore, ADamagedFileIsSetAsideAndAFreshHistoryStarted) {
   }
 }
 
+TEST(HistoryStore, AFileLockedByAnotherProgramIsNoDamage) {
+  THistoryFixture f;
+  THistoryStore(f.Connection()).Keep(NumberedEntry(1));
+  const auto before = ReadBytes(f.path);
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "test-locker");
+    other.setDatabaseName(QString::fromStdString(f.path));
+    ASSERT_TRUE(other.open());
+    QSqlQuery lock(other);
+    ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+    THistoryStore store(f.Connection(), f.Report());
+    store.Keep(NumberedEntry(2));  // waits its while, then gives up
+    ASSERT_EQ(f.reported.size(), 1u);
+    EXPECT_EQ(f.reported[0].text.rfind("Could not open the history " + f.path, 0), 0u)
+        << f.reported[0].text;
+    lock.exec("ROLLBACK");
+    lock.finish();
+    other.close();
+  }
+  QSqlDatabase::removeDatabase("test-locker");
+  EXPECT_TRUE(SetAside(f.path).empty());
+  EXPECT_EQ(ReadBytes(f.path), before);
+}
+
 TEST(HistoryStore, ANewerSchemaIsRefusedAndLeftAlone) {
   THistoryFixture f;
   THistoryStore(f.Connection()).Keep(NumberedEntry(1));
