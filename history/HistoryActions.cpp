@@ -15,20 +15,27 @@ TFileCommands::TOpenResult OpenHistoryEntry(TFileCommands& files, const THistory
   return files.OpenSet(HistorySet(entry), HistorySetName(entry));
 }
 
-TMessage CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entry,
-                             const TNumberFormat& format) {
-  if (shown.valid != 1) return {kCompareTitle, "There is no valid parameter set on screen."};
+TChangeReview CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entry,
+                                  const TNumberFormat& format) {
+  TChangeReview review{
+      kCompareTitle, "", {}, "On screen", "History entry " + std::to_string(entry.id)};
+  if (shown.valid != 1) {
+    review.text = "There is no valid parameter set on screen.";
+    return review;
+  }
   TParameters kept = HistorySet(entry);
-  if (kept.Validate() != kValid)
-    return {kCompareTitle, "The set of entry " + std::to_string(entry.id) +
-                               " is no valid parameter set; it cannot be compared."};
-  const auto changes = CompareSets(kept, shown, format);
-  const std::string from = HistorySetName(entry) + " (entry " + std::to_string(entry.id) + ")";
-  if (changes.empty()) return {kCompareTitle, "The set on screen is the same as " + from + "."};
-  return {kCompareTitle, "From " + from + " to the set on screen, " +
-                             std::to_string(changes.size()) +
-                             (changes.size() == 1 ? " field differs:\n\n" : " fields differ:\n\n") +
-                             ChangeLines(changes)};
+  const TValidity validity = kept.Validate();
+  if (validity == kUnsupportedType) {
+    review.text = "The entry holds no parameter set of a known charger type.";
+    return review;
+  }
+  const std::string name = HistorySetName(entry);
+  review.changes = CompareSets(shown, kept, format);
+  review.text = review.changes.empty() ? "The set on screen and " + name + " are the same."
+                                       : "From the set on screen to " + name + ":";
+  if (validity != kValid)
+    review.text = "The entry's parameter set fails its checks.\n" + review.text;
+  return review;
 }
 
 bool SaveHistoryEntryAs(const THistoryEntry& entry, TUserInterface& ui, const std::string& folder) {

@@ -14,10 +14,10 @@
 // "History: serial N, <date>"; Save then asks for a file.
 TFileCommands::TOpenResult OpenHistoryEntry(TFileCommands& files, const THistoryEntry& entry);
 
-// Compare with the set on screen: the fields that differ from the entry's set
-// to `shown`, as a message.
-TMessage CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entry,
-                             const TNumberFormat& format);
+// Compare with the set on screen: the fields that differ from `shown` to the
+// entry's set, as File > Compare with file shows them.
+TChangeReview CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entry,
+                                  const TNumberFormat& format);
 
 // Save as: a parameter file chosen in `folder`, the page as it was kept.
 // True when saved; a failure is shown.

@@ -13,7 +13,7 @@ void TMainWindow::ShowHistory() {
       case THistoryDialog::TAction::open: return OpenHistoryEntry(s.files, entry).loaded;
       case THistoryDialog::TAction::compare:
         if (s.image.valid == 1) UpdateParameters();
-        ui_->ShowMessage(CompareHistoryEntry(s.image, entry, s.fields.Format()));
+        ui_->ShowChanges(CompareHistoryEntry(s.image, entry, s.fields.Format()));
         return false;
       case THistoryDialog::TAction::saveAs:
         SaveHistoryEntryAs(

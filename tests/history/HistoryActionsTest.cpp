@@ -71,15 +71,23 @@ TEST(HistoryActions, ACompareListsTheFieldsThatDiffer) {
   TParameters shown = HistorySet(KeptEntry());
   shown.valid = 1;
   const TNumberFormat format;
-  const std::string name = HistorySetName(KeptEntry()) + " (entry 5)";
-  EXPECT_EQ(CompareHistoryEntry(shown, KeptEntry(), format).text,
-            "The set on screen is the same as " + name + ".");
+  const std::string name = HistorySetName(KeptEntry());
+  TChangeReview review = CompareHistoryEntry(shown, KeptEntry(), format);
+  EXPECT_EQ(review.title, "Compare with the set on screen");
+  EXPECT_EQ(review.text, "The set on screen and " + name + " are the same.");
+  EXPECT_TRUE(review.changes.empty());
+
   shown.page[PageOffset::restartDays] = 9;
-  const TMessage compared = CompareHistoryEntry(shown, KeptEntry(), format);
-  EXPECT_EQ(compared.title, "Compare with the set on screen");
-  EXPECT_EQ(compared.text.rfind("From " + name + " to the set on screen, 1 field differs:\n\n", 0),
-            0u)
-      << compared.text;
+  review = CompareHistoryEntry(shown, KeptEntry(), format);
+  EXPECT_EQ(review.text, "From the set on screen to " + name + ":");
+  EXPECT_EQ(review.fromHeading, "On screen");
+  EXPECT_EQ(review.toHeading, "History entry 5");
+  EXPECT_EQ(ChangeLines(review.changes), "Aut. restart charging [days]: 9 -> 0\n");
+
+  THistoryEntry unchecked = KeptEntry();
+  unchecked.page[78] ^= 0x55;  // a transfer of unsound calibration
+  review = CompareHistoryEntry(shown, unchecked, format);
+  EXPECT_EQ(review.text.rfind("The entry's parameter set fails its checks.\n", 0), 0u);
   shown.valid = 0;
   EXPECT_EQ(CompareHistoryEntry(shown, KeptEntry(), format).text,
             "There is no valid parameter set on screen.");

@@ -65,11 +65,9 @@ TEST_F(WindowWithCharger, AReadIsKeptAndTheHistoryListsAndOpensIt) {
     dialog.reject();
   });
   Find<QAction>(*window, "historyItem")->trigger();
-  ASSERT_FALSE(ui.messages.empty());
-  EXPECT_EQ(ui.messages.back().title, "Compare with the set on screen");
-  EXPECT_NE(ui.messages.back().text.find("Aut. restart charging [days]: 30 -> 9"),
-            std::string::npos)
-      << ui.messages.back().text;
+  ASSERT_EQ(ui.reviews.size(), 1u);
+  EXPECT_EQ(ui.reviews[0].title, "Compare with the set on screen");
+  EXPECT_EQ(ChangeLines(ui.reviews[0].changes), "Aut. restart charging [days]: 9 -> 30\n");
 
   // Open: the entry's set on screen, as a loaded file is.
   s.image.modified = 1;
