@@ -22,9 +22,10 @@ struct TCliContext {
   std::optional<std::string> pin;  // as typed into the About box
   std::string port;                // the serial port; empty: the saved one
   TTerminalUi& ui;
-  std::vector<std::string> args;  // the command's own arguments
-  std::optional<int> retries;     // --retries; none: the saved setting
-  const TConfigPolicy& policy;    // what configurations this computer accepts
+  std::vector<std::string> args;       // the command's own arguments
+  std::optional<int> retries;          // --retries; none: the saved setting
+  const TConfigPolicy& policy;         // what configurations this computer accepts
+  std::optional<std::string> history;  // --history; none: the saved setting
 };
 
 // A usage mistake: the message on stderr, exit status 2.
@@ -51,3 +52,4 @@ int RunWrite(TCliContext& context);
 int RunTransfer(TCliContext& context);
 int RunClear(TCliContext& context);
 int RunErase(TCliContext& context);
+int RunHistory(TCliContext& context);

@@ -20,7 +20,7 @@ namespace {
 
 const char kUsage[] =
     "usage: batlink-cli [--install-dir DIR] [--yes] [--pin PIN] [--port NAME] [--retries N]\n"
-    "                   COMMAND [ARGS]\n"
+    "                   [--history FILE] COMMAND [ARGS]\n"
     "       batlink-cli --help | --version\n"
     "\n"
     "Global options (before the command):\n"
@@ -35,6 +35,9 @@ const char kUsage[] =
     "                     try, nothing repeated; default: the window's setting, else 8)\n"
     "  --port NAME        the serial port of the communication box (default: the port\n"
     "                     the window used last)\n"
+    "  --history FILE     the service history to keep sets in and list: a file, or\n"
+    "                     postgresql://USER@HOST:PORT/DATABASE (default: the window's\n"
+    "                     choice, else history.sqlite in the user's data folder)\n"
     "\n"
     "Commands:\n"
     "  dump FILE [--json]            show a parameter file as the Parameters page does\n"
@@ -54,6 +57,8 @@ const char kUsage[] =
     "  transfer -o OUT               the complete charger data, unchecked, to OUT\n"
     "  clear ah|status               clear the Ah or the time and error counters\n"
     "  erase                         erase all counters\n"
+    "  history [--serial N] [--json] the sets read from and written to chargers\n"
+    "  history export ID -o OUT      an entry of the history as a parameter file\n"
     "\n"
     "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
     "access rules. 'batlink-cli COMMAND --help' tells more.\n";
@@ -107,6 +112,16 @@ const std::map<std::string, std::string> kCommandHelp = {
      "usage: batlink-cli clear ah|status\nClears the Ah counters or the time and error "
      "counters.\n"},
     {"erase", "usage: batlink-cli erase\nErases all counters of the charger.\n"},
+    {"history",
+     "usage: batlink-cli history [--serial N] [--json]\n"
+     "       batlink-cli history export ID -o OUT\n"
+     "Every set read from a charger (read), saved from one (transfer) or written to one\n"
+     "(write, before-write), newest first: one line each with its ID, local time, serial\n"
+     "number, charger type, firmware version, action and the user number of the\n"
+     "installation; --serial N only those of one charger. --json prints\n"
+     "{\"entries\": [{\"id\", \"time\" (UTC), \"serial\", \"chargerType\", \"firmware\",\n"
+     "\"action\", \"user\"}]}. export saves the set of entry ID to OUT with the page\n"
+     "exactly as it was kept. The history is the one --history names (see --help).\n"},
     {"config",
      "usage: batlink-cli config make --address N --rights N --user TEXT --pin PIN|-\n"
      "                             --about LINE1 LINE2 LINE3 -o FILE [--sign NAME.key]\n"
@@ -160,6 +175,7 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   std::optional<std::string> pin;
   std::string port;
   std::optional<int> retries;
+  std::optional<std::string> history;
   if (const char* environmentPin = std::getenv("BATLINK_PIN")) pin = environmentPin;
   size_t at = 0;
   for (; at < args.size() && args[at].rfind("--", 0) == 0; ++at) {
@@ -177,6 +193,8 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
       port = *name;
     } else if (const auto typed = GlobalOption(args, at, "--pin")) {
       pin = *typed;
+    } else if (const auto location = GlobalOption(args, at, "--history")) {
+      history = *location;
     } else if (const auto count = GlobalOption(args, at, "--retries")) {
       retries = ReadWholeNumber(*count);
       if (!retries || *retries < 0 || *retries > kMaxTransferRetries)
@@ -203,8 +221,8 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   }
 
   TTerminalUi ui(assumeYes);
-  TCliContext context{
-      TInstallPlaces::Of(installDir, programDir), pin, port, ui, commandArgs, retries, policy};
+  TCliContext context{TInstallPlaces::Of(installDir, programDir), pin, port, ui, commandArgs,
+                      retries, policy, history};
   if (command == "dump") return RunDump(context);
   if (command == "diff") return RunDiff(context);
   if (command == "set") return RunSet(context);
@@ -218,6 +236,7 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   if (command == "transfer") return RunTransfer(context);
   if (command == "clear") return RunClear(context);
   if (command == "erase") return RunErase(context);
+  if (command == "history") return RunHistory(context);
   return UsageError("unknown command " + command);
 }
 

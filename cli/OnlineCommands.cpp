@@ -1,6 +1,7 @@
 #include <functional>
 #include <iostream>
 
+#include "cli/CliHistory.h"
 #include "cli/Installation.h"
 #include "cli/TerminalSession.h"
 #include "reports/CounterReport.h"
@@ -20,8 +21,10 @@ int WithCharger(TCliContext& context, std::initializer_list<TOperation> operatio
     if (const auto refused = installation.Refuse(operation)) return *refused;
   const TConfiguration& config = *installation.Config();
 
+  const TCliQtCore qt;
   TTerminalSession terminal(context, config);
   TSession& session = terminal.session;
+  session.KeepHistory(HistoryLocation(context));  // a refusal is told when a set is kept
   session.SetAccess(installation.Access());
   if (before && !before(terminal, session)) return kExitFailed;
   const TSettings saved = TSettings::Load();

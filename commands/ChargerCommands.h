@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/CommandHost.h"
+#include "base/HistorySink.h"
 #include "base/UserInterface.h"
 #include "commands/MonitorState.h"
 #include "editor/fields/FieldEditor.h"
@@ -79,10 +80,15 @@ class TChargerCommands {
   // failed (the charger is then deselected).
   int ReadChargerIdentity();
 
+  // Where every successful read, transfer and write leaves its set; none by default.
+  void SetHistory(THistorySink* history) { history_ = history; }
+
  private:
   // The charger's page into `data` with the transfer's progress, the monitor
   // paused; 0 or -1 (the read error shown).
   int ReadChargerPage(TParameters& data);
+  // `set` into the history, when there is one.
+  void Keep(THistoryAction action, const TParameters& set);
   // Clears `count` counter bytes from `start` in the charger; on failure
   // `readBack` takes back into the image what the charger holds.
   bool ClearCounters(int start, int count, const char* caption, bool readBack);
@@ -100,4 +106,5 @@ class TChargerCommands {
   TUserInterface& ui_;
   TCommandHost& host_;
   TMonitorState& monitor_;
+  THistorySink* history_ = nullptr;
 };

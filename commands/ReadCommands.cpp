@@ -24,6 +24,20 @@ TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserI
       host_(host),
       monitor_(monitor) {}
 
+void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
+  if (!history_) return;
+  THistoryEntry entry;
+  entry.action = action;
+  entry.serial = set.page[PageOffset::serialNumber] * 256u + set.page[PageOffset::serialNumber + 1];
+  entry.chargerType = set.ChargerTypeIndex();
+  entry.userNumber = host_.UserNumber();
+  entry.page = set.page;
+  entry.versionHundredths = set.versionHundredths;
+  entry.revisionMajor = set.revisionMajor;
+  entry.revisionMinor = set.revisionMinor;
+  history_->Keep(entry);
+}
+
 int TChargerCommands::ReadWholePageIntoImage() {
   return ReadWholePage(image_);
 }
@@ -113,6 +127,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
   monitor_.otherChargerDetected = 0;
   host_.Changed(Change::parameters);
+  Keep(THistoryAction::read, image_);
   host_.CommandSucceeded(WithRepeats("Parameters read from the charger"));
   return true;
 }
@@ -160,5 +175,6 @@ bool TChargerCommands::TransferChargerDataToFile() {
     saved = SaveFile(data, WithDefaultExtension(*path, ".T61")) == kFileOk;
     if (!saved) ui_.ShowMessage({"Save", kWriteError});
   }
+  if (saved) Keep(THistoryAction::transfer, data);
   return saved;
 }

@@ -163,6 +163,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
       image_.modified = 0;
       page[PageOffset::serialNumber] = static_cast<std::uint8_t>(monitor_.rememberedSerial >> 8);
       page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(monitor_.rememberedSerial);
+      Keep(THistoryAction::write, image_);
       host_.CommandSucceeded(WithRepeats("Parameters written to the charger"));
       return true;
     }();

@@ -103,9 +103,16 @@ TFileDialog TFileCommands::OpenDialog(const std::string& title) const {
 }
 
 bool TFileCommands::LoadParameters(const std::string& path) {
-  const int result = LoadFile(image_, path);
+  return TakeLoaded(LoadFile(image_, path), path, true);
+}
+
+bool TFileCommands::TakeLoaded(int result, const std::string& name, bool fromFile) {
   if (result < 0) {
-    ShowLoadFailure(result, path, image_);
+    // A set from elsewhere than a file is refused in its own words, unless its type is unknown.
+    if (fromFile || result == kUnsupportedType)
+      ShowLoadFailure(result, name, image_);
+    else
+      ui_.ShowMessage({kOpenTitle, "\"" + name + "\" is no valid parameter set"});
     image_.ahReportValid = image_.statusReportValid = image_.valid = 0;
     // Save and the write follow the rejected page's validity at once.
     host_.Changed(Change::locking);
@@ -116,13 +123,33 @@ bool TFileCommands::LoadParameters(const std::string& path) {
         {"", "Parameters imported from a file generated with BATLINK2 - check the values!"});
   image_.ahReportValid = image_.statusReportValid = image_.versionHundredths != 255 ? 1 : 0;
   image_.CheckCalibration();
-  image_.fileName = path;
+  image_.fileName = name;
   image_.CountPhases();
   host_.Changed(Change::newSet);
   image_.SyncReference();
   image_.modified = 0;
   host_.MarkLoadedFromFile();
   return true;
+}
+
+TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const std::string& name) {
+  TOpenResult result;
+  if (host_.LinkBusy()) return result;
+  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return result;
+  {
+    const TMonitorPause pause(host_);
+    image_.valid = 0;
+    image_.page = set.page;
+    image_.SetVersionFromFile(set.versionHundredths, set.revisionMajor, set.revisionMinor);
+    image_.importedOld = 0;
+    const TValidity checked = image_.Validate();
+    if (checked == kValid) image_.valid = 1;
+    setName_ = name;
+    result.loaded = TakeLoaded(checked, name, false);
+  }
+  result.limited = CheckLimits();
+  host_.Changed(Change::parameters | Change::caption);
+  return result;
 }
 
 void TFileCommands::New() {
@@ -196,7 +223,8 @@ bool TFileCommands::Save() {
   if (host_.LinkBusy() || RefuseInvalidSave()) return false;
   PrepareSave();
   const std::string& name = image_.fileName;
-  if (name.empty() || name == kUntitled || name == kChargerData) return SaveUnderChosenName();
+  if (name.empty() || name == kUntitled || name == kChargerData || name == setName_)
+    return SaveUnderChosenName();
   const ActivePage page = host_.CurrentPage();
   if (page == ActivePage::parameters) {
     const bool saved = SaveParameterFile(WithExtension(name, ".T61"));
@@ -215,10 +243,11 @@ bool TFileCommands::SaveAs() {
 bool TFileCommands::SaveUnderChosenName() {
   const ActivePage page = host_.CurrentPage();
   const bool report = IsReportPage(page);
-  const TFileDialog dialog{"Save Data", report ? "(*.TXT)|*.TXT" : "(*.T61)|*.T61",
-                           report ? ".TXT" : ".T61",
-                           fs::path(WithoutExtension(image_.fileName)).filename().string(),
-                           DirectoryOf(openDialogFileName)};
+  // A set that came from elsewhere than a file offers no name of its own.
+  const std::string offered = image_.fileName == setName_ ? kUntitled : image_.fileName;
+  const TFileDialog dialog{
+      "Save Data", report ? "(*.TXT)|*.TXT" : "(*.T61)|*.T61", report ? ".TXT" : ".T61",
+      fs::path(WithoutExtension(offered)).filename().string(), DirectoryOf(openDialogFileName)};
   const auto chosen = ui_.ChooseFileToSave(dialog);
   if (!chosen) return false;
   const std::string path = WithDefaultExtension(*chosen, report ? ".TXT" : ".T61");

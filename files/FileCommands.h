@@ -38,6 +38,9 @@ class TFileCommands {
   // chooses; none when nothing was chosen or the file cannot be read.
   std::optional<TChangeReview> CompareWithFile();
 
+  // Makes `set` (its page and firmware version) the set on screen as Open does
+  // with a file, under `name`, which is no file: Save asks for one.
+  TOpenResult OpenSet(const TParameters& set, const std::string& name);
   // Asked when the window closes; false keeps it open.
   bool MayClose();
   // "Load new parameters?" with the given title; true for Yes.
@@ -51,6 +54,10 @@ class TFileCommands {
   // The message for a file LoadFile refused with `result`.
   void ShowLoadFailure(int result, const std::string& path, const TParameters& set);
   TFileDialog OpenDialog(const std::string& title) const;
+  // What follows a load whose result is `result`: the messages of a refused
+  // set, or the set shown under `name` (a file's path when `fromFile`); true
+  // when it was taken.
+  bool TakeLoaded(int result, const std::string& name, bool fromFile);
   // The parameter page holds no valid set: nothing of it may be saved.
   bool RefuseInvalidSave();
   void PrepareSave();
@@ -64,4 +71,6 @@ class TFileCommands {
   TUserInterface& ui_;
   TCommandHost& host_;
   std::string templatePath_;
+  // The name of the last set opened from elsewhere than a file.
+  std::string setName_;
 };

@@ -24,13 +24,23 @@ TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterfa
       link(port, ui),
       commands(link, fields, ui, host, state),
       files(fields, ui, host, InstallPath("New.T61")),
-      monitor(port, link, commands, image, state, view, configuration.rights) {
+      monitor(port, link, commands, image, state, view, configuration.rights),
+      ui_(ui) {
   link.chargerAddress = configuration.chargerAddress;
   SetAccess(StartAccess(configuration.userNumber));
 }
 
 std::string TSession::InstallPath(const std::string& name) const {
   return (std::filesystem::path(installDir) / name).string();
+}
+
+std::optional<TMessage> TSession::KeepHistory(const std::string& location) {
+  if (!history) {
+    history = std::make_unique<THistoryStore>(
+        HistoryFile(""), [this](const TMessage& message) { ui_.ShowMessage(message); });
+    commands.SetHistory(history.get());
+  }
+  return history->SetLocation(location);
 }
 
 std::string TSession::Caption() const {

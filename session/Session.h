@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/SerialPort.h"
 #include "files/FileCommands.h"
+#include "history/HistoryStore.h"
 #include "session/Configuration.h"
 #include "session/ConnectionMonitor.h"
 #include "session/Locking.h"
@@ -36,6 +38,9 @@ class TSession {
   TSerialPort& port;
   TProtocol link;
   TMonitorState state;
+  // The service history the commands keep every set in: none until the
+  // program asks for one (the window and the command line do).
+  std::unique_ptr<THistoryStore> history;
   TChargerCommands commands;
   TFileCommands files;
   TConnectionMonitor monitor;
@@ -53,9 +58,16 @@ class TSession {
   // the message to show, if any.
   std::optional<TMessage> ApplyPin(const std::string& typedPin);
   std::string InstallPath(const std::string& name) const;
+  // From now on the commands keep their sets in the history at `location`
+  // (see HistoryConnectionFor; empty: the default file). A location that is no
+  // history is refused with the message returned, and nothing is kept.
+  std::optional<TMessage> KeepHistory(const std::string& location);
 
   // For a program without a timer: opens `portName` and lets the monitor tick
   // until a charger whose firmware this program speaks with is connected and
   // identified, without touching the set in the image.
   TConnectResult Connect(const std::string& portName);
+
+ private:
+  TUserInterface& ui_;
 };

@@ -54,6 +54,7 @@ TSettings TSettings::Load(QSettings& current, QSettings* earlier) {
     s.transferRetries = std::clamp(s.transferRetries, 0, kMaxTransferRetries);
   if (ReadInt(store, "REVIEW_BEFORE_WRITE", s.reviewBeforeWrite))
     s.reviewBeforeWrite = s.reviewBeforeWrite != 0 ? 1 : 0;
+  s.historyFile = ReadText(store, "HISTORY_FILE");
   if (!ReadInt(store, "WINDOW_LEFT", s.windowLeft) || !ReadInt(store, "WINDOW_TOP", s.windowTop) ||
       !ReadInt(store, "WINDOW_WIDTH", s.windowWidth) ||
       !ReadInt(store, "WINDOW_HEIGHT", s.windowHeight))
@@ -84,4 +85,8 @@ void TSettings::Save(QSettings& store, bool writeFileName) const {
   store.setValue("AUTOLOAD", autoLoad);
   store.setValue("TRANSFER_RETRIES", transferRetries);
   store.setValue("REVIEW_BEFORE_WRITE", reviewBeforeWrite);
+  if (historyFile.empty())
+    store.remove("HISTORY_FILE");
+  else
+    store.setValue("HISTORY_FILE", QString::fromStdString(historyFile));
 }

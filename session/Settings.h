@@ -28,6 +28,9 @@ struct TSettings {
   int transferRetries = kDefaultTransferRetries;
   // Whether a write from the window first shows what it changes on the charger.
   int reviewBeforeWrite = 1;
+  // Where the service history is kept: a file or a database address; empty
+  // for the default file.
+  std::string historyFile;
 
   // Reads the values in order; the first integer that is missing or unreadable
   // ends the reading and every value from there on keeps its default. A missing

@@ -183,6 +183,9 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   session_->link.retries = s.transferRetries;
   session_->commands.reviewBeforeWrite = s.reviewBeforeWrite == 1;
   actions_["reviewBeforeWriteItem"]->setChecked(s.reviewBeforeWrite == 1);
+  historyLocation_ = s.historyFile;
+  // A location that is no history is told when a set is to be kept.
+  session_->KeepHistory(historyLocation_);
 }
 
 TSettings TMainWindow::CurrentSettings() const {
@@ -200,6 +203,7 @@ TSettings TMainWindow::CurrentSettings() const {
   s.autoLoad = session_->image.autoRead;
   s.transferRetries = session_->link.retries;
   s.reviewBeforeWrite = session_->commands.reviewBeforeWrite ? 1 : 0;
+  s.historyFile = historyLocation_;
   return s;
 }
 
@@ -286,9 +290,13 @@ void TMainWindow::SetMonitorRunning(bool running) {
     monitorTimer_->stop();
 }
 
+bool TMainWindow::MayWriteLoadedSet() const {
+  return session_->image.serviceAccess == 1 && session_->link.selected == 1;
+}
+
 void TMainWindow::MarkLoadedFromFile() {
   session_->state.loadedFromFile = 1;
-  const bool writable = session_->image.serviceAccess == 1 && session_->link.selected == 1;
+  const bool writable = MayWriteLoadedSet();
   SetEnabled("writeItem", writable);
   SetEnabled("writeButton", writable);
   NewBaseline();

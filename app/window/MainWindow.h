@@ -121,6 +121,11 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   void ShowAboutBox();
   void ToggleAutomaticRead();
   void ChooseTransferRetries();
+  // Tools > History... and Options > History file... (MainWindowHistory.cpp).
+  void ShowHistory();
+  void ChooseHistoryFile();
+  // A set from a file may be written with service access to a selected charger.
+  bool MayWriteLoadedSet() const;
   void ChangePort(const std::string& name);
   void ChooseOtherPort();
   void ShowStatusReport();
@@ -162,6 +167,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   QLineEdit* nominalCapacityEdit_ = nullptr;
   QLabel* capacityHint_ = nullptr;
   std::string nominalAhText_ = TSettings{}.nominalAh;  // the last good capacity as typed
+  std::string historyLocation_;                        // as the settings keep it
   std::array<QLabel*, 3> panels_{};
   QLabel* clock_ = nullptr;
   QLabel* notice_ = nullptr;

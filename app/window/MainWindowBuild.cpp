@@ -76,6 +76,7 @@ void TMainWindow::BuildActions() {
      [&s] { s.commands.TransferChargerDataToFile(); });
   on(Action("eraseItem", "&Erase ALL counters", QKeySequence("F8")),
      [&s] { s.commands.EraseAllCounters(); });
+  on(Action("historyItem", "&History\u2026"), [this] { ShowHistory(); });
   // Options
   on(Action("otherPortItem", "&Other port\u2026"), [this] { ChooseOtherPort(); });
   actions_["otherPortItem"]->setCheckable(true);
@@ -96,6 +97,7 @@ void TMainWindow::BuildActions() {
   QAction* review = Action("reviewBeforeWriteItem", "&Review changes before writing");
   review->setCheckable(true);
   on(review, [&s](bool checked) { s.commands.reviewBeforeWrite = checked; });
+  on(Action("historyFileItem", "&History file\u2026"), [this] { ChooseHistoryFile(); });
   // Help
   on(Action("manualItem", "&Help", QKeySequence("F1")), [this] { OpenManual(); });
   on(Action("aboutItem", "&About", QKeySequence("F2")), [this] { ShowAboutBox(); });
@@ -160,6 +162,8 @@ void TMainWindow::BuildMenus() {
   separator(tools, "toolSeparator");
   for (const char* name : {"readItem", "transferItem", "eraseItem"})
     tools->addAction(actions_[name]);
+  separator(tools, "historySeparator");
+  tools->addAction(actions_["historyItem"]);
 
   options_ = menu("optionsMenu", "&Options");
   options_->setToolTip("Comm port settings");
@@ -169,6 +173,7 @@ void TMainWindow::BuildMenus() {
   options_->addAction(actions_["automaticReadItem"]);
   options_->addAction(actions_["transferRetriesItem"]);
   options_->addAction(actions_["reviewBeforeWriteItem"]);
+  options_->addAction(actions_["historyFileItem"]);
   separator(options_, "optionsSeparator2");
 
   QMenu* help = menu("helpMenu", "&Help");

@@ -36,14 +36,15 @@ struct TCliSetup {
 };
 
 // Runs a built batlink-cli as a user would, in `dir`, with no terminal and
-// with settings of its own (none until a test writes them).
+// with settings and a data folder (the history) of its own (none until a test
+// writes them).
 inline TCliRun RunCli(const TTempDir& dir, const std::string& arguments, const TCliSetup& setup) {
   const std::string out = setup.output.empty() ? dir.File(".stdout") : setup.output;
   const std::string err = dir.File(".stderr");
   const std::string command = "cd '" + dir.Path().string() + "' && XDG_CONFIG_HOME='" +
-                              dir.File(".config") + "' " + setup.environment + " '" +
-                              setup.program + "' " + arguments + " >'" + out + "' 2>'" + err +
-                              "' <'" + setup.input + "'";
+                              dir.File(".config") + "' XDG_DATA_HOME='" + dir.File(".data") + "' " +
+                              setup.environment + " '" + setup.program + "' " + arguments + " >'" +
+                              out + "' 2>'" + err + "' <'" + setup.input + "'";
   const int raw = std::system(command.c_str());
   TCliRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -49,4 +49,20 @@ TEST(Settings, EarlierSettingsStayReadable) {
   EXPECT_EQ(TSettings::Load(store, nullptr).windowWidth, 700);
 }
 
+// The history's location survives the run, read even where the values in
+// order stop early; none saved means the default file.
+TEST(Settings, TheHistoryLocationIsKept) {
+  TTempDir dir;
+  QSettings store(QString::fromStdString(dir.File("now.conf")), QSettings::IniFormat);
+  EXPECT_EQ(TSettings::Load(store, nullptr).historyFile, "");
+  TSettings chosen;
+  chosen.historyFile = "/srv/bench/history.sqlite";
+  chosen.Save(store, true);
+  store.remove("WINDOW_TOP");
+  EXPECT_EQ(TSettings::Load(store, nullptr).historyFile, "/srv/bench/history.sqlite");
+  chosen.historyFile.clear();
+  chosen.Save(store, true);
+  EXPECT_FALSE(store.contains("HISTORY_FILE"));
+}
+
 }  // namespace

@@ -42,6 +42,7 @@ TEST(WindowSignals, AStopSignalRemovesTheScratchFolder) {
       setenv("TMPDIR", dir.File("tmp").c_str(), 1);
       setenv("HOME", dir.File("home").c_str(), 1);
       setenv("XDG_CONFIG_HOME", dir.File("home").c_str(), 1);
+      setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
       execl(BATLINK_WINDOW, BATLINK_WINDOW, "--install-dir", dir.Path().c_str(),
             static_cast<char*>(nullptr));

@@ -1,0 +1,47 @@
+// The service history in the window: Tools > History... and Options > History file...
+#include <filesystem>
+
+#include "app/window/HistoryDialog.h"
+#include "app/window/MainWindow.h"
+#include "history/HistoryActions.h"
+#include "session/Access.h"
+
+void TMainWindow::ShowHistory() {
+  TSession& s = *session_;
+  const auto act = [this, &s](THistoryDialog::TAction action, const THistoryEntry& entry) {
+    switch (action) {
+      case THistoryDialog::TAction::open: return OpenHistoryEntry(s.files, entry).loaded;
+      case THistoryDialog::TAction::compare:
+        if (s.image.valid == 1) UpdateParameters();
+        ui_->ShowChanges(CompareHistoryEntry(s.image, entry, s.fields.Format()));
+        return false;
+      case THistoryDialog::TAction::saveAs:
+        SaveHistoryEntryAs(
+            entry, *ui_, std::filesystem::path(s.files.openDialogFileName).parent_path().string());
+        return false;
+      case THistoryDialog::TAction::write:
+        WriteHistoryEntry(s.files, s.commands, entry, [this] { return MayWriteLoadedSet(); });
+        return true;
+    }
+    return false;
+  };
+  const auto allowed = [this, &s](THistoryDialog::TAction action) {
+    if (action == THistoryDialog::TAction::saveAs)
+      return (s.configuration.rights & kRightSave) != 0;
+    if (action == THistoryDialog::TAction::write) return MayWriteLoadedSet();
+    return true;
+  };
+  THistoryDialog dialog(*s.history, act, allowed, this);
+  dialog.exec();
+}
+
+void TMainWindow::ChooseHistoryFile() {
+  const std::string current = historyLocation_.empty() ? DefaultHistoryPath() : historyLocation_;
+  const std::filesystem::path shown(current);
+  const auto chosen =
+      ui_->ChooseFileToSave({"History file", "(*.sqlite)|*.sqlite", ".sqlite",
+                             shown.filename().string(), shown.parent_path().string()});
+  if (!chosen) return;
+  historyLocation_ = *chosen;
+  if (const auto refusal = session_->KeepHistory(historyLocation_)) ui_->ShowMessage(*refusal);
+}

@@ -1,0 +1,69 @@
+#include "history/HistoryConnection.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The names the data folder is made of, whatever the running program calls itself.
+constexpr char kOrganisation[] = "TAV";
+constexpr char kApplication[] = "BATLINK PC Software";
+constexpr char kHistoryFileName[] = "history.sqlite";
+
+bool IsDatabaseAddress(const std::string& location) {
+  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
+
+}  // namespace
+
+std::string THistoryConnection::Describe() const {
+  if (IsFile()) return database;
+  std::string text = "postgresql://" + (user.empty() ? "" : user + "@") + host;
+  if (port != 0) text += ":" + std::to_string(port);
+  return text + "/" + database;
+}
+
+THistoryConnection HistoryFile(const std::string& path) {
+  THistoryConnection connection;
+  connection.database = path;
+  return connection;
+}
+
+std::string DefaultHistoryPath() {
+  // The data folder follows the organisation and application names: both are
+  // set for the moment of the look-up so that every program finds one folder.
+  const QString organisation = QCoreApplication::organizationName();
+  const QString application = QCoreApplication::applicationName();
+  QCoreApplication::setOrganizationName(kOrganisation);
+  QCoreApplication::setApplicationName(kApplication);
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QCoreApplication::setOrganizationName(organisation);
+  QCoreApplication::setApplicationName(application);
+  return (folder + "/" + kHistoryFileName).toStdString();
+}
+
+std::variant<THistoryConnection, TMessage> HistoryConnectionFor(const std::string& location) {
+  if (!IsDatabaseAddress(location))
+    return HistoryFile(location.empty() ? DefaultHistoryPath() : location);
+  THistoryConnection connection;
+  const QUrl url(QString::fromStdString(location), QUrl::StrictMode);
+  const QString name = url.path().mid(1);
+  if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains('/'))
+    return TMessage{kHistoryTitle, "\"" + location +
+                                       "\" is no history database: write "
+                                       "postgresql://USER@HOST:PORT/DATABASE"};
+  if (!url.password().isEmpty())
+    return TMessage{kHistoryTitle, std::string("The history database's address holds a password: "
+                                               "give it in the environment variable ") +
+                                       kHistoryPasswordVariable + " instead."};
+  connection.driver = "QPSQL";
+  connection.host = url.host().toStdString();
+  connection.port = std::max(url.port(), 0);
+  connection.user = url.userName().toStdString();
+  connection.database = name.toStdString();
+  if (const char* password = std::getenv(kHistoryPasswordVariable)) connection.password = password;
+  return connection;
+}

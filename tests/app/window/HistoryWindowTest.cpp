@@ -1,0 +1,143 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstdlib>
+
+#include "DialogsTestModal.h"
+#include "WindowFixture.h"
+#include "app/window/HistoryDialog.h"
+#include "files/ParameterFile.h"
+#include "history/HistorySet.h"
+
+namespace {
+
+std::string Cell(THistoryDialog& dialog, int row, int column) {
+  const QTableWidgetItem* item = dialog.findChild<QTableWidget*>("historyTable")->item(row, column);
+  return item ? item->text().toStdString() : "";
+}
+
+int Rows(THistoryDialog& dialog) {
+  return dialog.findChild<QTableWidget*>("historyTable")->rowCount();
+}
+
+void Click(THistoryDialog& dialog, const char* button) {
+  dialog.findChild<QPushButton*>(button)->click();
+}
+
+TEST_F(WindowWithCharger, AReadIsKeptAndTheHistoryListsAndOpensIt) {
+  const std::string history = dir.File("history.sqlite");
+  Settings()->setValue("HISTORY_FILE", QString::fromStdString(history));
+  auto window = Window(StartCharger({"--address", "1", "--version-code", "6"}));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(WaitFor([&] { return Panel(*window, 1) == "Connected"; }));
+  TSession& s = window->Session();
+
+  Find<QAction>(*window, "readItem")->trigger();
+  ASSERT_EQ(s.image.valid, 1);
+  const TPage read = s.image.page;
+  std::vector<THistoryEntry> entries;
+  ASSERT_EQ(s.history->List(entries), std::nullopt);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].action, THistoryAction::read);
+  EXPECT_EQ(entries[0].page, read);
+  EXPECT_EQ(s.history->Connection().database, history);
+
+  // An edit on screen, typed into "Aut. restart charging", compared with the entry.
+  auto* days = Find<QWidget>(*window, "restartDays");
+  days->setFocus();
+  QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(days, "9");
+  WhenOpen<THistoryDialog>([&](THistoryDialog& dialog) {
+    ASSERT_EQ(Rows(dialog), 1);
+    EXPECT_EQ(Cell(dialog, 0, 0), HistoryLocalTime(entries[0]));
+    EXPECT_EQ(Cell(dialog, 0, 1), "4660");
+    EXPECT_EQ(Cell(dialog, 0, 2), "TC-101 24V 17A");
+    EXPECT_EQ(Cell(dialog, 0, 3), "2.06, revision: 1.005");
+    EXPECT_EQ(Cell(dialog, 0, 4), "read");
+    EXPECT_EQ(Cell(dialog, 0, 5), "189");
+    dialog.findChild<QLineEdit*>("serialFilter")->setText("4661");
+    EXPECT_EQ(Rows(dialog), 0);
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("openEntryButton")->isEnabled());
+    dialog.findChild<QLineEdit*>("serialFilter")->setText("4660");
+    ASSERT_EQ(Rows(dialog), 1);
+    Click(dialog, "compareEntryButton");
+    dialog.reject();
+  });
+  Find<QAction>(*window, "historyItem")->trigger();
+  ASSERT_EQ(ui.reviews.size(), 1u);
+  EXPECT_EQ(ui.reviews[0].title, "Compare with the set on screen");
+  EXPECT_EQ(ChangeLines(ui.reviews[0].changes), "Aut. restart charging [days]: 9 -> 30\n");
+
+  // Open: the entry's set on screen, as a loaded file is.
+  s.image.modified = 1;
+  ui.yesNo = {true};  // "Load new parameters?"
+  WhenOpen<THistoryDialog>([&](THistoryDialog& dialog) { Click(dialog, "openEntryButton"); });
+  Find<QAction>(*window, "historyItem")->trigger();
+  EXPECT_EQ(s.image.page, read);
+  EXPECT_EQ(s.state.loadedFromFile, 1);
+  EXPECT_EQ(window->windowTitle().toStdString(),
+            "BATLINK-[History: serial 4660, " + HistoryLocalTime(entries[0]) + "]");
+
+  s.image.modified = 0;
+  window->close();
+  EXPECT_EQ(Settings()->value("HISTORY_FILE").toString().toStdString(), history);
+}
+
+TEST_F(MainWindowTest, AnotherHistoryFileIsChosenInTheOptions) {
+  auto window = Window();
+  ui.files = {dir.File("bench.sqlite")};
+  Find<QAction>(*window, "historyFileItem")->trigger();
+  EXPECT_EQ(ui.dialogs.back().title, "History file");
+  EXPECT_EQ(window->Session().history->Connection().database, dir.File("bench.sqlite"));
+  window->close();
+  EXPECT_EQ(Settings()->value("HISTORY_FILE").toString().toStdString(), dir.File("bench.sqlite"));
+}
+
+// The dialog with a few entries; BATLINK_HISTORY_SHOT names a PNG file to keep a picture of it in.
+TEST_F(MainWindowTest, TheHistoryDialogListsNewestFirst) {
+  THistoryStore store(HistoryFile(dir.File("shown.sqlite")));
+  const struct {
+    const char* time;
+    unsigned serial;
+    THistoryAction action;
+  } kept[] = {{"2026-11-30T09:12:00Z", 4660, THistoryAction::read},
+              {"2026-12-01T14:03:27Z", 4660, THistoryAction::beforeWrite},
+              {"2026-12-01T14:03:41Z", 4660, THistoryAction::write},
+              {"2026-12-02T08:45:10Z", 1207, THistoryAction::transfer}};
+  TParameters sample;
+  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  for (const auto& k : kept) {
+    THistoryEntry entry;
+    entry.time = k.time;
+    entry.serial = k.serial;
+    entry.action = k.action;
+    entry.page = sample.page;
+    entry.page[PageOffset::serialNumber] = static_cast<std::uint8_t>(k.serial >> 8);
+    entry.page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(k.serial);
+    entry.chargerType = sample.ChargerTypeIndex();
+    entry.versionHundredths = 206;
+    entry.revisionMajor = 2;
+    entry.revisionMinor = 7;
+    entry.userNumber = "1234";
+    ASSERT_EQ(store.Add(entry), std::nullopt);
+  }
+  THistoryDialog dialog(
+      store, [](THistoryDialog::TAction, const THistoryEntry&) { return false; },
+      [](THistoryDialog::TAction action) { return action != THistoryDialog::TAction::write; },
+      nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_EQ(Rows(dialog), 4);
+  EXPECT_EQ(Cell(dialog, 0, 1), "1207");
+  EXPECT_EQ(Cell(dialog, 0, 4), "transfer");
+  EXPECT_EQ(Cell(dialog, 2, 4), "before-write");
+  EXPECT_EQ(Cell(dialog, 3, 4), "read");
+  EXPECT_FALSE(dialog.findChild<QPushButton*>("writeEntryButton")->isEnabled());
+  EXPECT_TRUE(dialog.findChild<QPushButton*>("saveEntryButton")->isEnabled());
+  if (const char* shot = std::getenv("BATLINK_HISTORY_SHOT")) {
+    EXPECT_TRUE(dialog.grab().save(shot, "PNG"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "CliCharger.h"
+
+namespace {
+
+// The page a parameter file holds, as File > Open reads it.
+TPage PageOf(const std::string& path) {
+  TParameters set;
+  EXPECT_EQ(LoadFile(set, path), 0) << path;
+  return set.page;
+}
+
+TEST_F(CliCharger, AReadIsKeptListedAndExportedByteForByte) {
+  StartCharger({"--version-code", "6", "--revision", "2.7"});
+  const std::string history = dir.File("bench/history.sqlite");
+  auto run = Cli("--history '" + history + "' read -o read.T61");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  run = Cli("--history '" + history + "' history --json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::regex json(
+      "\\{\"entries\": \\[\n  \\{\"id\": 1, \"time\": "
+      "\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\", "
+      "\"serial\": \"4660\", \"chargerType\": \"TC-101 24V 17A\", \"firmware\": \"2.06, "
+      "revision: 2.007\", \"action\": \"read\", \"user\": \"189\"\\}\n\\]\\}\n");
+  EXPECT_TRUE(std::regex_match(run.out, json)) << run.out;
+
+  run = Cli("--history '" + history + "' history export 1 -o kept.T61");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(PageOf(dir.File("kept.T61")), PageOf(dir.File("read.T61")));
+  EXPECT_EQ(PageOf(dir.File("kept.T61")), StopCharger());
+}
+
+TEST_F(CliCharger, TheHistoryListsNewestFirstAndByCharger) {
+  StartCharger({"--version-code", "6"});
+  for (const char* command : {"read -o a.T61", "transfer -o b.T61"})
+    ASSERT_EQ(Cli(command).status, 0) << command;  // into the default file
+  EXPECT_TRUE(std::filesystem::exists(dir.File(".data/TAV/BATLINK PC Software/history.sqlite")));
+
+  auto run = Cli("history");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::regex lines(
+      "2  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  serial 4660  TC-101 24V 17A  firmware 2.06, "
+      "revision: 1.005  "
+      "transfer  user 189\n"
+      "1  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  serial 4660  TC-101 24V 17A  firmware 2.06, "
+      "revision: 1.005  "
+      "read  user 189\n");
+  EXPECT_TRUE(std::regex_match(run.out, lines)) << run.out;
+  EXPECT_EQ(Cli("history --serial 4660").out, run.out);
+  run = Cli("history --serial 4661 --json");
+  EXPECT_EQ(run.out, "{\"entries\": []}\n");
+}
+
+TEST_F(CliCharger, AHistoryThatCannotStoreLeavesTheReadStanding) {
+  StartCharger({});
+  WriteBytes(dir.File("plain"), {1});
+  const auto run = Cli("--history plain/history.sqlite read -o read.T61");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("read.T61")));
+  EXPECT_NE(run.err.find("Could not open the history plain/history.sqlite"), std::string::npos)
+      << run.err;
+}
+
+TEST(CliHistory, MistakesAndMissingEntries) {
+  TTempDir dir;
+  const struct {
+    const char* arguments;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"history --serial x", 2, "batlink-cli: --serial takes a serial number 0 to 65535\n"},
+      {"history extra", 2, "batlink-cli: history takes [--serial N] [--json]\n"},
+      {"history export -o x.T61", 2,
+       "batlink-cli: history export takes an entry's ID and -o FILE\n"},
+      {"history export 1", 2, "batlink-cli: history export takes an entry's ID and -o FILE\n"},
+      {"--history postgresql://db history", 1,
+       "History: \"postgresql://db\" is no history database: write "
+       "postgresql://USER@HOST:PORT/DATABASE\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunCli(dir, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.err.substr(0, run.err.find("(see")), c.err) << c.arguments;
+  }
+  const auto run = RunCli(dir, "--history h.sqlite history export 7 -o x.T61");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("The history h.sqlite has no entry 7."), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.T61")));
+}
+
+}  // namespace

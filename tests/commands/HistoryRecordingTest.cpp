@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ChargerFixture.h"
+#include "support/TempDir.h"
+#include "support/WriteFixture.h"
+
+namespace {
+
+// The history as the commands see it, keeping every entry it is given.
+class TRecordingSink : public THistorySink {
+ public:
+  std::vector<THistoryEntry> entries;
+  void Keep(const THistoryEntry& entry) override { entries.push_back(entry); }
+};
+
+struct THistoryFixture : TChargerFixture {
+  explicit THistoryFixture(int versionCode = 6, int revisionMajor = 0,
+                           const TParameters& charger = ChargerImage())
+      : TChargerFixture(versionCode, revisionMajor, charger) {
+    commands.SetHistory(&sink);
+  }
+  TRecordingSink sink;
+};
+
+TEST(HistoryRecording, AReadKeepsThePageItBrought) {
+  THistoryFixture f;
+  f.commands.ReadParametersAndShow();
+  ASSERT_EQ(f.sink.entries.size(), 1u);
+  const THistoryEntry& entry = f.sink.entries[0];
+  EXPECT_EQ(entry.action, THistoryAction::read);
+  EXPECT_EQ(entry.page, f.ChargerPage());
+  EXPECT_EQ(entry.serial, 0x1234u);
+  EXPECT_EQ(entry.chargerType, 1);
+  EXPECT_EQ(entry.userNumber, "1234");
+  EXPECT_EQ(entry.versionHundredths, 206);
+  EXPECT_EQ(entry.revisionMajor, f.image.revisionMajor);
+  EXPECT_TRUE(entry.time.empty());  // the store stamps it
+}
+
+TEST(HistoryRecording, ATransferKeepsTheUncheckedData) {
+  TTempDir dir;
+  TParameters charger = THistoryFixture::ChargerImage();
+  charger.page[78] ^= 0x55;  // unsound calibration: transferred and kept all the same
+  THistoryFixture f(6, 0, charger);
+  f.ui.files = {dir.File("all")};
+  ASSERT_TRUE(f.commands.TransferChargerDataToFile());
+  ASSERT_EQ(f.sink.entries.size(), 1u);
+  EXPECT_EQ(f.sink.entries[0].action, THistoryAction::transfer);
+  EXPECT_EQ(f.sink.entries[0].page, charger.page);
+}
+
+TEST(HistoryRecording, AWriteKeepsTheSetAsWritten) {
+  THistoryFixture f;
+  f.image = SetToWrite();
+  f.image.versionCode = 6;
+  f.image.versionHundredths = 206;
+  f.monitor.rememberedSerial = 0x1234;
+  f.ui.yesNo = {true};
+  ASSERT_TRUE(f.commands.WriteParametersToCharger());
+  ASSERT_EQ(f.sink.entries.size(), 1u);
+  const THistoryEntry& entry = f.sink.entries[0];
+  EXPECT_EQ(entry.action, THistoryAction::write);
+  EXPECT_EQ(entry.page, f.image.page);
+  EXPECT_EQ(entry.serial, 0x1234u);  // the charger's, not the set's
+  for (int i = 0; i < 72; ++i) EXPECT_EQ(entry.page[i], f.ChargerPage()[i]) << i;
+}
+
+TEST(HistoryRecording, FailedCommandsKeepNothing) {
+  TTempDir dir;
+  {
+    SCOPED_TRACE("read cut off");
+    THistoryFixture f;
+    f.line.CutAfter(40);
+    EXPECT_FALSE(f.commands.ReadParametersFromCharger());
+    EXPECT_TRUE(f.sink.entries.empty());
+  }
+  {
+    SCOPED_TRACE("read of unsound data");
+    TParameters charger = THistoryFixture::ChargerImage();
+    charger.page[78] ^= 0x55;
+    THistoryFixture f(6, 0, charger);
+    EXPECT_FALSE(f.commands.ReadParametersFromCharger());
+    EXPECT_TRUE(f.sink.entries.empty());
+  }
+  {
+    SCOPED_TRACE("transfer not saved");
+    THistoryFixture f;
+    f.ui.files = {std::nullopt};
+    EXPECT_FALSE(f.commands.TransferChargerDataToFile());
+    f.ui.files = {dir.File("gone/none/x")};
+    EXPECT_FALSE(f.commands.TransferChargerDataToFile());
+    EXPECT_TRUE(f.sink.entries.empty());
+  }
+  {
+    SCOPED_TRACE("write cut off");
+    THistoryFixture f;
+    f.image = SetToWrite();
+    f.image.versionCode = 6;
+    f.image.versionHundredths = 206;
+    f.line.CutAfter(60);
+    EXPECT_FALSE(f.commands.WriteConfirmedParameters());
+    EXPECT_TRUE(f.sink.entries.empty());
+  }
+  {
+    SCOPED_TRACE("write to a charger of another type");
+    THistoryFixture f;
+    f.image = ValidImage(2, 1);
+    EXPECT_FALSE(f.commands.WriteConfirmedParameters());
+    EXPECT_TRUE(f.sink.entries.empty());
+  }
+}
+
+}  // namespace
