@@ -84,6 +84,8 @@ class TChargerCommands {
   void SetHistory(THistorySink* history) { history_ = history; }
 
  private:
+  // The changes a write makes from `charger` to the set on show.
+  TChangeReview WriteReview(const TChargerSet& charger) const;
   // The charger's page into `data` with the transfer's progress, the monitor
   // paused; 0 or -1 (the read error shown).
   int ReadChargerPage(TParameters& data);

@@ -26,8 +26,12 @@ std::string TypeName(int index) {
 bool TChargerCommands::WriteParametersToCharger() {
   if (link_.busy) return false;
   if (reviewBeforeWrite) {
-    const auto review = ReviewWrite();
-    if (!review || !ui_.ConfirmChanges(*review)) return false;
+    // The review shows what is typed, as the write will send it.
+    host_.UpdateParameters();
+    const auto charger = ReadChargerSet();
+    if (!charger || !ui_.ConfirmChanges(WriteReview(*charger))) return false;
+    // What the charger held, so that the history can put it back.
+    Keep(THistoryAction::beforeWrite, charger->set);
   } else if (!ui_.AskYesNo(kWriteParametersTitle, "Are you sure?")) {
     return false;
   }
@@ -46,22 +50,26 @@ std::optional<TChangeReview> TChargerCommands::CompareWithCharger() {
   review.changes = CompareSets(image_, charger->set, fields_.Format());
   review.text = review.changes.empty() ? "The charger holds the set on screen."
                                        : "From the set on screen to the charger's:";
-  if (charger->validity != kValid) review.text = "The charger's parameter set fails its checks.\n" + review.text;
+  if (charger->validity != kValid)
+    review.text = "The charger's parameter set fails its checks.\n" + review.text;
   return review;
 }
 
 std::optional<TChangeReview> TChargerCommands::ReviewWrite() {
-  // The review shows what is typed, as the write will send it.
   host_.UpdateParameters();
   const auto charger = ReadChargerSet();
   if (!charger) return std::nullopt;
+  return WriteReview(*charger);
+}
+
+TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
   TChangeReview review{kWriteParametersTitle, "", {}, "On the charger", "To be written"};
-  if (charger->validity == kUnsupportedType) {
+  if (charger.validity == kUnsupportedType) {
     review.text = "The charger holds no parameter set of a known charger type.";
     return review;
   }
-  review.changes = CompareSets(charger->set, image_, fields_.Format());
-  if (charger->validity != kValid)
+  review.changes = CompareSets(charger.set, image_, fields_.Format());
+  if (charger.validity != kValid)
     review.text = "The charger's parameter set fails its checks; the whole set is written anew.";
   else if (review.changes.empty())
     review.text = "The charger already holds these parameters.";

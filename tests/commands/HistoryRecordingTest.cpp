@@ -67,6 +67,31 @@ TEST(HistoryRecording, AWriteKeepsTheSetAsWritten) {
   for (int i = 0; i < 72; ++i) EXPECT_EQ(entry.page[i], f.ChargerPage()[i]) << i;
 }
 
+TEST(HistoryRecording, AReviewedWriteKeepsWhatTheChargerHeldFirst) {
+  for (const bool confirmed : {false, true}) {
+    THistoryFixture f;
+    f.image = SetToWrite();
+    f.image.versionCode = 6;
+    f.image.versionHundredths = 206;
+    f.monitor.rememberedSerial = 0x1234;
+    f.commands.reviewBeforeWrite = true;
+    const TPage before = f.ChargerPage();
+    f.ui.yesNo = {confirmed};
+    EXPECT_EQ(f.commands.WriteParametersToCharger(), confirmed);
+    ASSERT_EQ(f.ui.reviews.size(), 1u);
+    if (!confirmed) {
+      // Cancelled: nothing written, nothing kept.
+      EXPECT_TRUE(f.sink.entries.empty());
+      EXPECT_EQ(f.ChargerPage(), before);
+      continue;
+    }
+    ASSERT_EQ(f.sink.entries.size(), 2u);
+    EXPECT_EQ(f.sink.entries[0].action, THistoryAction::beforeWrite);
+    EXPECT_EQ(f.sink.entries[0].page, before);
+    EXPECT_EQ(f.sink.entries[1].action, THistoryAction::write);
+  }
+}
+
 TEST(HistoryRecording, FailedCommandsKeepNothing) {
   TTempDir dir;
   {
