@@ -103,7 +103,8 @@ const std::map<std::string, std::string> kCommandHelp = {
      "Opens FILE and writes its parameters to the charger of the same type, every byte\n"
      "read back. Asks \"Are you sure?\" (--yes answers it).\n"
      "--dry-run reads the charger's set and prints what a write would change, as diff\n"
-     "does, without writing. --review prints the same and asks before writing.\n"},
+     "does, without writing (it needs only what a read needs). --review prints the same\n"
+     "and asks before writing.\n"},
     {"transfer",
      "usage: batlink-cli transfer -o OUT\nReads the complete charger data without checking it and "
      "saves it\n"

@@ -84,8 +84,9 @@ int RunWrite(TCliContext& context) {
   if (!dryRun)
     if (const auto refused = RefuseUnanswerable(context, "write")) return *refused;
   const std::string file = context.args[0];
+  // A dry run only reads the charger: it needs what a read needs.
   return WithCharger(
-      context, {TOperation::Write},
+      context, {dryRun ? TOperation::Read : TOperation::Write},
       [&](TTerminalSession& terminal, TSession&) { return terminal.Open(file).loaded; },
       [&](TTerminalSession& terminal, TSession& session) {
         if (dryRun) {

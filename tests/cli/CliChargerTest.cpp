@@ -95,6 +95,15 @@ TEST_F(CliCharger, ADryRunShowsWhatAWriteWouldChangeAndWritesNothing) {
   ASSERT_EQ(reviewed.status, 0) << reviewed.err;
   EXPECT_EQ(reviewed.out, changes);
   EXPECT_EQ(StopCharger()[PageOffset::restartDays], 9);
+
+  // A dry run only reads: without the PIN it runs where the write is refused.
+  const auto made = RunCli(
+      dir, "config make --address 3 --rights 31 --user 77 --pin 1 --about a b c -o BATLINK.CFG");
+  ASSERT_EQ(made.status, 0) << made.err;
+  StartCharger({"--version-code", "6"});
+  EXPECT_EQ(Cli("write set.T61 --dry-run").status, 0);
+  EXPECT_EQ(Cli("--yes write set.T61").status, 3);
+  StopCharger();
 }
 
 TEST_F(CliCharger, AWriteToAnotherTypeOrAnUnsoundChargerWritesNothing) {
