@@ -14,6 +14,7 @@ class CompareInTheWindow : public WindowWithCharger {
 
   // The window connected to a charger with the shipped sample set, read.
   void ReadFromCharger() {
+    Settings()->setValue("HISTORY_FILE", QString::fromStdString(dir.File("history.sqlite")));
     const std::string port =
         StartCharger({"--address", "1", "--version-code", "6", "--save", dir.File("charger.bin")});
     window = Window(port);
@@ -64,6 +65,16 @@ TEST_F(CompareInTheWindow, AWriteShowsWhatItChangesOnTheChargerAndCancelWritesNo
   EXPECT_EQ(ui.reviews.size(), 2u);
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+  // The history has the read, what the charger held before the write (the
+  // cancelled review kept nothing), and the write, newest first.
+  std::vector<THistoryEntry> entries;
+  ASSERT_EQ(window->Session().history->List(entries), std::nullopt);
+  std::vector<THistoryAction> actions;
+  for (const THistoryEntry& entry : entries) actions.push_back(entry.action);
+  EXPECT_EQ(actions, (std::vector{THistoryAction::write, THistoryAction::beforeWrite,
+                                  THistoryAction::read}));
+  EXPECT_EQ(entries[1].page[PageOffset::restartDays], 30);
+  EXPECT_EQ(entries[0].page[PageOffset::restartDays], 4);
 
   // With the review off, the write asks as it always did.
   Trigger("reviewBeforeWriteItem");
