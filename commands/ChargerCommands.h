@@ -39,20 +39,12 @@ class TChargerCommands {
   // The calibration of the image: 0 sound, -1 unsound (its message shown).
   int CheckChargerCalibration();
 
-  // The set the charger holds, read without touching the set on show: none when
-  // the read failed (its message shown). The set is as the charger keeps it:
-  // `validity` says whether it passes its checks.
-  struct TChargerSet {
-    TParameters set;
-    TValidity validity = kValid;
-  };
-  std::optional<TChargerSet> ReadChargerSet();
   // The changes from the charger's set to the set on show, for a person to look
   // at before a write; none when the charger could not be read.
   std::optional<TChangeReview> ReviewWrite();
   // Compare with the charger: the changes from the set on show to the
-  // charger's; none when the charger could not be read.
-  std::optional<TChangeReview> CompareWithCharger();
+  // charger's, shown to the person.
+  void CompareWithCharger();
 
   // Whether a write shows what it changes on the charger, read first, instead
   // of asking "Are you sure?".
@@ -84,6 +76,15 @@ class TChargerCommands {
   void SetHistory(THistorySink* history) { history_ = history; }
 
  private:
+  // The set the charger holds, read without touching the set on show, beside
+  // which the set on show is compared: its typed texts are committed first.
+  // None when the read failed (its message shown). The set is as the charger
+  // keeps it: `validity` says whether it passes its checks.
+  struct TChargerSet {
+    TParameters set;
+    TValidity validity = kValid;
+  };
+  std::optional<TChargerSet> ReadChargerSet();
   // The changes a write makes from `charger` to the set on show.
   TChangeReview WriteReview(const TChargerSet& charger) const;
   // The charger's page into `data` with the transfer's progress, the monitor

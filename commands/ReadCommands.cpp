@@ -155,6 +155,8 @@ int TChargerCommands::ReadChargerPage(TParameters& data) {
 }
 
 std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() {
+  // What is typed counts, as a write would send it.
+  host_.UpdateParameters();
   // The firmware version and everything else but the page stay the image's.
   TChargerSet charger{image_, kValid};
   if (ReadChargerPage(charger.set) < 0) return std::nullopt;

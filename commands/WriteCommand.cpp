@@ -16,6 +16,8 @@ namespace {
 constexpr int kWriteCountOlder = 83;
 constexpr int kWriteCountNewer = 86;
 
+constexpr char kUnknownTypeText[] = "The charger holds no parameter set of a known charger type.";
+
 // The type name as the charger type selector shows it.
 std::string TypeName(int index) {
   return index < kChargerTypeCount ? ChargerTypeEntry(index) : "Invalid";
@@ -26,8 +28,6 @@ std::string TypeName(int index) {
 bool TChargerCommands::WriteParametersToCharger() {
   if (link_.busy) return false;
   if (reviewBeforeWrite) {
-    // The review shows what is typed, as the write will send it.
-    host_.UpdateParameters();
     const auto charger = ReadChargerSet();
     if (!charger || !ui_.ConfirmChanges(WriteReview(*charger))) return false;
     // What the charger held, so that the history can put it back.
@@ -38,36 +38,16 @@ bool TChargerCommands::WriteParametersToCharger() {
   return WriteConfirmedParameters();
 }
 
-std::optional<TChangeReview> TChargerCommands::CompareWithCharger() {
-  host_.UpdateParameters();
-  const auto charger = ReadChargerSet();
-  if (!charger) return std::nullopt;
-  TChangeReview review{"Compare with the charger", "", {}, "On screen", "On the charger"};
-  if (charger->validity == kUnsupportedType) {
-    review.text = "The charger holds no parameter set of a known charger type.";
-    return review;
-  }
-  review.changes = CompareSets(image_, charger->set, fields_.Format());
-  review.text = review.changes.empty() ? "The charger holds the set on screen."
-                                       : "From the set on screen to the charger's:";
-  if (charger->validity != kValid)
-    review.text = "The charger's parameter set fails its checks.\n" + review.text;
-  return review;
-}
-
 std::optional<TChangeReview> TChargerCommands::ReviewWrite() {
-  host_.UpdateParameters();
   const auto charger = ReadChargerSet();
   if (!charger) return std::nullopt;
   return WriteReview(*charger);
 }
 
 TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
-  TChangeReview review{kWriteParametersTitle, "", {}, "On the charger", "To be written"};
-  if (charger.validity == kUnsupportedType) {
-    review.text = "The charger holds no parameter set of a known charger type.";
-    return review;
-  }
+  TChangeReview review{
+      kWriteParametersTitle, kUnknownTypeText, {}, "On the charger", "To be written"};
+  if (charger.validity == kUnsupportedType) return review;
   review.changes = CompareSets(charger.set, image_, fields_.Format());
   if (charger.validity != kValid)
     review.text = "The charger's parameter set fails its checks; the whole set is written anew.";
@@ -76,6 +56,21 @@ TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
   else
     review.text = "Writing changes these parameters on the charger:";
   return review;
+}
+
+void TChargerCommands::CompareWithCharger() {
+  const auto charger = ReadChargerSet();
+  if (!charger) return;
+  TChangeReview review{
+      "Compare with the charger", kUnknownTypeText, {}, "On screen", "On the charger"};
+  if (charger->validity != kUnsupportedType) {
+    review.changes = CompareSets(image_, charger->set, fields_.Format());
+    review.text = review.changes.empty() ? "The charger holds the set on screen."
+                                         : "From the set on screen to the charger's:";
+    if (charger->validity != kValid)
+      review.text = "The charger's parameter set fails its checks.\n" + review.text;
+  }
+  ui_.ShowChanges(review);
 }
 
 void TChargerCommands::ShowWriteRefusal(const char* text) {

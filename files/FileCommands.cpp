@@ -83,18 +83,18 @@ std::optional<TParameters> TFileCommands::ReadSet(const std::string& path) {
   return set;
 }
 
-std::optional<TChangeReview> TFileCommands::CompareWithFile() {
+void TFileCommands::CompareWithFile() {
   const auto path = ui_.ChooseFileToOpen(OpenDialog(kCompareTitle));
-  if (!path) return std::nullopt;
+  if (!path) return;
   host_.UpdateParameters();
   const auto other = ReadSet(*path);
-  if (!other) return std::nullopt;
+  if (!other) return;
   const std::string name = fs::path(*path).filename().string();
   TChangeReview review{kCompareTitle, "", CompareSets(image_, *other, fields_.Format()),
                        "On screen", name};
   review.text = review.changes.empty() ? "The set on screen and " + name + " are the same."
                                        : "From the set on screen to " + name + ":";
-  return review;
+  ui_.ShowChanges(review);
 }
 
 TFileDialog TFileCommands::OpenDialog(const std::string& title) const {

@@ -35,8 +35,8 @@ class TFileCommands {
   // it cannot be read (the message shown as Open shows it).
   std::optional<TParameters> ReadSet(const std::string& path);
   // Compare with file: the changes from the set on show to a file the person
-  // chooses; none when nothing was chosen or the file cannot be read.
-  std::optional<TChangeReview> CompareWithFile();
+  // chooses, shown to the person.
+  void CompareWithFile();
 
   // Makes `set` (its page and firmware version) the set on screen as Open does
   // with a file, under `name`, which is no file: Save asks for one.

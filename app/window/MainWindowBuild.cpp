@@ -45,12 +45,9 @@ void TMainWindow::BuildActions() {
   on(Action("openItem", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
   on(Action("saveItem", "&Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
   on(Action("saveAsItem", "Save &As"), [&s] { s.files.SaveAs(); });
-  on(Action("compareFileItem", "Compare with &file\u2026"), [this, &s] {
-    if (const auto review = s.files.CompareWithFile()) ui_->ShowChanges(*review);
-  });
-  on(Action("compareChargerItem", "Compare with the c&harger\u2026"), [this, &s] {
-    if (const auto review = s.commands.CompareWithCharger()) ui_->ShowChanges(*review);
-  });
+  on(Action("compareFileItem", "Compare with &file\u2026"), [&s] { s.files.CompareWithFile(); });
+  on(Action("compareChargerItem", "Compare with the c&harger\u2026"),
+     [&s] { s.commands.CompareWithCharger(); });
   on(Action("printButton", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
   on(Action("exitItem", "E&xit"), [this] { ExitProgram(); });
   // Edit
