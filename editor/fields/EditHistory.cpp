@@ -59,19 +59,19 @@ bool TEditHistory::Record(const TParameters& image) {
 }
 
 bool TEditHistory::Undo(TParameters& image) {
-  if (undo_.empty()) return false;
-  redo_.push_back(std::move(current_));
-  current_ = std::move(undo_.back());
-  undo_.pop_back();
-  RestoreEditState(image, current_);
-  return true;
+  return Step(undo_, redo_, image);
 }
 
 bool TEditHistory::Redo(TParameters& image) {
-  if (redo_.empty()) return false;
-  undo_.push_back(std::move(current_));
-  current_ = std::move(redo_.back());
-  redo_.pop_back();
+  return Step(redo_, undo_, image);
+}
+
+bool TEditHistory::Step(std::vector<TEditState>& from, std::vector<TEditState>& to,
+                        TParameters& image) {
+  if (from.empty()) return false;
+  to.push_back(std::move(current_));
+  current_ = std::move(from.back());
+  from.pop_back();
   RestoreEditState(image, current_);
   return true;
 }

@@ -41,6 +41,9 @@ class TEditHistory {
   bool Redo(TParameters& image);
 
  private:
+  // The state on top of `from` becomes the current one, which goes onto `to`.
+  bool Step(std::vector<TEditState>& from, std::vector<TEditState>& to, TParameters& image);
+
   std::vector<TEditState> undo_;  // the states before the current one, oldest first
   std::vector<TEditState> redo_;  // the undone states, the next one last
   TEditState current_;
