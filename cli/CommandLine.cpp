@@ -1,9 +1,7 @@
 #include "cli/CommandLine.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "cli/ChartCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliQtCore.h"
 #include "editor/fields/NamedEdits.h"
 #include "link/Protocol.h"
 #include "session/ProgramVersion.h"
@@ -136,18 +135,10 @@ const std::map<std::string, std::string> kCommandHelp = {
      "makes NAME.key (secret, mode 0600) and NAME.pub (for /etc/batlink/trusted-keys).\n"},
 };
 
-// The folder of the running program, as Qt finds it on every system. The
-// application object lives only for this (chart makes one of its own), and
-// the C locale it sets is undone: the output stays the same everywhere.
-std::string ProgramDirectory(int argc, char** argv) {
-  const std::string locale = std::setlocale(LC_ALL, nullptr);
-  std::string folder;
-  {
-    const QCoreApplication probe(argc, argv);
-    folder = QCoreApplication::applicationDirPath().toStdString();
-  }
-  std::setlocale(LC_ALL, locale.c_str());
-  return folder;
+// The folder of the running program, as Qt finds it on every system.
+std::string ProgramDirectory() {
+  const TCliQtCore qt;
+  return QCoreApplication::applicationDirPath().toStdString();
 }
 
 // The value of "--name=VALUE" in `arg`, or of "--name VALUE" taken from the
@@ -222,8 +213,14 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   }
 
   TTerminalUi ui(assumeYes);
-  TCliContext context{TInstallPlaces::Of(installDir, programDir), pin, port, ui, commandArgs,
-                      retries, policy, history};
+  TCliContext context{TInstallPlaces::Of(installDir, programDir),
+                      pin,
+                      port,
+                      ui,
+                      commandArgs,
+                      retries,
+                      policy,
+                      history};
   if (command == "dump") return RunDump(context);
   if (command == "diff") return RunDiff(context);
   if (command == "set") return RunSet(context);
@@ -244,7 +241,7 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, const TConfigPolicy& policy) {
-  const int status = RunCommand({argv + 1, argv + argc}, ProgramDirectory(argc, argv), policy);
+  const int status = RunCommand({argv + 1, argv + argc}, ProgramDirectory(), policy);
   // Output that never reached its file is no success.
   errno = 0;
   if (std::cout.flush()) return status;

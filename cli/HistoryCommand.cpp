@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "cli/CliContext.h"
 #include "cli/CliHistory.h"
+#include "cli/CliQtCore.h"
 #include "cli/Json.h"
 #include "files/ParameterFile.h"
 #include "history/HistorySet.h"

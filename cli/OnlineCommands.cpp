@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/CliHistory.h"
+#include "cli/CliQtCore.h"
 #include "cli/Installation.h"
 #include "cli/TerminalSession.h"
 #include "reports/CounterReport.h"
