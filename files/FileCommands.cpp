@@ -53,8 +53,8 @@ TFileCommands::TFileCommands(TFieldEditor& fields, TUserInterface& ui, TCommandH
       host_(host),
       templatePath_(std::move(templatePath)) {}
 
-bool TFileCommands::CheckLoadPar(const std::string& title) {
-  return ui_.AskYesNo(title, "Load new parameters?");
+bool TFileCommands::MayReplaceShownSet() {
+  return image_.modified != 1 || ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?");
 }
 
 bool TFileCommands::CheckLimits() {
@@ -135,7 +135,7 @@ bool TFileCommands::TakeLoaded(int result, const std::string& name, bool fromFil
 TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const std::string& name) {
   TOpenResult result;
   if (host_.LinkBusy()) return result;
-  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return result;
+  if (!MayReplaceShownSet()) return result;
   {
     const TMonitorPause pause(host_);
     image_.valid = 0;
@@ -154,7 +154,7 @@ TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const 
 
 void TFileCommands::New() {
   if (host_.LinkBusy()) return;
-  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return;
+  if (!MayReplaceShownSet()) return;
   image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
   if (LoadFile(image_, templatePath_) != kFileOk) {
     ui_.ShowMessage({kOpenTitle, "File NEW not found or problem with reading from the file"});
@@ -173,7 +173,7 @@ void TFileCommands::New() {
 TFileCommands::TOpenResult TFileCommands::Open() {
   TOpenResult result;
   if (host_.LinkBusy()) return result;
-  if (image_.modified == 1 && !CheckLoadPar(kParameterChangedTitle)) return result;
+  if (!MayReplaceShownSet()) return result;
   if (const auto path = ui_.ChooseFileToOpen(OpenDialog(kOpenTitle))) {
     openDialogFileName = *path;
     // No monitor tick may touch the page half-way through the load.

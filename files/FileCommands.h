@@ -43,14 +43,14 @@ class TFileCommands {
   TOpenResult OpenSet(const TParameters& set, const std::string& name);
   // Asked when the window closes; false keeps it open.
   bool MayClose();
-  // "Load new parameters?" with the given title; true for Yes.
-  bool CheckLoadPar(const std::string& title);
 
   // The open dialog's file name: where the next open and save dialogs start.
   std::string openDialogFileName = "Untitled.T61";
 
  private:
   bool CheckLimits();
+  // An unchanged set may be replaced; a changed one after "Load new parameters?".
+  bool MayReplaceShownSet();
   // The message for a file LoadFile refused with `result`.
   void ShowLoadFailure(int result, const std::string& path, const TParameters& set);
   TFileDialog OpenDialog(const std::string& title) const;
