@@ -16,8 +16,6 @@ namespace {
 constexpr int kWriteCountOlder = 83;
 constexpr int kWriteCountNewer = 86;
 
-constexpr char kUnknownTypeText[] = "The charger holds no parameter set of a known charger type.";
-
 // The type name as the charger type selector shows it.
 std::string TypeName(int index) {
   return index < kChargerTypeCount ? ChargerTypeEntry(index) : "Invalid";
@@ -45,8 +43,11 @@ std::optional<TChangeReview> TChargerCommands::ReviewWrite() {
 }
 
 TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
-  TChangeReview review{
-      kWriteParametersTitle, kUnknownTypeText, {}, "On the charger", "To be written"};
+  TChangeReview review{kWriteParametersTitle,
+                       "The charger holds no parameter set of a known charger type.",
+                       {},
+                       "On the charger",
+                       "To be written"};
   if (charger.validity == kUnsupportedType) return review;
   review.changes = CompareSets(charger.set, image_, fields_.Format());
   if (charger.validity != kValid)
@@ -61,16 +62,10 @@ TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
 void TChargerCommands::CompareWithCharger() {
   const auto charger = ReadChargerSet();
   if (!charger) return;
-  TChangeReview review{
-      "Compare with the charger", kUnknownTypeText, {}, "On screen", "On the charger"};
-  if (charger->validity != kUnsupportedType) {
-    review.changes = CompareSets(image_, charger->set, fields_.Format());
-    review.text = review.changes.empty() ? "The charger holds the set on screen."
-                                         : "From the set on screen to the charger's:";
-    if (charger->validity != kValid)
-      review.text = "The charger's parameter set fails its checks.\n" + review.text;
-  }
-  ui_.ShowChanges(review);
+  ui_.ShowChanges(CompareWithShown(
+      image_, charger->set, charger->validity,
+      {"Compare with the charger", "On the charger", "the charger's set", "The charger"},
+      fields_.Format()));
 }
 
 void TChargerCommands::ShowWriteRefusal(const char* text) {

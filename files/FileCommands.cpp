@@ -90,11 +90,8 @@ void TFileCommands::CompareWithFile() {
   const auto other = ReadSet(*path);
   if (!other) return;
   const std::string name = fs::path(*path).filename().string();
-  TChangeReview review{kCompareTitle, "", CompareSets(image_, *other, fields_.Format()),
-                       "On screen", name};
-  review.text = review.changes.empty() ? "The set on screen and " + name + " are the same."
-                                       : "From the set on screen to " + name + ":";
-  ui_.ShowChanges(review);
+  ui_.ShowChanges(CompareWithShown(image_, *other, kValid, {kCompareTitle, name, name, "The file"},
+                                   fields_.Format()));
 }
 
 TFileDialog TFileCommands::OpenDialog(const std::string& title) const {

@@ -17,25 +17,13 @@ TFileCommands::TOpenResult OpenHistoryEntry(TFileCommands& files, const THistory
 
 TChangeReview CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entry,
                                   const TNumberFormat& format) {
-  TChangeReview review{
-      kCompareTitle, "", {}, "On screen", "History entry " + std::to_string(entry.id)};
-  if (shown.valid != 1) {
-    review.text = "There is no valid parameter set on screen.";
-    return review;
-  }
+  const std::string heading = "History entry " + std::to_string(entry.id);
+  if (shown.valid != 1)
+    return {kCompareTitle, "There is no valid parameter set on screen.", {}, "On screen", heading};
   TParameters kept = HistorySet(entry);
   const TValidity validity = kept.Validate();
-  if (validity == kUnsupportedType) {
-    review.text = "The entry holds no parameter set of a known charger type.";
-    return review;
-  }
-  const std::string name = HistorySetName(entry);
-  review.changes = CompareSets(shown, kept, format);
-  review.text = review.changes.empty() ? "The set on screen and " + name + " are the same."
-                                       : "From the set on screen to " + name + ":";
-  if (validity != kValid)
-    review.text = "The entry's parameter set fails its checks.\n" + review.text;
-  return review;
+  return CompareWithShown(shown, kept, validity,
+                          {kCompareTitle, heading, HistorySetName(entry), "The entry"}, format);
 }
 
 bool SaveHistoryEntryAs(const THistoryEntry& entry, TUserInterface& ui, const std::string& folder) {

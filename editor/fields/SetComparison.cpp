@@ -93,3 +93,19 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
   }
   return changes;
 }
+
+TChangeReview CompareWithShown(const TParameters& shown, const TParameters& other,
+                               TValidity validity, const TComparedSet& what,
+                               const TNumberFormat& format) {
+  TChangeReview review{what.title, "", {}, "On screen", what.heading};
+  if (validity == kUnsupportedType) {
+    review.text = what.owner + " holds no parameter set of a known charger type.";
+    return review;
+  }
+  review.changes = CompareSets(shown, other, format);
+  review.text = review.changes.empty() ? "The set on screen and " + what.name + " are the same."
+                                       : "From the set on screen to " + what.name + ":";
+  if (validity != kValid)
+    review.text = what.owner + "'s parameter set fails its checks.\n" + review.text;
+  return review;
+}
