@@ -52,13 +52,10 @@ int RunChart(TCliContext& context) {
   if (!format) return UsageError("the chart file must end in .png, .svg or .pdf");
 
   TTerminalSession terminal(context, {});
-  if (!terminal.Open(args[1]).loaded) return kExitFailed;
+  const bool opened = program ? terminal.Open(args[1]).loaded
+                              : terminal.OpenForReport(args[1], ActivePage::ahCounters);
+  if (!opened) return kExitFailed;
   const TParameters& image = terminal.session.image;
-  if (!program && image.ahReportValid != 1) {
-    std::cerr << "batlink-cli: the Ah Counters page is not shown for this set: its parameters"
-                 " were edited after they came from a charger\n";
-    return kExitFailed;
-  }
 
   StartQt();
   int argc = 1;

@@ -18,14 +18,9 @@ int RunReport(TCliContext& context) {
   const bool status = args[0] == "status";
 
   TTerminalSession terminal(context, {});
-  if (!terminal.Open(args[1]).loaded) return kExitFailed;
-  const TParameters& image = terminal.session.image;
-  if ((status ? image.statusReportValid : image.ahReportValid) != 1) {
-    std::cerr << "batlink-cli: the " << (status ? "Status" : "Ah Counters")
-              << " page is not shown for this set: its parameters were edited after they came"
-                 " from a charger\n";
+  if (!terminal.OpenForReport(args[1], status ? ActivePage::status : ActivePage::ahCounters))
     return kExitFailed;
-  }
+  const TParameters& image = terminal.session.image;
 
   if (status) {
     std::string userNumber = user;

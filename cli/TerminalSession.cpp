@@ -26,6 +26,17 @@ TFileCommands::TOpenResult TTerminalSession::Open(const std::string& path) {
   return session.files.Open();
 }
 
+bool TTerminalSession::OpenForReport(const std::string& path, ActivePage page) {
+  if (!Open(path).loaded) return false;
+  const TParameters& image = session.image;
+  const bool status = page == ActivePage::status;
+  if ((status ? image.statusReportValid : image.ahReportValid) == 1) return true;
+  std::cerr << "batlink-cli: the " << (status ? "Status" : "Ah Counters")
+            << " page is not shown for this set: its parameters were edited after they came"
+               " from a charger\n";
+  return false;
+}
+
 bool TTerminalSession::SaveAs(const std::string& path) {
   ui.chosenFiles = {path};
   return session.files.SaveAs();

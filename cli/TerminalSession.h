@@ -43,6 +43,10 @@ class TTerminalSession {
 
   // File > Open of `path`.
   TFileCommands::TOpenResult Open(const std::string& path);
+  // File > Open of `path` for a report page (Status or Ah Counters): false, with
+  // the reason on stderr, when the set cannot be opened or the page is not shown
+  // for it.
+  bool OpenForReport(const std::string& path, ActivePage page);
   // File > Save As to `path`.
   bool SaveAs(const std::string& path);
   // Finds the charger on `portName`; on failure the reason is on stderr.
