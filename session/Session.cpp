@@ -16,22 +16,22 @@ std::string WithReason(const std::string& text, const std::string& reason) {
 
 TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterface& ui,
                    TCommandHost& host, TMonitorView& view, const TConfiguration& configuration_,
-                   std::string installDir_)
+                   std::string sharedFilesDir_)
     : configuration(configuration_),
-      installDir(std::move(installDir_)),
+      sharedFilesDir(std::move(sharedFilesDir_)),
       fields(image, format),
       port(port_),
       link(port, ui),
       commands(link, fields, ui, host, state),
-      files(fields, ui, host, InstallPath("New.T61")),
+      files(fields, ui, host, SharedFilePath("New.T61")),
       monitor(port, link, commands, image, state, view, configuration.rights),
       ui_(ui) {
   link.chargerAddress = configuration.chargerAddress;
   SetAccess(StartAccess(configuration.userNumber));
 }
 
-std::string TSession::InstallPath(const std::string& name) const {
-  return (std::filesystem::path(installDir) / name).string();
+std::string TSession::SharedFilePath(const std::string& name) const {
+  return (std::filesystem::path(sharedFilesDir) / name).string();
 }
 
 std::optional<TMessage> TSession::KeepHistory(const std::string& location) {

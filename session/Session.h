@@ -28,10 +28,11 @@ struct TConnectResult {
 class TSession {
  public:
   TSession(TSerialPort& port, const TNumberFormat& format, TUserInterface& ui, TCommandHost& host,
-           TMonitorView& view, const TConfiguration& configuration, std::string installDir);
+           TMonitorView& view, const TConfiguration& configuration, std::string sharedFilesDir);
 
   const TConfiguration configuration;
-  const std::string installDir;
+  // Where the template, the About picture and the manual are (see SharedFilesFolder).
+  const std::string sharedFilesDir;
 
   TParameters image;
   TFieldEditor fields;
@@ -57,7 +58,7 @@ class TSession {
   // The About box's PIN applied, after the wait of a PIN that does not open;
   // the message to show, if any.
   std::optional<TMessage> ApplyPin(const std::string& typedPin);
-  std::string InstallPath(const std::string& name) const;
+  std::string SharedFilePath(const std::string& name) const;
   // From now on the commands keep their sets in the history at `location`
   // (see HistoryConnectionFor; empty: the default file). A location that is no
   // history is refused with the message returned, and nothing is kept.

@@ -144,7 +144,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   BuildToolBar();
   BuildPages();
   BuildStatusBar();
-  aboutBox_ = std::make_unique<TAboutBox>(session_->InstallPath("About.jpg"), this);
+  aboutBox_ = std::make_unique<TAboutBox>(session_->SharedFilePath("About.jpg"), this);
 
   monitorTimer_ = new QTimer(this);
   monitorTimer_->setObjectName("monitorTimer");
@@ -507,7 +507,7 @@ void TMainWindow::ExitProgram() {
 }
 
 void TMainWindow::OpenManual() {
-  const auto manual = std::filesystem::path(session_->installDir) / "DOC" / "Manual.pdf";
+  const auto manual = std::filesystem::path(session_->sharedFilesDir) / "DOC" / "Manual.pdf";
   if (!std::filesystem::exists(manual) ||
       !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string()))))
     ui_->ShowMessage({"", "Could not open file \"Manual.pdf\"."});
