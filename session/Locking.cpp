@@ -72,6 +72,8 @@ TLockingState SetLocking(const TLockingInputs& in) {
   out.copyItem = out.copyAllItem = V;
   out.insertPhaseItem = out.deletePhaseItem = V && !L;
   out.undoItem = out.redoItem = V && !L && C;
+  out.compareFileItem = V;
+  out.compareChargerItem = V && read;
   out.chargerTypeSelector = out.newButton = out.newItem = !L;
   out.ahClearButton = clear && A && !L;
   out.statusClearButton = clear && T && !L;

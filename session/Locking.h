@@ -43,6 +43,9 @@ struct TLockingState {
   // something to undo or redo is the window's to add.
   bool undoItem = false;
   bool redoItem = false;
+  // Compare with file needs a set on screen; with the charger, also a read.
+  bool compareFileItem = false;
+  bool compareChargerItem = false;
   bool chargerTypeSelector = false;
   bool newButton = false;
   bool newItem = false;

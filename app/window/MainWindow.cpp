@@ -320,6 +320,8 @@ void TMainWindow::RefreshLocking() {
                                                  {"copyAllItem", s.copyAllItem},
                                                  {"insertPhaseItem", s.insertPhaseItem},
                                                  {"deletePhaseItem", s.deletePhaseItem},
+                                                 {"compareFileItem", s.compareFileItem},
+                                                 {"compareChargerItem", s.compareChargerItem},
                                                  {"newButton", s.newButton},
                                                  {"newItem", s.newItem},
                                                  {"eraseItem", s.eraseItem}};
@@ -336,10 +338,6 @@ void TMainWindow::RefreshLocking() {
   pages_->setTabVisible(pages_->indexOf(statusPage_), s.statusPageShown);
   actions_["automaticReadItem"]->setChecked(s.automaticReadChecked);
   RefreshPrintCommands();
-  // A comparison needs a set on screen; with the charger, also what a read needs.
-  const bool shown = session_->image.valid == 1;
-  SetEnabled("compareFileItem", shown);
-  SetEnabled("compareChargerItem", shown && s.readItem);
   RefreshUndoCommands();
 }
 
