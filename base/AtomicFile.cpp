@@ -52,6 +52,7 @@ struct TTarget {
   bool exists = false;
   bool regular = false;
   bool writable = true;
+  const char* kind = "a file";  // what it is, for a target that is no regular file
 #ifdef BATLINK_POSIX_FILES
   struct stat info {};
 #else
@@ -64,16 +65,25 @@ TTarget Inspect(const fs::path& path) {
 #ifdef BATLINK_POSIX_FILES
   if (::stat(path.c_str(), &target.info) != 0) return target;
   target.exists = true;
-  target.regular = S_ISREG(target.info.st_mode);
-  // The system's own answer for this user, root's exceptions included.
+  const mode_t type = target.info.st_mode & S_IFMT;
+  target.regular = type == S_IFREG;
+  target.kind = type == S_IFDIR                      ? "a folder"
+                : type == S_IFIFO                    ? "a pipe"
+                : type == S_IFSOCK                   ? "a socket"
+                : type == S_IFCHR || type == S_IFBLK ? "a device"
+                                                     : "no regular file";
+  // The system's own answer for this user; root's exception does not count
+  // for a file whose mode lets no one write it.
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
     target.writable = !(errno == EACCES || errno == EPERM || errno == EROFS);
+  if ((target.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) target.writable = false;
 #else
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error || !fs::exists(status)) return target;
   target.exists = true;
   target.regular = fs::is_regular_file(status);
+  target.kind = fs::is_directory(status) ? "a folder" : "no regular file";
   target.perms = status.permissions();
   target.writable = (target.perms & fs::perms::owner_write) != fs::perms::none;
 #endif
@@ -124,7 +134,7 @@ TWriteResult WriteAll(const std::string& path, const void* data, std::size_t siz
   if (!followed) return TWriteResult::failed;
   const fs::path& target = *followed;
   const TTarget old = Inspect(target);
-  if (old.exists && old.regular && !old.writable) return TWriteResult::readOnly;
+  if (old.exists && (!old.regular || !old.writable)) return TWriteResult::readOnly;
   fs::path temporary;
   std::FILE* file = CreateBeside(target, temporary);
   if (!file) return TWriteResult::failed;
@@ -160,20 +170,62 @@ TWriteResult WriteFileAtomically(const std::string& path, const std::string& tex
   return WriteAll(path, text.data(), text.size(), mode);
 }
 
-std::string ReadOnlyText(const std::string& path) {
-  return path + " is read-only";
+std::optional<std::string> RefusedTarget(const std::string& path) {
+  const auto followed = FollowLinks(path);
+  if (!followed) return std::nullopt;  // a loop: the save fails on its own
+  const TTarget target = Inspect(*followed);
+  if (!target.exists) return std::nullopt;
+  if (!target.regular)
+    return path + " is " + target.kind + ", not a file: nothing was written to it";
+  if (!target.writable) return path + " is read-only";
+  return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path, std::size_t limit) {
+std::string ReadOnlyText(const std::string& path) {
+  return RefusedTarget(path).value_or(path + " is read-only");
+}
+
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t limit) {
+#ifdef BATLINK_POSIX_FILES
+  // Opened without waiting, so that a pipe cannot hold the program; what was
+  // opened is then looked at, not the name, which may have changed meanwhile.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes(limit, '\0');
+  std::size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+#else
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::nullopt;
-  std::vector<std::uint8_t> bytes(limit + 1);
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::string bytes(limit, '\0');
+  const std::size_t got = std::fread(bytes.data(), 1, limit, file);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed || got > limit) return std::nullopt;
+  if (failed) return std::nullopt;
+#endif
   bytes.resize(got);
   return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path, std::size_t limit) {
+  const auto bytes = ReadFileStart(path, limit + 1);
+  if (!bytes || bytes->size() > limit) return std::nullopt;
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }

@@ -50,6 +50,7 @@ int RunChart(TCliContext& context) {
   if (out.empty()) return UsageError("chart needs -o OUT");
   const auto format = ChartFileFormatOf(out);
   if (!format) return UsageError("the chart file must end in .png, .svg or .pdf");
+  if (const auto refused = RefuseOutput(out)) return *refused;
 
   TTerminalSession terminal(context, {});
   const bool opened = program ? terminal.Open(args[1]).loaded

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "base/AtomicFile.h"
+
 int UsageError(const std::string& text) {
   std::cerr << "batlink-cli: " << text << "\n(see batlink-cli --help)\n";
   return kExitUsage;
@@ -42,4 +44,15 @@ std::optional<int> RefuseUnanswerable(const TCliContext& context, const std::str
             << " asks before it changes the charger, and there is no terminal to ask on: give "
                "--yes to answer Yes\n";
   return kExitFailed;
+}
+
+std::optional<int> RefuseOutput(const std::string& path) {
+  const auto refusal = RefusedTarget(path);
+  if (!refusal) return std::nullopt;
+  std::cerr << "batlink-cli: " << *refusal << '\n';
+  return kExitFailed;
+}
+
+void TellWrittenFile(const std::string& named, const std::string& written) {
+  if (!written.empty() && written != named) std::cerr << "batlink-cli: wrote " << written << '\n';
 }

@@ -40,6 +40,14 @@ std::optional<int> RefuseUnanswerable(const TCliContext& context, const std::str
 std::string TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 
+// An output file a command is to write: exit status 1, with the reason on
+// stderr, when it is there and may not be written over (a folder, a device, a
+// pipe, a read-only file); nothing when it may.
+std::optional<int> RefuseOutput(const std::string& path);
+// Says on stderr which file was written when it is not the one the command
+// line named (an extension added or changed).
+void TellWrittenFile(const std::string& named, const std::string& written);
+
 int RunDump(TCliContext& context);
 int RunDiff(TCliContext& context);
 int RunSet(TCliContext& context);

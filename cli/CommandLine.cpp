@@ -41,7 +41,8 @@ const char kUsage[] =
     "Commands:\n"
     "  dump FILE [--json]            show a parameter file as the Parameters page does\n"
     "  diff A B [--json]             the fields whose texts differ from A to B\n"
-    "  set FILE EDIT... [-o OUT]     edit a parameter file and save it\n"
+    "  set FILE EDIT... [-o OUT] [--strict]\n"
+    "                                edit a parameter file and save it\n"
     "  new -o OUT                    a new parameter file from the template\n"
     "  report status|ah FILE         the Status or Ah Counters report of a file\n"
     "  chart program|ah FILE -o OUT  the charging program or Ah history as a chart\n"
@@ -78,9 +79,13 @@ const std::map<std::string, std::string> kCommandHelp = {
      "pN.fan. --json prints {\"changes\": [{\"name\", \"from\", \"to\"}]}. Exit status 0\n"
      "whether or not the sets differ; 1 when a file cannot be read.\n"},
     {"set",
-     "usage: batlink-cli set FILE EDIT... [-o OUT]\n"
+     "usage: batlink-cli set FILE EDIT... [-o OUT] [--strict]\n"
      "Opens FILE, applies each EDIT as the editor commits it, then saves as File > Save\n"
-     "does, to OUT or to FILE. An EDIT is NAME=TEXT, NAME+ or NAME-.\n"},
+     "does, to OUT or to FILE. An EDIT is NAME=TEXT, NAME+ or NAME-. A text that is no\n"
+     "value, or a negative number where the field takes none, is refused (exit status 2,\n"
+     "nothing saved). A value outside the limits is kept at the limit, as the window\n"
+     "does, and said on stderr (\"battTempMax: 1000 is above the limit; kept 70\");\n"
+     "--strict refuses it instead.\n"},
     {"new",
      "usage: batlink-cli new -o OUT\n"
      "Starts a parameter set from the template New.T61 of the install folder and saves\n"
@@ -183,6 +188,7 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
       installDir = *dir;
     } else if (const auto name = GlobalOption(args, at, "--port")) {
       port = *name;
+      if (port.empty()) return UsageError("--port needs the name of a serial port");
     } else if (const auto typed = GlobalOption(args, at, "--pin")) {
       pin = *typed;
     } else if (const auto location = GlobalOption(args, at, "--history")) {

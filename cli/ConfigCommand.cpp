@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <variant>
 
 #include "base/AtomicFile.h"
 #include "cli/CliContext.h"
@@ -48,10 +49,33 @@ int Failed(const std::string& why) {
   return kExitFailed;
 }
 
-std::optional<TSigningKey> ReadSigningKeyFile(const std::string& path) {
+// The signing key of `path`, or why it cannot be used.
+std::variant<TSigningKey, std::string> ReadSigningKeyFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return path + " is not there: no configuration was made";
+  // As ssh does: a secret others may read is no secret any more.
+  if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+    return path +
+           " may be read or changed by others than its owner (chmod 600 it): no "
+           "configuration was made";
   const auto bytes = ReadSmallFile(path, kMaxKeyFileBytes);
-  if (!bytes) return std::nullopt;
-  return ReadSigningKeyText(std::string(bytes->begin(), bytes->end()));
+  if (!bytes) return path + " cannot be read: no configuration was made";
+  auto key = ReadSigningKeyText(std::string(bytes->begin(), bytes->end()));
+  if (!key) return path + " is no signing key made by config keygen";
+  return *key;
+}
+
+// Every value of a repeatable option, removed from args.
+std::vector<std::string> TakeRepeated(std::vector<std::string>& args, const std::string& name,
+                                      bool& missing) {
+  std::vector<std::string> values;
+  while (std::find_if(args.begin(), args.end(), [&](const std::string& arg) {
+           return arg == name || arg.rfind(name + "=", 0) == 0;
+         }) != args.end())
+    values.push_back(TakeOption(args, name, missing));
+  return values;
 }
 
 int Make(TCliContext& context) {
@@ -67,12 +91,14 @@ int Make(TCliContext& context) {
   const std::string out = TakeOption(args, "-o", missing);
   const std::string keyFile = TakeOption(args, "--sign", missing);
   TConfigValues values;
+  values.validUntil = TakeOption(args, "--valid-until", missing);
+  values.forComputers = TakeRepeated(args, "--for", missing);
   const auto about = std::find(args.begin(), args.end(), "--about");
   if (about == args.end() || args.end() - about != 4 || about != args.begin() + 1 || missing ||
       address.empty() || rights.empty() || user.empty() || out.empty() || !pinGiven)
     return UsageError(
         "config make takes --address N --rights N --user TEXT --pin PIN --about L1 L2 L3 -o FILE"
-        " [--sign NAME.key]");
+        " [--sign NAME.key [--valid-until YYYY-MM-DD] [--for PC]...]");
   values.aboutLine1 = *(about + 1);
   values.aboutLine2 = *(about + 2);
   values.aboutLine3 = *(about + 3);
@@ -80,13 +106,21 @@ int Make(TCliContext& context) {
   const auto rightsNumber = ReadWholeNumber(rights);
   if (!addressNumber || !rightsNumber)
     return UsageError("--address and --rights are whole numbers");
+  // Only the low byte reaches a charger: a larger address would be another one.
+  if (*addressNumber < 1 || *addressNumber > 255) return UsageError("--address takes 1 to 255");
   values.chargerAddress = *addressNumber;
   values.rights = *rightsNumber;
   values.userNumber = user;
   if (const auto problem = CheckConfigValues(values)) return UsageError(*problem);
+  if (keyFile.empty() && (!values.validUntil.empty() || !values.forComputers.empty()))
+    return UsageError("--valid-until and --for need --sign: only a signature keeps them");
+  if (const auto refused = RefuseOutput(out)) return *refused;
   std::optional<TSigningKey> key;
-  if (!keyFile.empty() && !(key = ReadSigningKeyFile(keyFile)))
-    return Failed(keyFile + " is no signing key made by config keygen");
+  if (!keyFile.empty()) {
+    auto read = ReadSigningKeyFile(keyFile);
+    if (const auto* why = std::get_if<std::string>(&read)) return Failed(*why);
+    key = std::get<TSigningKey>(read);
+  }
   // "-": the PIN is read from the terminal or standard input, out of sight of
   // process lists.
   if (pin == "-") {
@@ -95,17 +129,26 @@ int Make(TCliContext& context) {
     if (!typed) return UsageError(error);
     pin = *typed;
   }
-  if (const auto problem = CheckNewPin(pin)) return UsageError(*problem);
+  if (const auto problem =
+          CheckNewPin(pin, static_cast<std::size_t>(context.policy.minimumPinDigits)))
+    return UsageError(*problem);
   if (const auto failure =
           WriteConfiguration(out, values, pin, kInteractivePinCost, key ? &*key : nullptr))
     return Failed(*failure);
   return kExitOk;
 }
 
+std::string ComputersText(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + VisibleText(name);
+  return text;
+}
+
 int Show(TCliContext& context) {
   if (context.args.size() != 2) return UsageError("config show takes a configuration file");
+  const std::string& path = context.args[1];
   // The values are shown whatever the policy says of them; it is said below.
-  const auto read = ReadConfiguration(context.args[1], TConfigPolicy{});
+  const auto read = ReadConfigurationToShow(path);
   if (const auto* message = std::get_if<TMessage>(&read)) {
     context.ui.ShowMessage(*message);
     return kExitFailed;
@@ -119,11 +162,20 @@ int Show(TCliContext& context) {
             << "About line 2: " << VisibleText(config.aboutLine2) << '\n'
             << "About line 3: " << VisibleText(config.aboutLine3) << '\n'
             << "Signature: " << SignatureText(config.signature) << '\n';
-  if (context.policy.requireSigned) {
-    const bool accepted =
-        std::holds_alternative<TConfiguration>(ReadConfiguration(context.args[1], context.policy));
-    std::cout << "This computer accepts only configurations signed by a trusted key: this one is "
-              << (accepted ? "accepted" : "refused") << ".\n";
+  if (!config.validUntil.empty())
+    std::cout << "Valid until: " << VisibleText(config.validUntil) << '\n';
+  if (!config.forComputers.empty())
+    std::cout << "For the PCs: " << ComputersText(config.forComputers) << '\n';
+  std::cout << context.policy.Description();
+  const auto here = ReadConfiguration(path, context.policy);
+  if (std::holds_alternative<TConfiguration>(here)) {
+    std::cout << "On this computer: accepted\n";
+  } else {
+    const std::string& why = std::get<TMessage>(here).text;
+    const auto reason = why.find('\n');
+    std::cout << "On this computer: refused"
+              << (reason == std::string::npos ? std::string() : ": " + why.substr(reason + 1))
+              << '\n';
   }
   return kExitOk;
 }
@@ -133,6 +185,10 @@ int Keygen(TCliContext& context) {
   bool missing = false;
   const std::string name = TakeOption(args, "-o", missing);
   if (missing || name.empty() || args.size() != 1) return UsageError("config keygen takes -o NAME");
+  // "dir/" would make the hidden files "dir/.key" and "dir/.pub".
+  if (name.back() == '/' || std::filesystem::path(name).filename().empty())
+    return UsageError("config keygen takes -o NAME, a file name without extension: " + name +
+                      " names a folder");
   const std::string secretPath = name + ".key", publicPath = name + ".pub";
   for (const auto& path : {secretPath, publicPath}) {
     std::error_code error;

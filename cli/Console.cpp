@@ -10,6 +10,9 @@
 #else
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <iterator>
 #endif
 
 #ifdef Q_OS_WIN
@@ -48,14 +51,36 @@ bool IsTerminal(TStream stream) {
   return isatty(fd) == 1;
 }
 
+namespace {
+
+// A signal that ends the program while the echo is off (Ctrl-C at the prompt)
+// gives the terminal its echo back first.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+termios echoingSettings{};
+
+void RestoreEchoAndEnd(int number) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &echoingSettings);
+  std::signal(number, SIG_DFL);
+  std::raise(number);
+}
+
+}  // namespace
+
 struct TNoEcho::TSaved {
   termios settings;
+  struct sigaction handlers[std::size(kEndingSignals)];
 };
 
 TNoEcho::TNoEcho() {
   termios old{};
   if (tcgetattr(STDIN_FILENO, &old) != 0) return;
-  saved_ = std::make_unique<TSaved>(TSaved{old});
+  saved_ = std::make_unique<TSaved>(TSaved{old, {}});
+  echoingSettings = old;
+  struct sigaction action {};
+  action.sa_handler = RestoreEchoAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &action, &saved_->handlers[i]);
   termios quiet = old;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   quiet.c_lflag |= ECHONL;
@@ -65,6 +90,8 @@ TNoEcho::TNoEcho() {
 TNoEcho::~TNoEcho() {
   if (!saved_) return;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_->settings);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &saved_->handlers[i], nullptr);
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include "cli/CliContext.h"
 #include "cli/CliHistory.h"
 #include "cli/CliQtCore.h"
+#include "cli/Installation.h"
 #include "cli/Json.h"
 #include "files/ParameterFile.h"
 #include "history/HistorySet.h"
@@ -71,6 +72,10 @@ int Export(TCliContext& context) {
   const int id = args.size() == 1 ? ReadWholeNumber(args[0]).value_or(0) : 0;
   if (missing || out.empty() || id < 1)
     return UsageError("history export takes an entry's ID and -o FILE");
+  if (const auto refused = RefuseOutput(out)) return *refused;
+  // A set exported is a set saved: it needs the right to save.
+  TInstallation installation(context);
+  if (const auto refused = installation.Refuse(TOperation::Save)) return *refused;
   const TCliQtCore qt;
   THistoryStore history(HistoryFile(""));
   history.SetLocation(HistoryLocation(context));  // a refusal is told when it is used

@@ -7,6 +7,7 @@ int RunNew(TCliContext& context) {
   bool missing = false;
   const std::string out = TakeOption(args, "-o", missing);
   if (missing || out.empty() || !args.empty()) return UsageError("new takes -o FILE");
+  if (const auto refused = RefuseOutput(out)) return *refused;
   TInstallation installation(context);
   for (const auto operation : {TOperation::Edit, TOperation::Save})
     if (const auto refused = installation.Refuse(operation)) return *refused;

@@ -5,6 +5,7 @@
 #include "cli/CliQtCore.h"
 #include "cli/Installation.h"
 #include "cli/TerminalSession.h"
+#include "files/ParameterFile.h"
 #include "reports/CounterReport.h"
 #include "session/Settings.h"
 
@@ -70,6 +71,7 @@ int RunInfo(TCliContext& context) {
 int RunRead(TCliContext& context) {
   const auto out = OutputOf(context);
   if (!out) return UsageError("read takes -o FILE");
+  if (const auto refused = RefuseOutput(*out)) return *refused;
   return WithCharger(context, {TOperation::Read, TOperation::Save}, nullptr,
                      [&](TTerminalSession& terminal, TSession& session) {
                        session.commands.ReadParametersAndShow();
@@ -103,10 +105,13 @@ int RunWrite(TCliContext& context) {
 int RunTransfer(TCliContext& context) {
   const auto out = OutputOf(context);
   if (!out) return UsageError("transfer takes -o FILE");
+  if (const auto refused = RefuseOutput(*out)) return *refused;
   return WithCharger(context, {TOperation::Read}, nullptr,
                      [&](TTerminalSession& terminal, TSession& session) {
                        terminal.ui.chosenFiles = {*out};
-                       return session.commands.TransferChargerDataToFile();
+                       if (!session.commands.TransferChargerDataToFile()) return false;
+                       TellWrittenFile(*out, WithDefaultExtension(*out, ".T61"));
+                       return true;
                      });
 }
 

@@ -16,6 +16,8 @@ int RunReport(TCliContext& context) {
   if (args.size() != 2 || (args[0] != "status" && args[0] != "ah"))
     return UsageError("report takes status or ah and a parameter file");
   const bool status = args[0] == "status";
+  if (!status && !capacity.empty() && !ReadNominalCapacity(capacity))
+    return UsageError("--capacity takes a number of Ah, 0 or more");
 
   TTerminalSession terminal(context, {});
   if (!terminal.OpenForReport(args[1], status ? ActivePage::status : ActivePage::ahCounters))

@@ -38,8 +38,11 @@ bool TTerminalSession::OpenForReport(const std::string& path, ActivePage page) {
 }
 
 bool TTerminalSession::SaveAs(const std::string& path) {
+  if (RefuseOutput(path)) return false;
   ui.chosenFiles = {path};
-  return session.files.SaveAs();
+  if (!session.files.SaveAs()) return false;
+  TellWrittenFile(path, session.files.savedPath);
+  return true;
 }
 
 bool TTerminalSession::Connect(const std::string& portName) {

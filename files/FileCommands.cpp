@@ -199,12 +199,16 @@ bool TFileCommands::SaveParameterFile(const std::string& path) {
   }
   image_.SyncReference();
   image_.modified = 0;
+  savedPath = path;
   return true;
 }
 
 bool TFileCommands::ExportReport(ActivePage page, const std::string& path) {
   const TWriteResult result = WriteFileAtomically(path, host_.ReportText(page));
-  if (result == TWriteResult::written) return true;
+  if (result == TWriteResult::written) {
+    savedPath = path;
+    return true;
+  }
   ui_.ShowMessage(
       {kSaveTitle, result == TWriteResult::readOnly ? ReadOnlyText(path) : kWriteError});
   return false;

@@ -46,6 +46,9 @@ class TFileCommands {
 
   // The open dialog's file name: where the next open and save dialogs start.
   std::string openDialogFileName = "Untitled.T61";
+  // The file the last save wrote, its extension added or changed as the save
+  // does; empty before the first.
+  std::string savedPath;
 
  private:
   bool CheckLimits();

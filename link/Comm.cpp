@@ -84,6 +84,12 @@ int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int
     if (!port_.open(QIODevice::ReadWrite)) {
       isOpen = 0;
       failure = LowerFirst(port_.errorString().toStdString());
+#ifndef Q_OS_WIN
+      // Refused although this user may use the device: another program holds it.
+      const QFileInfo info(device);
+      if (port_.error() == QSerialPort::PermissionError && info.isReadable() && info.isWritable())
+        failure = "the port is busy: another program has it open";
+#endif
       return -1;
     }
   }

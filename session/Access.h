@@ -30,9 +30,10 @@ inline constexpr std::chrono::milliseconds kWrongPinDelay{1000};
 using TWait = std::function<void(std::chrono::milliseconds)>;
 void SleepFor(std::chrono::milliseconds time);
 
-// Why `pin` cannot be the PIN of a new configuration (nothing when it can). The
-// reason never repeats the PIN.
-std::optional<std::string> CheckNewPin(std::string_view pin);
+// Why `pin` cannot be the PIN of a new configuration (nothing when it can):
+// `minimumDigits` to kMaxPinDigits decimal digits. The reason never repeats
+// the PIN.
+std::optional<std::string> CheckNewPin(std::string_view pin, std::size_t minimumDigits = 1);
 
 // The two access levels of the parameter data.
 struct TAccess {
@@ -65,7 +66,8 @@ TPinResult ApplyPin(std::string_view userNumber, std::string_view typedPin,
                     std::string_view storedPinHash, int rights, TAccess current);
 
 // ApplyPin as the window and the command line answer it: when the PIN does not
-// open, `wait` for kWrongPinDelay first.
+// open, `wait` for kWrongPinDelay first. Checks of one user on one PC take
+// turns (see TPinTurn), the wait included.
 TPinResult AnswerPin(std::string_view userNumber, std::string_view typedPin,
                      std::string_view storedPinHash, int rights, TAccess current,
                      const TWait& wait);

@@ -1,10 +1,12 @@
 #include "session/ConfigPolicy.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "base/AtomicFile.h"
+#include "base/NumberFormat.h"
+#include "session/Access.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>
@@ -18,7 +20,10 @@ namespace {
 constexpr char kPolicyFile[] = "policy";
 constexpr char kTrustedKeysFolder[] = "trusted-keys";
 constexpr char kRequireSigned[] = "require-signed-configuration";
+constexpr char kRequireExpiry[] = "require-expiry";
+constexpr char kMinimumPinDigits[] = "minimum-pin-digits";
 constexpr std::size_t kMaxKeyFileBytes = 4096;
+constexpr std::size_t kMaxPolicyFileBytes = 64 * 1024;
 
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -40,16 +45,70 @@ bool OnlyAdministratorWrites(const fs::path& path, unsigned administrator) {
 #endif
 }
 
-bool RequiresSigned(const fs::path& file) {
-  std::error_code error;
-  if (fs::symlink_status(file, error).type() == fs::file_type::not_found) return false;
-  // There, or hidden from this user: what cannot be read is taken strictly.
-  std::ifstream in(file);
-  if (!in) return true;
-  for (std::string line; std::getline(in, line);)
-    if (Trimmed(line) == kRequireSigned) return true;
-  return in.bad();
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lowered;
 }
+
+// The number of "minimum-pin-digits N"; nothing for another line or a number
+// that is no PIN length.
+std::optional<int> MinimumPinDigits(std::string_view line) {
+  constexpr std::string_view kName = kMinimumPinDigits;
+  if (!line.starts_with(kName) || line.size() == kName.size() ||
+      (line[kName.size()] != ' ' && line[kName.size()] != '\t'))
+    return std::nullopt;
+  const auto digits = ReadWholeNumber(Trimmed(line.substr(kName.size())));
+  if (!digits || *digits < 1 || *digits > static_cast<int>(kMaxPinDigits)) return std::nullopt;
+  return *digits;
+}
+
+void ReadPolicyFile(const fs::path& file, TConfigPolicy& policy) {
+  policy.file = file.string();
+  std::error_code error;
+  const auto type = fs::symlink_status(file, error).type();
+  if (type == fs::file_type::not_found) return;
+  policy.fileThere = true;
+  // There, or hidden from this user: what cannot be read is taken strictly.
+  const auto text = ReadFileStart(file.string(), kMaxPolicyFileBytes);
+  if (!text) {
+    policy.requireSigned = true;
+    policy.problems.push_back("it cannot be read as a file: signatures are required");
+    return;
+  }
+  ReadPolicyText(*text, policy);
+}
+
+}  // namespace
+
+void ReadPolicyText(std::string_view text, TConfigPolicy& policy) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    line = Trimmed(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const std::string rule = Lowered(line);
+    if (rule == kRequireSigned) {
+      policy.requireSigned = true;
+    } else if (rule == kRequireExpiry) {
+      policy.requireSigned = policy.requireExpiry = true;
+    } else if (const auto digits = MinimumPinDigits(rule)) {
+      policy.minimumPinDigits = *digits;
+    } else {
+      policy.requireSigned = true;
+      policy.problems.push_back("line " + std::to_string(number) +
+                                " is not understood: signatures are required");
+    }
+  }
+}
+
+namespace {
 
 std::vector<TPublicKey> TrustedKeys(const fs::path& folder, unsigned administrator) {
   std::vector<TPublicKey> keys;
@@ -73,9 +132,23 @@ bool TConfigPolicy::Trusts(const TPublicKey& key) const {
   return std::find(trustedKeys.begin(), trustedKeys.end(), key) != trustedKeys.end();
 }
 
+std::string TConfigPolicy::Description() const {
+  if (!fileThere) return "Policy: none (no " + file + "): any configuration is accepted\n";
+  std::string text = "Policy: " + file + "\n";
+  for (const std::string& problem : problems) text += "  " + problem + "\n";
+  if (requireSigned)
+    text += "  only configurations signed by a trusted key are accepted (" +
+            std::to_string(trustedKeys.size()) + " trusted)\n";
+  else
+    text += "  any configuration is accepted\n";
+  if (requireExpiry) text += "  a configuration needs a signed \"valid until\" date\n";
+  text += "  a new PIN has at least " + std::to_string(minimumPinDigits) + " digits\n";
+  return text;
+}
+
 TConfigPolicy TConfigPolicy::Load(const fs::path& root, unsigned administrator) {
   TConfigPolicy policy;
-  policy.requireSigned = RequiresSigned(root / kPolicyFile);
+  ReadPolicyFile(root / kPolicyFile, policy);
   policy.trustedKeys = TrustedKeys(root / kTrustedKeysFolder, administrator);
   return policy;
 }

@@ -1,10 +1,10 @@
 #include <array>
 #include <filesystem>
 
+#include "base/AtomicFile.h"
 #include "session/Access.h"
 #include "session/ConfigLines.h"
 #include "session/Configuration.h"
-#include "base/AtomicFile.h"
 
 namespace {
 
@@ -24,12 +24,18 @@ std::optional<std::string> CheckLine(std::string_view name, std::string_view tex
   return std::nullopt;
 }
 
+std::string Joined(const std::vector<std::string>& names) {
+  std::string line;
+  for (const std::string& name : names) line += (line.empty() ? "" : " ") + name;
+  return line;
+}
+
 std::string EncodeFile(const TConfigValues& values, const std::string& pinHash) {
   const std::array<std::string, 10> lines = {
       std::to_string(values.chargerAddress),
       std::to_string(values.rights),
-      "",
-      "",
+      values.validUntil,
+      Joined(values.forComputers),
       "",
       values.userNumber,
       pinHash,
@@ -58,6 +64,12 @@ std::optional<std::string> CheckConfigValues(const TConfigValues& values) {
     if (text->empty()) return std::string(name) + " must not be empty";
     if (auto problem = CheckLine(name, *text)) return problem;
   }
+  if (!values.validUntil.empty() && !IsConfigDate(values.validUntil))
+    return "the \"valid until\" date is written YYYY-MM-DD";
+  for (const std::string& name : values.forComputers)
+    if (name.empty() || name.find_first_of(" \t\n") != std::string::npos)
+      return "a PC name is one word";
+  if (auto problem = CheckLine("the PC names", Joined(values.forComputers))) return problem;
   return std::nullopt;
 }
 
@@ -65,6 +77,9 @@ std::optional<std::string> WriteConfiguration(const std::string& path, const TCo
                                               std::string_view pin, TPinCost cost,
                                               const TSigningKey* signingKey) {
   if (auto problem = CheckConfigValues(values)) return problem;
+  // Only a signature keeps them from being changed or removed.
+  if (!signingKey && (!values.validUntil.empty() || !values.forComputers.empty()))
+    return "a \"valid until\" date and PC names need a signed configuration";
   if (auto problem = CheckNewPin(pin)) return problem;
   if (!IsPinCostAllowed(cost)) return "the cost of the PIN hash is out of range";
   const auto pinHash = HashPin(pin, cost);

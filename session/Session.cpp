@@ -8,6 +8,18 @@ namespace {
 // (30 more), with room for a charger that is slow to answer.
 constexpr int kConnectTicks = 100;
 
+// Whether the device of a port is still in the system, where ports are files.
+bool DeviceThere(const std::string& name) {
+#ifdef _WIN32
+  (void)name;
+  return false;
+#else
+  std::error_code error;
+  return std::filesystem::exists(name.find('/') == std::string::npos ? "/dev/" + name : name,
+                                 error);
+#endif
+}
+
 std::string WithReason(const std::string& text, const std::string& reason) {
   return reason.empty() ? text : text + ": " + reason;
 }
@@ -89,9 +101,17 @@ TConnectResult TSession::Connect(const std::string& portName) {
         (state.identityRead == 1 || commands.ReadChargerIdentity() >= 0))
       return {true, {}, {}};
   }
-  // The device went away while the charger was sought.
-  if (port.isOpen != 1)
+  // The device went away while the charger was sought, or the monitor closed a
+  // port the system does not list (a pseudo-terminal) that is still there.
+  if (port.isOpen != 1 && !DeviceThere(portName))
     return {false, WithReason("the serial port " + portName + " is gone", port.failure), {}};
+  if (port.isOpen != 1 || monitor.state == TConnectionState::notResponding ||
+      monitor.state == TConnectionState::disconnected)
+    return {false,
+            "no charger answers on " + portName +
+                ": check the charger address in BATLINK.CFG, that the charger is switched on, "
+                "and the cables to and from the communication box",
+            {}};
   return {false,
           portName + ": " + monitor.panels[1] +
               (monitor.panels[2].empty() ? "" : " - " + monitor.panels[2]),

@@ -39,6 +39,7 @@ TQuitOnSignals::TQuitOnSignals(QObject* parent) : QObject(parent) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);  // the terminal it was started from closed
 #endif
 }
 
@@ -47,6 +48,7 @@ TQuitOnSignals::~TQuitOnSignals() {
   if (!notifier_) return;
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
   delete notifier_;
   close(signalPipe[0]);
   close(signalPipe[1]);

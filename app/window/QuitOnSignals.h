@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// SIGINT and SIGTERM end the event loop as a normal end of the program does,
+// SIGINT, SIGTERM and SIGHUP end the event loop as a normal end of the program does,
 // without the questions of closing the window, so that everything made for the
 // run (the scratch report folder) is cleaned up. The handler only writes the
 // signal's number to a pipe; a notifier reads it within the event loop, where

@@ -43,24 +43,35 @@ std::optional<std::string> EnterField(TFieldEditor& fields, int fieldId, std::st
 
 std::optional<std::string> EntryNotice(TFieldEditor& fields, int fieldId, std::string_view typed,
                                        std::string_view shownBefore) {
+  const auto note = EntryNote(fields, fieldId, typed, shownBefore);
+  if (!note) return std::nullopt;
+  return FieldLabel(fieldId, fields.Image().ChargerTypeIndex()) + ": " + note->text;
+}
+
+std::optional<TEntryNote> EntryNote(TFieldEditor& fields, int fieldId, std::string_view typed,
+                                    std::string_view shownBefore) {
+  using Kind = TEntryNote::Kind;
   const std::string text = Trimmed(typed);
   const auto limits = FieldLimits(fields, fieldId);
   if (text == Trimmed(shownBefore) || !limits) return std::nullopt;
   const std::string kept = Trimmed(fields.RenderField(fieldId));
-  const std::string label = FieldLabel(fieldId, fields.Image().ChargerTypeIndex()) + ": ";
   const auto number = NumberOf(fields, fieldId, typed);
   if (!number) {
     const FieldKind kind = FIELDS.at(static_cast<size_t>(fieldId)).kind;
-    return label + (text.empty() ? "nothing typed" : text + " " + NoNumber(kind)) + "; kept " +
-           kept;
+    return TEntryNote{
+        Kind::noNumber,
+        (text.empty() ? "nothing typed" : text + " " + NoNumber(kind)) + "; kept " + kept};
   }
   const auto stored = NumberOf(fields, fieldId, kept);
   // A field that shows no number ("--:--") has nothing to compare with.
   if (!stored || *stored == *number) return std::nullopt;
   const auto low = NumberOf(fields, fieldId, limits->low);
   const auto high = NumberOf(fields, fieldId, limits->high);
-  const char* what = high && *number > *high ? "is above the limit"
-                     : low && *number < *low ? "is below the limit"
-                                             : "is between steps";
-  return label + text + " " + what + "; kept " + kept;
+  const Kind kind = high && *number > *high ? Kind::aboveLimit
+                    : low && *number < *low ? Kind::belowLimit
+                                            : Kind::betweenSteps;
+  const char* what = kind == Kind::aboveLimit   ? "is above the limit"
+                     : kind == Kind::belowLimit ? "is below the limit"
+                                                : "is between steps";
+  return TEntryNote{kind, text + " " + what + "; kept " + kept};
 }

@@ -16,3 +16,14 @@ std::optional<std::string> EnterField(TFieldEditor& fields, int fieldId, std::st
 // the field showed before.
 std::optional<std::string> EntryNotice(TFieldEditor& fields, int fieldId, std::string_view typed,
                                        std::string_view shownBefore);
+
+// How a typed text was stored when not as typed, without the field's label.
+struct TEntryNote {
+  enum class Kind { belowLimit, aboveLimit, betweenSteps, noNumber };
+  Kind kind = Kind::betweenSteps;
+  std::string text;  // "40 is above the limit; kept 33.00"
+
+  bool OutOfLimits() const { return kind == Kind::belowLimit || kind == Kind::aboveLimit; }
+};
+std::optional<TEntryNote> EntryNote(TFieldEditor& fields, int fieldId, std::string_view typed,
+                                    std::string_view shownBefore);

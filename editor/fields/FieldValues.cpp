@@ -1,5 +1,6 @@
 #include "editor/fields/FieldValues.h"
 
+#include "editor/fields/FieldLimits.h"
 #include "editor/fields/Fields.h"
 
 namespace {
@@ -83,13 +84,34 @@ int DecimalsOf(const std::string& shown, const std::string& decimal) {
   return digits;
 }
 
-}  // namespace
+// Whether a text that is a value of its kind is below zero.
+bool IsNegative(TextKind kind, const TNumberFormat& format, std::string_view text) {
+  auto below = [](auto value) { return value && *value < 0; };
+  switch (kind) {
+    case TextKind::number: return below(format.ReadNumber(text));
+    case TextKind::wholeNumber: return below(ReadWholeNumber(text));
+    case TextKind::time: {
+      const auto colon = text.find(':');
+      if (colon == std::string_view::npos) return below(ReadWholeNumber(text));
+      return below(ReadWholeNumber(text.substr(0, colon))) ||
+             below(ReadWholeNumber(text.substr(colon + 1)));
+    }
+    case TextKind::compensation: {
+      constexpr std::string_view kUnit = "mV/\u00B0C";
+      text = Trimmed(text);
+      if (text.ends_with(kUnit)) text.remove_suffix(kUnit.size());
+      return below(format.ReadNumber(text));
+    }
+    case TextKind::none: break;
+  }
+  return false;
+}
 
-std::optional<std::string> NotAValue(TFieldEditor& fields, int fieldId, std::string_view text) {
-  const TFieldDescriptor& f = FIELDS.at(static_cast<size_t>(fieldId));
-  switch (KindOfText(f.kind, fields.Image(), f.phase)) {
+std::optional<std::string> NotOfItsKind(TextKind kind, const TNumberFormat& format,
+                                        std::string_view text) {
+  switch (kind) {
     case TextKind::number:
-      if (fields.Format().ReadNumber(text)) return std::nullopt;
+      if (format.ReadNumber(text)) return std::nullopt;
       return "not a number";
     case TextKind::wholeNumber:
       if (ReadWholeNumber(text)) return std::nullopt;
@@ -98,11 +120,25 @@ std::optional<std::string> NotAValue(TFieldEditor& fields, int fieldId, std::str
       if (IsTimeText(text)) return std::nullopt;
       return "not a time";
     case TextKind::compensation:
-      if (IsCompensationText(fields.Format(), text)) return std::nullopt;
+      if (IsCompensationText(format, text)) return std::nullopt;
       return "not a number";
     case TextKind::none: break;
   }
   return "not a value";
+}
+
+}  // namespace
+
+std::optional<std::string> NotAValue(TFieldEditor& fields, int fieldId, std::string_view text) {
+  const TFieldDescriptor& f = FIELDS.at(static_cast<size_t>(fieldId));
+  const TextKind kind = KindOfText(f.kind, fields.Image(), f.phase);
+  if (auto why = NotOfItsKind(kind, fields.Format(), text)) return why;
+  // The editor would read a negative number as a large one or as the lowest
+  // value: neither is what was asked for.
+  const auto limits = FieldLimits(fields, fieldId);
+  const bool takesNegatives = limits && limits->low.starts_with('-');
+  if (!takesNegatives && IsNegative(kind, fields.Format(), text)) return "a negative number";
+  return std::nullopt;
 }
 
 std::string FieldTakes(TFieldEditor& fields, int fieldId) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "editor/fields/FieldEntry.h"
 #include "editor/fields/FieldValues.h"
 #include "editor/fields/Fields.h"
 #include "editor/fields/LimitCheck.h"
@@ -14,6 +15,9 @@
 namespace {
 
 enum class Operation { set, up, down };
+
+constexpr char kConditionTakes[] =
+    "a condition is off, Kx (K runs of phase 1) or an amount like 120 Ah";
 
 struct TEdit {
   std::string name;
@@ -61,8 +65,12 @@ std::string Trimmed(std::string_view text) {
 
 class TEditor {
  public:
-  TEditor(TFieldEditor& fields, TNonValue nonValue, TEditResult& result)
-      : fields_(fields), image_(fields.Image()), nonValue_(nonValue), result_(result) {}
+  TEditor(TFieldEditor& fields, TNonValue nonValue, TOutOfLimits outOfLimits, TEditResult& result)
+      : fields_(fields),
+        image_(fields.Image()),
+        nonValue_(nonValue),
+        outOfLimits_(outOfLimits),
+        result_(result) {}
 
   void Apply(const TEdit& edit) {
     if (edit.name.rfind("field:", 0) == 0) return RawField(edit);
@@ -93,13 +101,32 @@ class TEditor {
     Fail(edit.name + "=" + edit.text + ": " + why + "; " + edit.name + " takes " + takes);
   }
 
+  // A value not stored as typed: noted, or the edit refused where a value
+  // outside the limits is to be refused.
+  void Note(const TEdit& edit, const std::string& text, bool outOfLimits,
+            const std::string& takes) {
+    if (outOfLimits && outOfLimits_ == TOutOfLimits::refuse)
+      return Fail(edit.name + "=" + edit.text + ": outside the limits; " + edit.name + " takes " +
+                  takes);
+    result_.notes.push_back(edit.name + ": " + text);
+  }
+
   // A control's text committed, or a key step in it, as the window does.
   void Commit(int field, const TEdit& edit) {
     if (edit.operation == Operation::set) {
       if (nonValue_ == TNonValue::refuse)
         if (const auto why = NotAValue(fields_, field, edit.text))
           return FailNonValue(edit, *why, FieldTakes(fields_, field));
+      const std::string before = fields_.RenderField(field);
+      const TPage page = image_.page;
       fields_.ParseField(field, edit.text);
+      if (const auto note = EntryNote(fields_, field, edit.text, before)) {
+        Note(edit, note->text, note->OutOfLimits(), FieldTakes(fields_, field));
+        if (!result_.ok) {
+          image_.page = page;  // a refused edit changes nothing
+          return;
+        }
+      }
     } else {
       Step(field, edit.operation);
     }
@@ -117,14 +144,24 @@ class TEditor {
     int count = image_.phaseCount;
     if (edit.operation == Operation::set) {
       const auto typed = PhaseCountFromText(edit.text);
+      const std::string takes = "1 to " + std::to_string(kPhaseMax);
       if (!typed && nonValue_ == TNonValue::refuse)
-        return FailNonValue(edit, "not a whole number", "1 to " + std::to_string(kPhaseMax));
+        return FailNonValue(edit, "not a whole number", takes);
+      if (typed && nonValue_ == TNonValue::refuse && ReadWholeNumber(edit.text) < 0)
+        return FailNonValue(edit, "a negative number", takes);
       if (!typed) {
         // The count stays; the control's own conversion error is all that shows.
         result_.messages.push_back({"", "'" + edit.text + "' is not a valid integer value"});
         return;
       }
       count = *typed;
+      if (const auto asked = ReadWholeNumber(edit.text); asked != count) {
+        Note(edit,
+             Trimmed(edit.text) + (asked < count ? " is below" : " is above") +
+                 " the limit; kept " + std::to_string(count),
+             true, takes);
+        if (!result_.ok) return;
+      }
     } else {
       count = std::clamp(count + (edit.operation == Operation::up ? 1 : -1), 1, kPhaseMax);
       if (count == image_.phaseCount) return;
@@ -154,7 +191,7 @@ class TEditor {
     const int k = phase - 1;
     if (what == "switch") return SwitchCondition(k, edit);
     if (what == "condition" && phase == 1) return Fail("phase 1 always runs: it has no condition");
-    if (what == "condition" && edit.operation == Operation::set) return Condition(k, edit.text);
+    if (what == "condition" && edit.operation == Operation::set) return Condition(k, edit);
     if (const auto row = CellRows().find(what); row != CellRows().end()) {
       Commit(CellField(phase, row->second), edit);
       if (!result_.ok) return;
@@ -180,8 +217,8 @@ class TEditor {
     image_.SyncReference();
   }
 
-  void Condition(int k, const std::string& text) {
-    const std::string value = Trimmed(text);
+  void Condition(int k, const TEdit& edit) {
+    const std::string value = Trimmed(edit.text);
     TConditionPanel panel;
     const double ic = image_.typeRecord->ampsPerCount;
     if (value == "off") {
@@ -193,10 +230,29 @@ class TEditor {
     } else if (value.size() > 2 && value.substr(value.size() - 2) == "Ah") {
       panel = {ConditionMode::ah, Trimmed(std::string_view(value).substr(0, value.size() - 2)), -1};
     } else {
-      return Fail("a condition is off, Kx (K runs of phase 1) or an amount like 120 Ah");
+      return Fail(kConditionTakes);
     }
-    image_.page[PhaseOffset(k, PhaseByte::condition)] =
-        ConditionCodeFromPanel(panel, ic, fields_.Format());
+    const auto amount = fields_.Format().ReadNumber(panel.ahText);
+    if (panel.mode == ConditionMode::ah && (!amount || *amount < 0)) return Fail(kConditionTakes);
+    const std::uint8_t code = ConditionCodeFromPanel(panel, ic, fields_.Format());
+    if (panel.mode == ConditionMode::ah) {
+      // An amount beyond the codes is kept at the nearest one.
+      const auto kept = fields_.Format().ReadNumber(ConditionAhText(code, ic, fields_.Format()));
+      const auto lowest =
+          fields_.Format().ReadNumber(ConditionAhText(kLowestAhCondition, ic, fields_.Format()));
+      const bool above = code == 255 && kept && *amount > *kept;
+      const bool below = lowest && *amount < *lowest;
+      if (above || below) {
+        Note(edit,
+             panel.ahText + " Ah is " + (above ? "above" : "below") + " the limit; kept " +
+                 ConditionAhText(code, ic, fields_.Format()) + " Ah",
+             true,
+             "an amount from " + ConditionAhText(kLowestAhCondition, ic, fields_.Format()) +
+                 " to " + ConditionAhText(255, ic, fields_.Format()) + " Ah");
+        if (!result_.ok) return;
+      }
+    }
+    image_.page[PhaseOffset(k, PhaseByte::condition)] = code;
     image_.SyncReference();
   }
 
@@ -231,12 +287,14 @@ class TEditor {
   TFieldEditor& fields_;
   TParameters& image_;
   TNonValue nonValue_;
+  TOutOfLimits outOfLimits_;
   TEditResult& result_;
 };
 
 }  // namespace
 
-TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit, TNonValue nonValue) {
+TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit, TNonValue nonValue,
+                           TOutOfLimits outOfLimits) {
   TEditResult result;
   const auto parts = Split(edit);
   if (!parts) {
@@ -244,7 +302,7 @@ TEditResult ApplyNamedEdit(TFieldEditor& fields, std::string_view edit, TNonValu
     result.error = "an edit is NAME=TEXT, NAME+ or NAME-, not \"" + std::string(edit) + "\"";
     return result;
   }
-  TEditor(fields, nonValue, result).Apply(*parts);
+  TEditor(fields, nonValue, outOfLimits, result).Apply(*parts);
   return result;
 }
 

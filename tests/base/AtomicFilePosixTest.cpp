@@ -101,7 +101,7 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
       {"new file", std::nullopt, std::nullopt, P::owner_read | P::owner_write | P::group_read},
       {"kept narrow", P::owner_read | P::owner_write, std::nullopt, P::owner_read | P::owner_write},
       {"kept wide", P::all, std::nullopt, P::all},
-      {"kept read-only (root may write it)", P::owner_read, std::nullopt, P::owner_read},
+      {"read-only (for root too)", P::owner_read, std::nullopt, P::owner_read},
       {"asked for, new", std::nullopt, P::owner_read | P::owner_write,
        P::owner_read | P::owner_write},
       {"asked for, over a wider one", P::all, P::owner_read | P::owner_write,
@@ -115,7 +115,7 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
       fs::permissions(path, *c.before);
     }
     const TWriteResult result = WriteFileAtomically(path, "new", c.asked);
-    if (c.before == P::owner_read && ::geteuid() != 0) {
+    if (c.before == P::owner_read) {
       EXPECT_EQ(result, TWriteResult::readOnly);
       EXPECT_EQ(ReadText(path), "old");
       continue;
@@ -153,6 +153,54 @@ TEST(AtomicFile, ASaveThroughASymbolicLinkReplacesTheFileItPointsToAndKeepsTheLi
   // No temporary left beside any of them.
   EXPECT_EQ(FilesIn(dir.Path()).size(), 5u);
   EXPECT_EQ(FilesIn(dir.Path() / "sets").size(), 2u);
+}
+
+// A save names a file: a target that is something else (which a save would
+// turn into a file, or never write at all) or that its mode keeps read-only is
+// refused with the reason and left as it was, also for root.
+TEST(AtomicFile, ATargetThatIsNoWritableFileIsRefusedAndLeftAsItIs) {
+  TTempDir dir;
+  fs::create_directory(dir.Path() / "folder");
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(WriteFileAtomically(dir.File("kept.T61"), "old"), TWriteResult::written);
+  fs::permissions(dir.File("kept.T61"), fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink("pipe", dir.Path() / "to-pipe");
+  const struct {
+    std::string path;
+    fs::file_type type;
+    std::string reason;
+  } cases[] = {
+      {dir.File("folder"), fs::file_type::directory, " is a folder, not a file"},
+      {dir.File("pipe"), fs::file_type::fifo, " is a pipe, not a file"},
+      {dir.File("to-pipe"), fs::file_type::fifo, " is a pipe, not a file"},
+      {"/dev/full", fs::file_type::character, " is a device, not a file"},
+      {dir.File("kept.T61"), fs::file_type::regular, " is read-only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!fs::exists(c.path)) continue;  // a system without /dev/full
+    ASSERT_TRUE(RefusedTarget(c.path));
+    EXPECT_EQ(RefusedTarget(c.path)->rfind(c.path + c.reason, 0), 0u) << *RefusedTarget(c.path);
+    EXPECT_EQ(WriteFileAtomically(c.path, "new"), TWriteResult::readOnly);
+    EXPECT_EQ(ReadOnlyText(c.path), *RefusedTarget(c.path));
+    EXPECT_EQ(fs::status(c.path).type(), c.type);
+  }
+  EXPECT_EQ(ReadText(dir.File("kept.T61")), "old");
+  EXPECT_EQ(RefusedTarget(dir.File("new.T61")), std::nullopt);
+  EXPECT_EQ(FilesIn(dir.Path()).size(), 4u);  // no temporary beside any of them
+}
+
+// Reading a pipe or a device for a small file never waits for a writer.
+TEST(AtomicFile, ReadingAPipeOrAFolderGivesNothingAtOnce) {
+  TTempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(ReadFileStart(dir.File("pipe"), 16), std::nullopt);
+  EXPECT_EQ(ReadSmallFile(dir.File("pipe"), 16), std::nullopt);
+  EXPECT_EQ(ReadFileStart(dir.Path().string(), 16), std::nullopt);
+  ASSERT_EQ(WriteFileAtomically(dir.File("small"), "0123456789"), TWriteResult::written);
+  EXPECT_EQ(ReadFileStart(dir.File("small"), 4), "0123");
+  EXPECT_EQ(ReadSmallFile(dir.File("small"), 9), std::nullopt);
+  EXPECT_EQ(ReadSmallFile(dir.File("small"), 10)->size(), 10u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -61,11 +62,13 @@ TEST_F(CliAccess, SignedConfigurationsUnderThePolicy) {
   ASSERT_EQ(Make("--rights 1 --pin 2468 -o BATLINK.CFG --sign service.key").status, 0);
   const auto shown = run("config show BATLINK.CFG");
   ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_NE(shown.out.find("\nSignature: by key " + fingerprint +
-                           "\nThis computer accepts only "
-                           "configurations signed by a trusted key: this one is accepted.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      shown.out.find("\nSignature: by key " + fingerprint + "\nPolicy: " + dir.File("etc/policy") +
+                     "\n  only configurations signed by a trusted key are accepted (1 "
+                     "trusted)\n"),
+      std::string::npos)
       << shown.out;
+  EXPECT_NE(shown.out.find("\nOn this computer: accepted\n"), std::string::npos) << shown.out;
   EXPECT_EQ(run("--pin 2468 new -o signed").status, 3);  // rights 1: no editing
   EXPECT_EQ(run("--pin 2468 new -o signed").err,
             "batlink-cli: refused: editing the parameters needs right 16 and the PIN\n");
@@ -86,7 +89,9 @@ TEST_F(CliAccess, SignedConfigurationsUnderThePolicy) {
   EXPECT_NE(forged.err.find("\nThe file is signed by key "), std::string::npos) << forged.err;
   EXPECT_NE(forged.err.find(", which this computer does not trust"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.File("forged.T61")));
-  EXPECT_NE(run("config show BATLINK.CFG").out.find("this one is refused.\n"), std::string::npos);
+  EXPECT_NE(run("config show BATLINK.CFG")
+                .out.find("\nOn this computer: refused: The file is signed by key "),
+            std::string::npos);
 
   // Without the policy file everything works as before.
   fs::remove(dir.File("etc/policy"));
@@ -233,6 +238,49 @@ TEST_F(CliAccess, APinTypedOnATerminalIsNotShown) {
 
 // As an ordinary user: a file the user may not write is refused and kept, a
 // replaced file keeps its mode, a new one follows the umask, a link stays.
+// Ctrl-C at the hidden prompt ends the program and leaves the terminal
+// echoing, as it was.
+TEST_F(CliAccess, AnInterruptedPinPromptGivesTheEchoBack) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int slave = open(terminal.c_str(), O_RDWR);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDERR_FILENO);
+    if (chdir(dir.Path().c_str()) != 0) _exit(99);
+    execl(BATLINK_CLI, BATLINK_CLI, "config", "make", "--address", "5", "--rights", "16", "--user",
+          "1234", "--about", "a", "b", "c", "--pin", "-", "-o", "BATLINK.CFG",
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  std::string shown;
+  for (int round = 0; round < 100 && shown.find("PIN: ") == std::string::npos; ++round) {
+    pollfd wait{master, POLLIN, 0};
+    char bytes[256];
+    if (poll(&wait, 1, 100) == 1) {
+      const ssize_t got = read(master, bytes, sizeof bytes);
+      if (got > 0) shown.append(bytes, static_cast<std::size_t>(got));
+    }
+  }
+  ASSERT_NE(shown.find("PIN: "), std::string::npos);
+  ASSERT_EQ(kill(child, SIGINT), 0);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  termios settings{};
+  ASSERT_EQ(tcgetattr(slave, &settings), 0);
+  EXPECT_NE(settings.c_lflag & ECHO, 0u);
+  close(slave);
+  close(master);
+  EXPECT_FALSE(fs::exists(dir.File("BATLINK.CFG")));
+}
+
 TEST_F(CliAccess, SavesAsAnOrdinaryUser) {
   bool available = false;
   const std::string asUser = AsOrdinaryUser(available);

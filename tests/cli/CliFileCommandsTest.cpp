@@ -134,8 +134,8 @@ TEST_F(CliFileCommands, SetWithoutTheRightOrPinIsRefusedAndWritesNothing) {
       {"", Cli(edit), 3, "batlink-cli: refused: editing the parameters needs the PIN\n"},
       {"", "--pin 0000 " + Cli(edit), 3,
        "PIN Code not correct\nbatlink-cli: refused: editing the parameters needs the PIN\n"},
-      {"BATLINK_PIN=1357", Cli(edit), 0, ""},
-      {"", "--pin 1357 " + Cli(edit), 0, ""},
+      {"BATLINK_PIN=1357", Cli(edit), 0, "batlink-cli: wrote out.T61\n"},
+      {"", "--pin 1357 " + Cli(edit), 0, "batlink-cli: wrote out.T61\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("out.T61"));
@@ -216,8 +216,12 @@ TEST_F(CliFileCommands, Reports) {
   ASSERT_EQ(ah.status, 0);
   EXPECT_NE(ah.out.find("\nTotal Ah:25,944.60\n"), std::string::npos) << ah.out;
   EXPECT_NE(ah.out.find("\n 1: 140.53 Ah\t 93.7%\n"), std::string::npos) << ah.out;
-  EXPECT_EQ(RunCli(dir, Cli("report ah " + sample + " --capacity abc")).out.find('%'),
-            std::string::npos);
+  // A capacity that is no number is refused, as chart refuses it.
+  const auto noCapacity = RunCli(dir, Cli("report ah " + sample + " --capacity abc"));
+  EXPECT_EQ(noCapacity.status, 2);
+  EXPECT_EQ(noCapacity.out, "");
+  EXPECT_EQ(noCapacity.err.rfind("batlink-cli: --capacity takes a number of Ah, 0 or more\n", 0),
+            0u);
 
   // An edited set has no report pages.
   ASSERT_EQ(RunCli(dir, Cli("set " + sample + " restartDays=3 -o edited")).status, 0);
@@ -233,10 +237,14 @@ TEST_F(CliFileCommands, ConfigurationFiles) {
     EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
   const auto shown = RunCli(dir, "config show BATLINK.CFG");
   ASSERT_EQ(shown.status, 0);
-  EXPECT_EQ(shown.out,
-            "Charger address: 5\nRights: 27 (save; read; clear, write with PIN; edit with PIN)\n"
-            "User number: 1234\nPIN: set (stored as a hash)\nAbout line 1: TAV service\n"
-            "About line 2: Road 1\nAbout line 3: +1 555\nSignature: none\n");
+  EXPECT_EQ(
+      shown.out.rfind(
+          "Charger address: 5\nRights: 27 (save; read; clear, write with PIN; edit with PIN)\n"
+          "User number: 1234\nPIN: set (stored as a hash)\nAbout line 1: TAV service\n"
+          "About line 2: Road 1\nAbout line 3: +1 555\nSignature: none\nPolicy: ",
+          0),
+      0u)
+      << shown.out;
   WriteBytes(dir.File("damaged.CFG"), {'x', 'y', 10, 3});
   const auto damaged = RunCli(dir, "config show damaged.CFG");
   EXPECT_EQ(damaged.status, 1);

@@ -88,10 +88,45 @@ TEST(CliHistory, MistakesAndMissingEntries) {
     EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_EQ(run.err.substr(0, run.err.find("(see")), c.err) << c.arguments;
   }
-  const auto run = RunCli(dir, "--history h.sqlite history export 7 -o x.T61");
+  const auto made = RunCli(dir,
+                           "config make --address 3 --rights 1 --user 77 --pin 1 --about a b c "
+                           "-o BATLINK.CFG");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const auto run = RunCli(dir, "--install-dir . --history h.sqlite history export 7 -o x.T61");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("The history h.sqlite has no entry 7."), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.T61")));
+}
+
+// An exported set is a saved set: without the right to save, or without a
+// configuration that grants it, nothing is exported.
+TEST_F(CliCharger, ExportingNeedsTheRightToSave) {
+  StartCharger({});
+  const std::string history = "--history '" + dir.File("history.sqlite") + "' ";
+  ASSERT_EQ(Cli(history + "read -o read.T61").status, 0);
+  const struct {
+    const char* rights;  // nothing: no configuration
+    int status;
+    const char* err;
+  } cases[] = {
+      {"0", 3, "batlink-cli: refused: saving parameter files needs right 1\n"},
+      {"2", 3, "batlink-cli: refused: saving parameter files needs right 1\n"},
+      {nullptr, 1, "File not found: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rights ? c.rights : "none");
+    std::filesystem::remove(dir.File("BATLINK.CFG"));
+    if (c.rights) {
+      const auto made = RunCli(dir, std::string("config make --address 3 --rights ") + c.rights +
+                                        " --user 77 --pin 1 --about a b c -o BATLINK.CFG");
+      ASSERT_EQ(made.status, 0) << made.err;
+    }
+    const auto run = Cli(history + "history export 1 -o kept.T61");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("kept.T61")));
+  }
+  StopCharger();
 }
 
 }  // namespace

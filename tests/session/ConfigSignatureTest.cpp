@@ -184,11 +184,135 @@ TEST(ConfigPolicy, OnlyKeysTheAdministratorAloneMayChangeAreTrusted) {
   EXPECT_TRUE(root.Policy().trustedKeys.empty());
 
   // Without the line, or without the file, nothing is required.
-  WriteText(root.dir.File("policy"), "# require-signed-configuration\nrequire-signed\n");
+  WriteText(root.dir.File("policy"), "# require-signed-configuration\n\n");
   EXPECT_FALSE(root.Policy().requireSigned);
   fs::remove(root.dir.File("policy"));
   EXPECT_FALSE(root.Policy().requireSigned);
   EXPECT_FALSE(TConfigPolicy::Load(root.dir.File("missing"), ::geteuid()).requireSigned);
+}
+
+// A policy line counts as its administrator means it; a line that is not
+// understood never opens the policy: it requires signatures.
+TEST(ConfigPolicy, PolicyLinesAreReadAsMeantAndAnyOtherLineRequiresSignatures) {
+  const struct {
+    const char* text;
+    bool requireSigned, requireExpiry;
+    int minimumPinDigits;
+    std::size_t problems;
+  } cases[] = {
+      {"", false, false, kDefaultMinimumPinDigits, 0},
+      {"# nothing here\n\n   \t\n", false, false, kDefaultMinimumPinDigits, 0},
+      {"require-signed-configuration\n", true, false, kDefaultMinimumPinDigits, 0},
+      {"require-signed-configuration # on", true, false, kDefaultMinimumPinDigits, 0},
+      {"\xEF\xBB\xBFrequire-signed-configuration\r\n", true, false, kDefaultMinimumPinDigits, 0},
+      {"Require-Signed-Configuration", true, false, kDefaultMinimumPinDigits, 0},
+      {"  REQUIRE-EXPIRY\t# and signed", true, true, kDefaultMinimumPinDigits, 0},
+      {"minimum-pin-digits 8\n", false, false, 8, 0},
+      {"minimum-pin-digits\t12 # long ones", false, false, 12, 0},
+      {"require-signed", true, false, kDefaultMinimumPinDigits, 1},
+      {"requiresignedconfiguration\nrequire-expiry", true, true, kDefaultMinimumPinDigits, 1},
+      {"minimum-pin-digits 0", true, false, kDefaultMinimumPinDigits, 1},
+      {"minimum-pin-digits 17", true, false, kDefaultMinimumPinDigits, 1},
+      {"minimum-pin-digits eight", true, false, kDefaultMinimumPinDigits, 1},
+      {"minimum-pin-digits8", true, false, kDefaultMinimumPinDigits, 1},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFrequire-signed-configuration", true, false,
+       kDefaultMinimumPinDigits, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TConfigPolicy policy;
+    ReadPolicyText(c.text, policy);
+    EXPECT_EQ(policy.requireSigned, c.requireSigned);
+    EXPECT_EQ(policy.requireExpiry, c.requireExpiry);
+    EXPECT_EQ(policy.minimumPinDigits, c.minimumPinDigits);
+    EXPECT_EQ(policy.problems.size(), c.problems);
+  }
+}
+
+// A policy file that is no file to read (a pipe that no one writes to, a
+// folder) requires signatures, and reading it does not wait.
+TEST(ConfigPolicy, APolicyThatIsNoFileRequiresSignaturesAtOnce) {
+  TTempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("policy").c_str(), 0600), 0);
+  TConfigPolicy policy = TConfigPolicy::Load(dir.Path(), ::geteuid());
+  EXPECT_TRUE(policy.requireSigned);
+  EXPECT_EQ(policy.problems.size(), 1u);
+  EXPECT_NE(policy.Description().find(dir.File("policy")), std::string::npos);
+  fs::remove(dir.File("policy"));
+  fs::create_directory(dir.File("policy"));
+  EXPECT_TRUE(TConfigPolicy::Load(dir.Path(), ::geteuid()).requireSigned);
+}
+
+// A signed configuration may say until when and on which PCs it holds; the
+// signature covers both, and a file signed before they existed holds as it did.
+TEST_F(SignedConfig, AValidUntilDateAndPcNamesHoldUnderTheSignature) {
+  const TPolicyRoot signedOnly(true, {key.publicKey});
+  TConfigPolicy expiring = signedOnly.Policy();
+  expiring.requireExpiry = true;
+  const TReadingPlace here{"Bench-PC", "2026-12-13"};
+  auto signedWith = [&](const std::string& until, std::vector<std::string> computers) {
+    TConfigValues values = Values();
+    values.validUntil = until;
+    values.forComputers = std::move(computers);
+    EXPECT_EQ(WriteConfiguration(path, values, "2468", kMinimalPinCost, &key), std::nullopt);
+    return ReadText(path);
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const TConfigPolicy& policy;
+    const char* refusal;  // the start of the second line; nothing: accepted
+  } cases[] = {
+      {"neither", signedWith("", {}), signedOnly.Policy(), nullptr},
+      {"valid through today", signedWith("2026-12-13", {}), signedOnly.Policy(), nullptr},
+      {"expired yesterday", signedWith("2026-12-12", {}), TConfigPolicy{},
+       "It was valid until 2026-12-12 and has expired."},
+      {"for this PC, any letter case", signedWith("", {"other", "bench-pc"}), TConfigPolicy{},
+       nullptr},
+      {"for other PCs", signedWith("", {"other", "third"}), signedOnly.Policy(),
+       "It is for other, third, not for this computer (Bench-PC)."},
+      {"expiry required, none given", signedWith("", {}), expiring, "It has no signed"},
+      {"expiry required and given", signedWith("2027-01-01", {"Bench-PC"}), expiring, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(path, c.bytes);
+    const auto read = ReadConfiguration(path, c.policy, here);
+    if (!c.refusal) {
+      EXPECT_TRUE(std::holds_alternative<TConfiguration>(read));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<TMessage>(read));
+    EXPECT_EQ(
+        std::get<TMessage>(read).text.rfind(std::string(kConfigErrorText) + "\n" + c.refusal, 0),
+        0u)
+        << std::get<TMessage>(read).text;
+    // Shown all the same, limits and all.
+    EXPECT_TRUE(std::holds_alternative<TConfiguration>(ReadConfigurationToShow(path)));
+  }
+
+  // Lines 3 and 4 are under the signature: a changed date breaks it.
+  std::string moved = signedWith("2026-12-12", {});
+  const std::string later = signedWith("2099-12-12", {});
+  const std::size_t line3 = EncodeConfigLine(1, "12").size() + EncodeConfigLine(2, "31").size();
+  moved.replace(line3, EncodeConfigLine(3, "2099-12-12").size(), EncodeConfigLine(3, "2099-12-12"));
+  EXPECT_NE(moved, later);  // the signature is another
+  WriteText(path, moved);
+  const auto replayed = ReadConfiguration(path, signedOnly.Policy(), here);
+  ASSERT_TRUE(std::holds_alternative<TMessage>(replayed));
+  EXPECT_NE(std::get<TMessage>(replayed).text.find("The signature of the file is damaged"),
+            std::string::npos);
+
+  // Unsigned, lines 3 and 4 are the unused lines they always were.
+  EXPECT_EQ(WriteConfiguration(
+                path,
+                [] {
+                  TConfigValues values = Values();
+                  values.validUntil = "2026-12-12";
+                  return values;
+                }(),
+                "2468", kMinimalPinCost),
+            "a \"valid until\" date and PC names need a signed configuration");
 }
 
 }  // namespace

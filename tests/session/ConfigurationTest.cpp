@@ -165,8 +165,11 @@ TEST_F(ConfigFile, MissingOrUnreadableFileNamesThePath) {
   const TMessage notFound{"",
                           "File not found: " + path + "  =>  Read the installation instructions!"};
   EXPECT_EQ(std::get<TMessage>(ReadConfiguration(path, TConfigPolicy{})), notFound);
+  // There, but no file: named for what it is.
   std::filesystem::create_directory(path);
-  EXPECT_EQ(std::get<TMessage>(ReadConfiguration(path, TConfigPolicy{})), notFound);
+  EXPECT_EQ(
+      std::get<TMessage>(ReadConfiguration(path, TConfigPolicy{})),
+      (TMessage{"", path + " is not a regular file  =>  Read the installation instructions!"}));
 }
 
 TEST_F(ConfigFile, ArbitraryBytesNeverCrash) {
@@ -265,7 +268,8 @@ TEST_F(ConfigFile, FailedWriteReportsAndLeavesNoTrace) {
             "cannot write " + inMissingFolder);
 
   std::filesystem::create_directory(path);  // a folder where the file should go
-  EXPECT_EQ(WriteConfiguration(path, GoodValues(), "1", kMinimalPinCost), "cannot write " + path);
+  EXPECT_EQ(WriteConfiguration(path, GoodValues(), "1", kMinimalPinCost),
+            path + " is a folder, not a file: nothing was written to it");
   EXPECT_TRUE(std::filesystem::is_directory(path));
   // Only the folder itself is left: no temporary file.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);

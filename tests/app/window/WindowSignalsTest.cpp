@@ -26,7 +26,7 @@ std::vector<fs::path> ScratchFolders(const fs::path& folder) {
 // A stop signal ends the window as a normal end does: its scratch report
 // folder goes with it.
 TEST(WindowSignals, AStopSignalRemovesTheScratchFolder) {
-  for (const int number : {SIGTERM, SIGINT}) {
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(number);
     TTempDir dir;
     fs::create_directories(dir.File("tmp"));

@@ -143,10 +143,87 @@ TEST(NamedEdits, TextsThatAreNoValueFailWhenAScriptAsks) {
     EXPECT_EQ(script.image.page, before);
     EXPECT_EQ(script.image.phaseCount, phases);
   }
-  for (const char* clamped : {"p1.maxVoltage=99", "phases=9", "restartDays=-4",
-                              "p1.timeLimit=99:00", "p1.maxVoltage= 28.8 ", "p1.timeLimit=90"}) {
+  for (const char* clamped : {"p1.maxVoltage=99", "phases=9", "p1.timeLimit=99:00",
+                              "p1.maxVoltage= 28.8 ", "p1.timeLimit=90"}) {
     Edited script;
     EXPECT_TRUE(ApplyNamedEdit(script.fields, clamped, TNonValue::refuse).ok) << clamped;
+  }
+}
+
+// A negative number is never taken for a large one or for the lowest value:
+// a script is refused, as for a text that is no number. Where a field takes
+// negative values, it is one.
+TEST(NamedEdits, ANegativeNumberIsRefusedWhereTheFieldTakesNone) {
+  const struct {
+    const char* edit;
+    const char* error;  // the start of the error
+  } cases[] = {
+      {"p1.timeLimit=-1", "p1.timeLimit=-1: a negative number; p1.timeLimit takes 0:01 to 36:00"},
+      {"p1.timeLimit=-1:00", "p1.timeLimit=-1:00: a negative number; "},
+      {"p1.timeLimit=0:-5", "p1.timeLimit=0:-5: a negative number; "},
+      {"p2.timeLimit=2:-30", "p2.timeLimit=2:-30: a negative number; "},
+      {"maxVoltage=-1", "maxVoltage=-1: a negative number; maxVoltage takes "},
+      {"restartDays=-4", "restartDays=-4: a negative number; restartDays takes 0 to 255 days"},
+      {"phases=-1", "phases=-1: a negative number; phases takes 1 to 5"},
+      {"p2.condition=-5 Ah", "a condition is off, Kx (K runs of phase 1) or an amount like"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Edited script;
+    const TPage before = script.image.page;
+    const auto refused = ApplyNamedEdit(script.fields, c.edit, TNonValue::refuse);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error.rfind(c.error, 0), 0u) << refused.error;
+    EXPECT_EQ(script.image.page, before);
+  }
+  Edited cold;
+  EXPECT_TRUE(ApplyNamedEdit(cold.fields, "battTempMin=-20", TNonValue::refuse).ok);
+  EXPECT_EQ(cold.image.page[PageOffset::battTempMin], 97);
+}
+
+// A value outside the limits is kept at the limit, as the window keeps it,
+// and said; a strict script is refused and nothing changes.
+TEST(NamedEdits, AValueOutsideTheLimitsIsKeptAtTheLimitAndSaidOrRefused) {
+  const struct {
+    const char* edit;
+    const char* note;
+  } cases[] = {
+      {"battTempMax=1000", "battTempMax: 1000 is above the limit; kept 70"},
+      {"battTempMin=-99", "battTempMin: -99 is below the limit; kept -32"},
+      {"phases=0", "phases: 0 is below the limit; kept 1"},
+      {"phases=9", "phases: 9 is above the limit; kept 5"},
+      {"p1.maxVoltage=9999", "p1.maxVoltage: 9999 is above the limit; kept 33.00"},
+      {"p1.timeLimit=99:00", "p1.timeLimit: 99:00 is above the limit; kept 36:00"},
+      {"p2.condition=9999 Ah", "p2.condition: 9999 Ah is above the limit; kept "},
+      {"p2.condition=1 Ah", "p2.condition: 1 Ah is below the limit; kept "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Edited kept, strict;
+    const auto result = ApplyNamedEdit(kept.fields, c.edit, TNonValue::refuse);
+    EXPECT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_EQ(result.notes[0].rfind(c.note, 0), 0u) << result.notes[0];
+    EXPECT_EQ(kept.image.modified, 1);
+
+    const TPage before = strict.image.page;
+    const int phases = strict.image.phaseCount;
+    const auto refused =
+        ApplyNamedEdit(strict.fields, c.edit, TNonValue::refuse, TOutOfLimits::refuse);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find(": outside the limits; "), std::string::npos) << refused.error;
+    EXPECT_TRUE(refused.notes.empty());
+    EXPECT_TRUE(refused.messages.empty());  // no power check of a value never taken
+    EXPECT_EQ(strict.image.page, before);
+    EXPECT_EQ(strict.image.phaseCount, phases);
+  }
+  // Taken as typed, or only rounded to a step: nothing to say.
+  for (const char* edit :
+       {"battTempMax=50", "p1.maxVoltage=28.8", "phases=3", "p2.condition=120 Ah"}) {
+    Edited e;
+    const auto result = ApplyNamedEdit(e.fields, edit, TNonValue::refuse, TOutOfLimits::refuse);
+    EXPECT_TRUE(result.ok) << edit << ": " << result.error;
+    EXPECT_TRUE(result.notes.empty()) << edit << ": " << result.notes.at(0);
   }
 }
 
