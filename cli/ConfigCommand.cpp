@@ -55,6 +55,8 @@ std::variant<TSigningKey, std::string> ReadSigningKeyFile(const std::string& pat
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (!fs::exists(status)) return path + " is not there: no configuration was made";
+  if (!fs::is_regular_file(status))
+    return path + " cannot be read as a file: no configuration was made";
   // As ssh does: a secret others may read is no secret any more.
   if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
     return path +

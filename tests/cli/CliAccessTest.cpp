@@ -334,4 +334,71 @@ TEST_F(CliAccess, SavesAsAnOrdinaryUser) {
   EXPECT_EQ(config.err, "batlink-cli: BATLINK.CFG is read-only\n");
 }
 
+// A signed configuration can be limited in time and to PCs; neither can be
+// given without a signature, and a limited one is refused elsewhere and later.
+TEST_F(CliAccess, SignedConfigurationsMayExpireAndNameTheirPcs) {
+  ASSERT_EQ(RunCli(dir, "config keygen -o service").status, 0);
+  const auto unsignedLimit = Make("--rights 31 --pin 2468 -o BATLINK.CFG --valid-until 2099-01-01");
+  EXPECT_EQ(unsignedLimit.status, 2);
+  EXPECT_FALSE(fs::exists(dir.File("BATLINK.CFG")));
+  EXPECT_EQ(
+      Make("--rights 31 --pin 2468 -o BATLINK.CFG --sign service.key --valid-until 2099-13-01")
+          .status,
+      2);
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const struct {
+    std::string limits;
+    bool accepted;
+    const char* refusal;
+  } cases[] = {
+      {"--valid-until 2099-01-01 --for elsewhere --for " + std::string(host), true, ""},
+      {"--valid-until 2001-01-01", false, "It was valid until 2001-01-01 and has expired."},
+      {"--for elsewhere", false, "It is for elsewhere, not for this computer ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limits);
+    const auto made = Make("--rights 31 --pin 2468 -o BATLINK.CFG --sign service.key " + c.limits);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto run = RunCli(dir, "--pin 2468 --install-dir . new -o fresh");
+    EXPECT_EQ(run.status, c.accepted ? 0 : 1);
+    EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+    const auto shown = RunCli(dir, "config show BATLINK.CFG");
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.out.find(c.accepted ? "\nOn this computer: accepted\n"
+                                        : "\nOn this computer: refused: "),
+              std::string::npos)
+        << shown.out;
+  }
+}
+
+// config make refuses what would not work as asked: an address beyond the one
+// byte sent, and a signing key that cannot be read or that others may read.
+TEST_F(CliAccess, ConfigMakeRefusesAnAddressOrKeyThatWouldNotWork) {
+  ASSERT_EQ(RunCli(dir, "config keygen -o service").status, 0);
+  fs::create_directory(dir.File("folder.key"));
+  fs::copy_file(dir.File("service.key"), dir.File("shared.key"));
+  fs::permissions(dir.File("shared.key"), fs::perms::group_read, fs::perm_options::add);
+  const struct {
+    const char* options;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"--address 256 --sign service.key", 2, "batlink-cli: --address takes 1 to 255\n"},
+      {"--address -1", 2, "batlink-cli: --address takes 1 to 255\n"},
+      {"--address 5 --sign missing.key", 1, "batlink-cli: missing.key is not there"},
+      {"--address 5 --sign folder.key", 1, "batlink-cli: folder.key cannot be read as a file"},
+      {"--address 5 --sign shared.key", 1,
+       "batlink-cli: shared.key may be read or changed by others than its owner (chmod 600 it)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const auto run = RunCli(dir, std::string("config make --rights 1 --user 7 --pin 1") + kAbout +
+                                     " -o BATLINK.CFG " + c.options);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(dir.File("BATLINK.CFG")));
+  }
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "session/Access.h"
 #include "session/PinHash.h"
+#include "session/PinTurn.h"
 
 namespace {
 
@@ -98,6 +102,29 @@ TEST(Access, APinThatDoesNotOpenIsAnsweredAfterASecond) {
   }
 }
 
+// PINs tried in parallel are answered in turn: a check, and the wait after a
+// wrong PIN, begin only when the check before has ended.
+TEST(Access, PinChecksOfOneUserTakeTurns) {
+  const std::string stored = Stored("2468");
+  std::mutex guard;
+  std::vector<std::string> events;
+  auto note = [&](const std::string& event) {
+    const std::lock_guard<std::mutex> lock(guard);
+    events.push_back(event);
+  };
+  std::optional<TPinTurn> held(std::in_place);
+  note("held");
+  std::thread guess([&] {
+    AnswerPin("4711", "1111", stored, 24, kLocked,
+              [&](std::chrono::milliseconds) { note("wrong PIN answered"); });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  note("released");
+  held.reset();
+  guess.join();
+  EXPECT_EQ(events, (std::vector<std::string>{"held", "released", "wrong PIN answered"}));
+}
+
 TEST(Access, ANewPinIsOneToSixteenDigits) {
   const struct {
     std::string pin;
@@ -113,6 +140,10 @@ TEST(Access, ANewPinIsOneToSixteenDigits) {
       {"-1", "the PIN is made of decimal digits only"},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckNewPin(c.pin), c.problem) << c.pin;
+  // Where the policy asks for longer PINs.
+  EXPECT_EQ(CheckNewPin("1234567", 8),
+            "the PIN has at least 8 digits on this computer (minimum-pin-digits of its policy)");
+  EXPECT_EQ(CheckNewPin("12345678", 8), std::nullopt);
 }
 
 }  // namespace
