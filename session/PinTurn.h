@@ -8,8 +8,8 @@ class QLockFile;
 // held from before the PIN is compared until any wait after a wrong one has
 // passed, so that PINs tried in parallel are answered one after the other,
 // at most one wrong PIN a second. The lock is a file in the user's runtime
-// folder (else the cache folder); a program that dies gives its turn up. Where no lock can be made
-// the check goes on alone, as before.
+// folder (else the cache folder); a program that dies gives its turn up.
+// Where no lock can be made the check goes on alone, as before.
 class TPinTurn {
  public:
   TPinTurn();
@@ -18,5 +18,9 @@ class TPinTurn {
   TPinTurn& operator=(const TPinTurn&) = delete;
 
  private:
+#ifdef _WIN32
   std::unique_ptr<QLockFile> lock_;
+#else
+  int fd_ = -1;  // holds the lock while open
+#endif
 };
