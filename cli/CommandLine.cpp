@@ -129,14 +129,17 @@ const std::map<std::string, std::string> kCommandHelp = {
      "exactly as it was kept. The history is the one --history names (see --help).\n"},
     {"config",
      "usage: batlink-cli config make --address N --rights N --user TEXT --pin PIN|-\n"
-     "                             --about LINE1 LINE2 LINE3 -o FILE [--sign NAME.key]\n"
+     "                             --about LINE1 LINE2 LINE3 -o FILE [--sign NAME.key\n"
+     "                             [--valid-until YYYY-MM-DD] [--for PC]...]\n"
      "       batlink-cli config show FILE\n"
      "       batlink-cli config keygen -o NAME\n"
      "make writes a configuration file, readable by its owner alone (the PIN, 1 to 16\n"
      "digits, only as a salted hash; --pin - reads it from the terminal without showing\n"
      "it, or from standard input). Rights: 1 save, 2 read, 4 clear counters, 8 clear\n"
      "counters and write with the PIN, 16 edit with the PIN. --sign signs the file with\n"
-     "a key of keygen. show prints the values and the signature, never the PIN. keygen\n"
+     "a key of keygen; a signed file may say the last day it holds (--valid-until) and\n"
+     "the PCs it is for (--for, host names). show prints the values and the signature,\n"
+     "never the PIN, then the policy and whether this computer accepts the file. keygen\n"
      "makes NAME.key (secret, mode 0600) and NAME.pub (for /etc/batlink/trusted-keys).\n"},
 };
 
