@@ -135,6 +135,8 @@ TEST_F(CliOutput, OutputFilesThatAreNoWritableFileAreRefused) {
       "new -o ",
       "set " + sample + " restartDays=3 -o ",
       "--history h.sqlite history export 1 -o ",
+      "--port /nonexistent read -o ",
+      "--port /nonexistent transfer -o ",
       "config make --address 5 --rights 1 --user 7 --pin 1 --about a b c -o ",
   };
   const struct {
