@@ -13,7 +13,7 @@ enum TFileResult : int {
   kFileOk = 0,
   kFileUnreadable = -1,      // missing, wrong size, short, both checks wrong
   kFileVariantUnknown = -2,  // a variant byte other than 0 and 2
-  kFileReadOnly = -3,        // SaveFile: the file is there and this user may not write it
+  kFileReadOnly = -3,        // SaveFile: the target may not be written over (RefusedTarget)
 };
 
 inline constexpr std::size_t kParameterFileSize = 611;

@@ -401,4 +401,33 @@ TEST_F(CliAccess, ConfigMakeRefusesAnAddressOrKeyThatWouldNotWork) {
   }
 }
 
+// The policy's shortest PIN holds for config make on that computer; config
+// show names the policy and a line it did not understand.
+TEST_F(CliAccess, ThePolicySetsTheShortestPinAndIsShown) {
+  fs::create_directories(dir.File("etc/trusted-keys"));
+  std::ofstream(dir.File("etc/policy")) << "Minimum-PIN-Digits 8 # long ones\nrequire-signed\n";
+  const TCliSetup underPolicy = TCliSetup().Program(BATLINK_CLI_POLICY_ROOT);
+  auto make = [&](const std::string& pin) {
+    return RunCli(dir,
+                  "'" + dir.File("etc") + "' config make --address 5 --user 1234" + kAbout +
+                      " --rights 1 --pin " + pin + " -o BATLINK.CFG",
+                  underPolicy);
+  };
+  const auto shortPin = make("1234567");
+  EXPECT_EQ(shortPin.status, 2);
+  EXPECT_EQ(shortPin.err.rfind("batlink-cli: the PIN has at least 8 digits on this computer", 0),
+            0u)
+      << shortPin.err;
+  EXPECT_FALSE(fs::exists(dir.File("BATLINK.CFG")));
+  ASSERT_EQ(make("12345678").status, 0);
+  const auto shown = RunCli(dir, "'" + dir.File("etc") + "' config show BATLINK.CFG", underPolicy);
+  EXPECT_NE(shown.out.find("Policy: " + dir.File("etc/policy") +
+                           "\n  line 2 is not understood: signatures are required\n"
+                           "  only configurations signed by a trusted key are accepted (0 "
+                           "trusted)\n  a new PIN has at least 8 digits\n"
+                           "On this computer: refused: The file is not signed"),
+            std::string::npos)
+      << shown.out;
+}
+
 }  // namespace

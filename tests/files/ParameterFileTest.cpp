@@ -173,9 +173,9 @@ TEST(ParameterFile, FailedSaveKeepsThePreviousFile) {
   ASSERT_EQ(SaveFile(image, dir.File("keep.T61")), 0);
   const auto before = ReadBytes(dir.File("keep.T61"));
   EXPECT_EQ(SaveFile(image, dir.File("no-such-folder/keep.T61")), kFileUnreadable);
-  // A folder where the file should be: the save fails and leaves it alone.
+  // A folder where the file should be: the save is refused and leaves it alone.
   std::filesystem::create_directory(dir.File("taken.T61"));
-  EXPECT_EQ(SaveFile(image, dir.File("taken.T61")), kFileUnreadable);
+  EXPECT_EQ(SaveFile(image, dir.File("taken.T61")), kFileReadOnly);
   EXPECT_EQ(ReadBytes(dir.File("keep.T61")), before);
   // No temporary files stay behind.
   int files = 0;
