@@ -57,11 +57,14 @@ std::variant<TSigningKey, std::string> ReadSigningKeyFile(const std::string& pat
   if (!fs::exists(status)) return path + " is not there: no configuration was made";
   if (!fs::is_regular_file(status))
     return path + " cannot be read as a file: no configuration was made";
-  // As ssh does: a secret others may read is no secret any more.
+#ifndef _WIN32
+  // As ssh does: a secret others may read is no secret any more. (Windows shows
+  // no such bits; its folders' access lists decide there.)
   if ((status.permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
     return path +
            " may be read or changed by others than its owner (chmod 600 it): no "
            "configuration was made";
+#endif
   const auto bytes = ReadSmallFile(path, kMaxKeyFileBytes);
   if (!bytes) return path + " cannot be read: no configuration was made";
   auto key = ReadSigningKeyText(std::string(bytes->begin(), bytes->end()));
