@@ -156,6 +156,20 @@ TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
   EXPECT_EQ(OpenUserSettings()->value("DATA_NOMINAL_AH").toString(), "150");
 }
 
+TEST_F(ReportPagesTest, ARefusedCapacityGivesWayToTheKeptOneWhenTheTypingIsOver) {
+  Open();
+  ShowPage("ahPage");
+  auto* field = Find<QLineEdit>("nominalCapacity");
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, "-50");
+  EXPECT_EQ(field->text(), "-50");  // while it is typed, it stays as typed
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(field->text(), "80");
+  EXPECT_EQ(Find<QLabel>("capacityHint")->text(), "-50 is no capacity; kept 80 Ah");
+  EXPECT_TRUE(Find<QLabel>("capacityHint")->isVisible());
+}
+
 TEST_F(ReportPagesTest, CopyAndCopyAll) {
   Open();
   QApplication::clipboard()->setText("before");
