@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,10 @@
 #include "session/InstallPlaces.h"
 
 namespace {
+
+// How long the window waits for its frame after it is first shown.
+constexpr int kFrameWaitMs = 50;
+constexpr int kFrameWaits = 40;
 
 constexpr char kConfigQuestion[] = "Copy the configuration file to the BATLINK install directory?";
 
@@ -207,7 +212,8 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
 
 void TMainWindow::ApplySettings(const TSettings& s) {
   resize(s.windowWidth, s.windowHeight);
-  move(OnScreen(QRect(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight)));
+  framePosition_ = OnScreen(QRect(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight));
+  move(*framePosition_);
   actions_["programChartItem"]->setChecked(s.showProgramChart == 1);
   programChart_->setVisible(s.showProgramChart == 1);
   session_->port.portName = s.commPort;
@@ -262,6 +268,25 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   monitorTimer_->stop();
   CurrentSettings().Save(!startedWithArgument_);
   event->accept();
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (framePosition_) PlaceFrame(*framePosition_, kFrameWaits);
+  framePosition_.reset();
+}
+
+void TMainWindow::PlaceFrame(QPoint wanted, int waits) {
+  // A position given before the window is framed places the window itself,
+  // its title bar above it: once the frame is known, the window goes inside
+  // the frame placed there. Without a window manager no frame comes.
+  if (const QPoint frame = geometry().topLeft() - frameGeometry().topLeft(); !frame.isNull()) {
+    if (pos() != wanted) setGeometry(QRect(wanted + frame, size()));
+    return;
+  }
+  if (waits > 0)
+    QTimer::singleShot(kFrameWaitMs, this,
+                       [this, wanted, waits] { PlaceFrame(wanted, waits - 1); });
 }
 
 void TMainWindow::resizeEvent(QResizeEvent* event) {

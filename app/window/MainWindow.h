@@ -93,6 +93,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Building the window.
@@ -108,6 +109,8 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   void Start(const TStartOptions& options, const TConfigPolicy& policy);
   void ApplySettings(const TSettings& settings);
   TSettings CurrentSettings() const;
+  // Puts the window's frame at `wanted` once it has one, looking `waits` more times.
+  void PlaceFrame(QPoint wanted, int waits);
 
   // Commands.
   // Runs a command of the person's. One that reports no success leaves the
@@ -170,6 +173,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   std::unique_ptr<TSession> session_;
   TScratchReportFile reportFile_;
   bool mustEnd_ = false;
+  std::optional<QPoint> framePosition_;  // where the frame goes when first shown
   bool startedWithArgument_ = false;
 
   std::map<std::string, QAction*> actions_;

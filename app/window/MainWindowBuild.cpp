@@ -35,7 +35,7 @@
 namespace {
 constexpr int kPanelWidths[] = {110, 170, 50};
 // The charts shrink to this on a small screen; spare height goes to them.
-constexpr int kChartHeight = 120;
+constexpr int kChartHeight = 150;
 constexpr char kNotWritten[] = "Parameters not written to the charger";
 constexpr char kNotRead[] = "Parameters not read from the charger";
 }  // namespace
