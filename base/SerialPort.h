@@ -29,6 +29,10 @@ class TSerialPort : public TByteLine {
   virtual int DetectBox() = 0;
   // Appends the serial devices of the system.
   virtual void ListPorts(std::vector<std::string>& list) = 0;
+  // A mark that changes whenever a device comes or goes, far cheaper to get
+  // than ListPorts (no device is opened); empty where the system offers no
+  // such mark, and the devices are then listed anew each time.
+  virtual std::string DeviceListMark() { return {}; }
 };
 
 // The rate value an adapter reports when it needs no box detection.

@@ -43,6 +43,11 @@ class TUserInterface {
   // No value when the person cancels.
   virtual std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) = 0;
   virtual std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) = 0;
+  // A file to keep using, existing or new: nothing in it is replaced, so
+  // nothing is asked about replacing it.
+  virtual std::optional<std::string> ChooseFileToUse(const TFileDialog& dialog) {
+    return ChooseFileToSave(dialog);
+  }
 
   // The progress of a transfer: a bar of 2 × count steps.
   virtual void ShowProgress(int count, const std::string& caption) = 0;

@@ -48,7 +48,7 @@ bool TChargerCommands::ClearAhCounters() {
 bool TChargerCommands::EraseAllCounters() {
   if (link_.busy == 1 || link_.selected == 0 || image_.serviceAccess == 0) return false;
   link_.PrepareTransfer();
-  if (!ui_.AskYesNo(kEraseTitle, "Are you sure?")) return false;
+  if (!ui_.AskYesNoDefaultNo(kEraseTitle, "Are you sure?")) return false;
   // A failed erase leaves the zeros in the image: the counters are to go anyway.
   const bool erased =
       ClearCounters(PageOffset::ahBlockFirst,

@@ -1,5 +1,6 @@
 #include "link/Comm.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -238,6 +239,18 @@ int TComm::DetectBox() {
   if (looped != 1) return 0;
   SetRts(kLineOn);
   return 1;
+}
+
+std::string TComm::DeviceListMark() {
+#ifdef Q_OS_WIN
+  return {};
+#else
+  // Every device that comes or goes is an entry made or removed in /dev.
+  const QFileInfo devices("/dev");
+  if (!devices.exists()) return {};
+  return std::to_string(devices.lastModified().toMSecsSinceEpoch()) + " " +
+         std::to_string(devices.metadataChangeTime().toMSecsSinceEpoch());
+#endif
 }
 
 void TComm::ListPorts(std::vector<std::string>& list) {

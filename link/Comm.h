@@ -66,6 +66,8 @@ class TComm : public TSerialPort {
   // /dev/ttyUSB0 on Linux, COM names on Windows. Pseudo-terminals are not
   // among them.
   void ListPorts(std::vector<std::string>& list) override;
+  // Where devices are files in one folder, the times that folder last changed.
+  std::string DeviceListMark() override;
 
  private:
   bool ApplyRate(int baud);

@@ -189,6 +189,11 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
 }
 
 void TConnectionMonitor::RefreshCommPortNames() {
+  // Listing the devices opens many files; it is done again only when a device
+  // may have come or gone since.
+  std::string mark = port_.DeviceListMark();
+  if (!mark.empty() && mark == deviceListMark_) return;
+  deviceListMark_ = std::move(mark);
   std::vector<std::string> present;
   port_.ListPorts(present);
   if (present.size() == ports_.size()) return;

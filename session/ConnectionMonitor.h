@@ -58,5 +58,6 @@ class TConnectionMonitor {
   int portListTicks_ = 0;
   int lastSelected_ = 0;
   std::vector<std::string> ports_;
-  std::string checkedPort_;  // the port the menu shows as open
+  std::string deviceListMark_;  // as it was when ports_ was listed
+  std::string checkedPort_;     // the port the menu shows as open
 };

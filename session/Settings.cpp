@@ -55,6 +55,8 @@ TSettings TSettings::Load(QSettings& current, QSettings* earlier) {
   if (ReadInt(store, "REVIEW_BEFORE_WRITE", s.reviewBeforeWrite))
     s.reviewBeforeWrite = s.reviewBeforeWrite != 0 ? 1 : 0;
   s.historyFile = ReadText(store, "HISTORY_FILE");
+  if (ReadInt(store, "SHOW_PROGRAM_CHART", s.showProgramChart))
+    s.showProgramChart = s.showProgramChart != 0 ? 1 : 0;
   if (!ReadInt(store, "WINDOW_LEFT", s.windowLeft) || !ReadInt(store, "WINDOW_TOP", s.windowTop) ||
       !ReadInt(store, "WINDOW_WIDTH", s.windowWidth) ||
       !ReadInt(store, "WINDOW_HEIGHT", s.windowHeight))
@@ -85,6 +87,7 @@ void TSettings::Save(QSettings& store, bool writeFileName) const {
   store.setValue("AUTOLOAD", autoLoad);
   store.setValue("TRANSFER_RETRIES", transferRetries);
   store.setValue("REVIEW_BEFORE_WRITE", reviewBeforeWrite);
+  store.setValue("SHOW_PROGRAM_CHART", showProgramChart);
   if (historyFile.empty())
     store.remove("HISTORY_FILE");
   else

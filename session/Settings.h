@@ -31,6 +31,8 @@ struct TSettings {
   // Where the service history is kept: a file or a database address; empty
   // for the default file.
   std::string historyFile;
+  // Whether the charging program's chart is shown under the phase table.
+  int showProgramChart = 1;
 
   // Reads the values in order; the first integer that is missing or unreadable
   // ends the reading and every value from there on keeps its default. A missing

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -16,8 +17,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -27,12 +30,14 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/window/AboutBox.h"
+#include "app/window/FocusKeeper.h"
 #include "app/window/Printing.h"
 #include "app/window/QtUserInterface.h"
 #include "charts/AhChart.h"
@@ -45,6 +50,10 @@
 #include "session/InstallPlaces.h"
 
 namespace {
+
+// How long the window waits for its frame after it is first shown.
+constexpr int kFrameWaitMs = 50;
+constexpr int kFrameWaits = 40;
 
 constexpr char kConfigQuestion[] = "Copy the configuration file to the BATLINK install directory?";
 
@@ -64,6 +73,22 @@ TConfiguration ReadConfigurationOrShow(const TInstallPlaces& places, const TConf
     return {};
   }
   return std::get<TConfiguration>(std::move(read));
+}
+
+// Where a window saved at `saved` (its frame's position, its size) is put: on
+// the screen that holds its title bar, or on the primary screen when none does
+// (a screen gone since), and as far inside the screen's free area as it fits.
+QPoint OnScreen(const QRect& saved) {
+  const QPoint titleBar = saved.topLeft() + QPoint(std::min(saved.width() / 2, 100), 10);
+  const QScreen* screen = QGuiApplication::screenAt(titleBar);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return saved.topLeft();
+  const QRect free = screen->availableGeometry();
+  const int left = std::clamp(saved.left(), free.left(),
+                              std::max(free.left(), free.right() + 1 - saved.width()));
+  const int top =
+      std::clamp(saved.top(), free.top(), std::max(free.top(), free.bottom() + 1 - saved.height()));
+  return {left, top};
 }
 
 bool HasConfigExtension(const std::string& path) {
@@ -145,17 +170,34 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   BuildPages();
   BuildStatusBar();
   aboutBox_ = std::make_unique<TAboutBox>(session_->SharedFilePath("About.jpg"), this);
+  new TFocusKeeper(*this);
 
   monitorTimer_ = new QTimer(this);
   monitorTimer_->setObjectName("monitorTimer");
   monitorTimer_->setSingleShot(true);
   connect(monitorTimer_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
+  // The clock and the pause of the monitor are shown also while it is stopped.
+  clockTimer_ = new QTimer(this);
+  clockTimer_->setObjectName("clockTimer");
+  connect(clockTimer_, &QTimer::timeout, this, &TMainWindow::ShowMonitorPause);
+  clockTimer_->start(1000);
+  fieldNoticeTimer_ = new QTimer(this);
+  fieldNoticeTimer_->setObjectName("fieldNoticeTimer");
+  fieldNoticeTimer_->setSingleShot(true);
+  fieldNoticeTimer_->setInterval(15000);
+  connect(fieldNoticeTimer_, &QTimer::timeout, this, [this] {
+    if (fieldNotice_) ShowNotice({});
+  });
 
   session_->files.openDialogFileName = "Untitled.T61";
   session_->port.portName = "COM1";
   session_->image.autoRead = 0;
   ApplySettings(TSettings::Load());
   if (!options.port.empty()) session_->port.portName = options.port;
+  // The folder of the file last opened or saved worked for the dialogs of a run before.
+  if (ownUi_)
+    ownUi_->FolderSeenWorking(
+        std::filesystem::path(session_->files.openDialogFileName).parent_path().string());
   parametersPage_->SetColWidths();
   SetCaption();
   SetEnabled("readButton", false);
@@ -169,7 +211,11 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
 }
 
 void TMainWindow::ApplySettings(const TSettings& s) {
-  setGeometry(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight);
+  resize(s.windowWidth, s.windowHeight);
+  framePosition_ = OnScreen(QRect(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight));
+  move(*framePosition_);
+  actions_["programChartItem"]->setChecked(s.showProgramChart == 1);
+  programChart_->setVisible(s.showProgramChart == 1);
   session_->port.portName = s.commPort;
   nominalCapacityEdit_->setText(QString::fromStdString(s.nominalAh));
   session_->files.openDialogFileName = s.fileName;
@@ -190,11 +236,12 @@ void TMainWindow::ApplySettings(const TSettings& s) {
 
 TSettings TMainWindow::CurrentSettings() const {
   TSettings s;
-  const QRect frame = geometry();
-  s.windowLeft = frame.left();
-  s.windowTop = frame.top();
-  s.windowWidth = frame.width();
-  s.windowHeight = frame.height();
+  // The position of the frame, as move() takes it back.
+  s.windowLeft = pos().x();
+  s.windowTop = pos().y();
+  s.windowWidth = width();
+  s.windowHeight = height();
+  s.showProgramChart = actions_.at("programChartItem")->isChecked() ? 1 : 0;
   s.commPort = session_->port.portName;
   s.nominalAh = nominalAhText_;
   s.fileName = session_->files.openDialogFileName;
@@ -221,6 +268,25 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   monitorTimer_->stop();
   CurrentSettings().Save(!startedWithArgument_);
   event->accept();
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (framePosition_) PlaceFrame(*framePosition_, kFrameWaits);
+  framePosition_.reset();
+}
+
+void TMainWindow::PlaceFrame(QPoint wanted, int waits) {
+  // A position given before the window is framed places the window itself,
+  // its title bar above it: once the frame is known, the window goes inside
+  // the frame placed there. Without a window manager no frame comes.
+  if (const QPoint frame = geometry().topLeft() - frameGeometry().topLeft(); !frame.isNull()) {
+    if (pos() != wanted) setGeometry(QRect(wanted + frame, size()));
+    return;
+  }
+  if (waits > 0)
+    QTimer::singleShot(kFrameWaitMs, this,
+                       [this, wanted, waits] { PlaceFrame(wanted, waits - 1); });
 }
 
 void TMainWindow::resizeEvent(QResizeEvent* event) {
@@ -350,6 +416,7 @@ void TMainWindow::RefreshPrintCommands() {
   }
   SetEnabled("printButton", printable);
   SetEnabled("printItem", printable);
+  SetEnabled("printPreviewItem", printable);
 }
 
 void TMainWindow::RefreshActivePage() {
@@ -373,8 +440,52 @@ std::string TMainWindow::UserNumber() const {
 }
 
 void TMainWindow::CommandSucceeded(const std::string& what) {
-  notice_->setText(QString::fromStdString(what) + " at " +
-                   QTime::currentTime().toString("HH:mm:ss"));
+  ++successes_;
+  ShowNotice(QString::fromStdString(what) + " at " + QTime::currentTime().toString("HH:mm:ss"));
+}
+
+void TMainWindow::RunCommand(const char* notDone, const std::function<void()>& command) {
+  const unsigned before = successes_;
+  command();
+  if (successes_ == before)
+    ShowNotice(QString(notDone) + " at " + QTime::currentTime().toString("HH:mm:ss"));
+}
+
+void TMainWindow::FileSaved() {
+  std::filesystem::path file = session_->image.fileName;
+  // A report page goes to a text file beside the set's file.
+  if (CurrentPage() != ActivePage::parameters && file.extension() != ".TXT")
+    file.replace_extension(".TXT");
+  CommandSucceeded("Saved " + file.string());
+}
+
+void TMainWindow::ShowNotice(const QString& text) {
+  fieldNotice_ = false;
+  fieldNoticeTimer_->stop();
+  notice_->setText(text);
+}
+
+void TMainWindow::ShowFieldNotice(const QString& text) {
+  ShowNotice(text);
+  fieldNotice_ = true;
+  fieldNoticeTimer_->start();
+  // The edit that brought the notice is signalled right after it.
+  fieldNoticeArmed_ = false;
+  QTimer::singleShot(0, this, [this] { fieldNoticeArmed_ = fieldNotice_; });
+}
+
+void TMainWindow::EndFieldNotice() {
+  if (fieldNotice_ && fieldNoticeArmed_) ShowNotice({});
+}
+
+void TMainWindow::ShowMonitorPause() {
+  const bool paused = QApplication::activeModalWidget() != nullptr;
+  if (paused)
+    panels_[1]->setText("paused while a message is open");
+  else if (pauseShown_)
+    PanelsChanged();
+  pauseShown_ = paused;
+  UpdateClock();
 }
 
 void TMainWindow::PanelsChanged() {
@@ -467,7 +578,10 @@ void TMainWindow::MonitorTick() {
   TConnectionMonitor& monitor = session_->monitor;
   QElapsedTimer work;
   work.start();
-  if (!QApplication::activeModalWidget()) monitor.Tick();
+  if (!QApplication::activeModalWidget()) {
+    if (pauseShown_) ShowMonitorPause();
+    monitor.Tick();
+  }
   // The enabled states follow the link and the access, whatever moved them.
   if (session_->Locking(CurrentPage() == ActivePage::parameters) != appliedLocking_)
     RefreshLocking();
@@ -508,7 +622,7 @@ void TMainWindow::OpenManual() {
   const auto manual = std::filesystem::path(session_->sharedFilesDir) / "DOC" / "Manual.pdf";
   if (!std::filesystem::exists(manual) ||
       !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string()))))
-    ui_->ShowMessage({"", "Could not open file \"Manual.pdf\"."});
+    ui_->ShowMessage({"", "Could not open " + manual.string()});
 }
 
 QString TMainWindow::PrintSourceLine() const {
@@ -524,6 +638,24 @@ void TMainWindow::PrintActivePage() {
   if (session_->link.busy == 1 || session_->image.valid != 1) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(printer)) return;
+  const bool printed = PrintActivePageOn(printer);
+  const QString where =
+      printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+  ShowNotice((printed ? "Printed to " : "Not printed to ") + where + " at " +
+             QTime::currentTime().toString("HH:mm:ss"));
+}
+
+void TMainWindow::PreviewActivePage() {
+  if (session_->link.busy == 1 || session_->image.valid != 1) return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName("printPreview");
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* paper) { PrintActivePageOn(*paper); });
+  preview.exec();
+}
+
+bool TMainWindow::PrintActivePageOn(QPrinter& printer) {
   const QDateTime now = QDateTime::currentDateTime();
   const QString fileName = QString::fromStdString(session_->image.fileName);
   switch (CurrentPage()) {
@@ -532,23 +664,24 @@ void TMainWindow::PrintActivePage() {
       chart.Show(AhChartData(session_->image, session_->nominalCapacity));
       PrintReport(printer, ReportPrintText(fileName, ahReportBox_->toPlainText(), now),
                   ahReportBox_->font(), &chart);
-      break;
+      return true;
     }
     case ActivePage::status:
       PrintReport(printer, ReportPrintText(fileName, statusReportBox_->toPlainText(), now),
                   statusReportBox_->font());
-      break;
+      return true;
     case ActivePage::parameters: {
       parametersPage_->RefreshPage();
       const auto view = RenderParametersPage(session_->fields);
       TProgramChart chart(ChartPlace::paper);
       chart.Show(ProgramChartData(session_->image, session_->fields.Format()));
-      if (!view || !PrintParameters(printer, *view, chart, PrintSourceLine(), now))
-        ui_->ShowMessage({"", "User abort or other error!"});
-      break;
+      const bool printed = view && PrintParameters(printer, *view, chart, PrintSourceLine(), now);
+      if (!printed) ui_->ShowMessage({"", "User abort or other error!"});
+      return printed;
     }
     case ActivePage::other: break;
   }
+  return false;
 }
 
 void TMainWindow::ShowAboutBox() {

@@ -93,6 +93,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Building the window.
@@ -108,13 +109,31 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   void Start(const TStartOptions& options, const TConfigPolicy& policy);
   void ApplySettings(const TSettings& settings);
   TSettings CurrentSettings() const;
+  // Puts the window's frame at `wanted` once it has one, looking `waits` more times.
+  void PlaceFrame(QPoint wanted, int waits);
 
   // Commands.
+  // Runs a command of the person's. One that reports no success leaves the
+  // notice `notDone`: an earlier success never stays on show as the last word.
+  void RunCommand(const char* notDone, const std::function<void()>& command);
+  void ShowNotice(const QString& text);
+  // The notice of a save: the file the active page went to.
+  void FileSaved();
+  // What a field kept of a typed value: shown until the next edit, or a while.
+  void ShowFieldNotice(const QString& text);
+  void EndFieldNotice();
+  // While a box waits for the person the monitor does not tick: the panels say
+  // so, the clock goes on.
+  void ShowMonitorPause();
   void MonitorTick();
   void ActivePageChanged();
   void ExitProgram();
   void OpenManual();
   void PrintActivePage();
+  // File > Print Preview...: the printout of the active page, as Print makes it.
+  void PreviewActivePage();
+  // The printout of the active page; whether it was made.
+  bool PrintActivePageOn(QPrinter& printer);
   // Print is enabled while the active page has something to print.
   void RefreshPrintCommands();
   QString PrintSourceLine() const;
@@ -154,6 +173,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   std::unique_ptr<TSession> session_;
   TScratchReportFile reportFile_;
   bool mustEnd_ = false;
+  std::optional<QPoint> framePosition_;  // where the frame goes when first shown
   bool startedWithArgument_ = false;
 
   std::map<std::string, QAction*> actions_;
@@ -162,7 +182,8 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   QWidget* ahPage_ = nullptr;
   QWidget* statusPage_ = nullptr;
   QPlainTextEdit* ahReportBox_ = nullptr;
-  TAhChart* ahChart_ = nullptr;  // beside ahReportBox_
+  TAhChart* ahChart_ = nullptr;      // beside ahReportBox_
+  QWidget* programChart_ = nullptr;  // under the phase table; may be folded away
   QPlainTextEdit* statusReportBox_ = nullptr;
   QLineEdit* nominalCapacityEdit_ = nullptr;
   QLabel* capacityHint_ = nullptr;
@@ -171,6 +192,12 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   std::array<QLabel*, 3> panels_{};
   QLabel* clock_ = nullptr;
   QLabel* notice_ = nullptr;
+  unsigned successes_ = 0;         // successes a command has reported
+  bool fieldNotice_ = false;       // the notice is a field's
+  bool fieldNoticeArmed_ = false;  // ... and an edit after it ends it
+  QTimer* fieldNoticeTimer_ = nullptr;
+  QTimer* clockTimer_ = nullptr;
+  bool pauseShown_ = false;
   QMenu* options_ = nullptr;
   QAction* portSeparator_ = nullptr;
   std::vector<QAction*> portActions_;

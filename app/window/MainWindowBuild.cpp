@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -21,16 +22,22 @@
 
 #include "app/window/MainWindow.h"
 #include "app/window/QtUserInterface.h"
+#include "app/window/StatusPanel.h"
+#include "app/window/ToolIcons.h"
 #include "charts/AhChart.h"
 #include "charts/ChartPainting.h"
 #include "charts/ProgramChart.h"
 #include "editor/widgets/ParametersPage.h"
 #include "editor/widgets/UndoKeys.h"
+#include "reports/NominalCapacity.h"
 #include "session/Access.h"
 
 namespace {
 constexpr int kPanelWidths[] = {110, 170, 50};
-constexpr int kChartHeight = 240;
+// The charts shrink to this on a small screen; spare height goes to them.
+constexpr int kChartHeight = 150;
+constexpr char kNotWritten[] = "Parameters not written to the charger";
+constexpr char kNotRead[] = "Parameters not read from the charger";
 }  // namespace
 
 void TMainWindow::BuildActions() {
@@ -38,17 +45,27 @@ void TMainWindow::BuildActions() {
   auto on = [this](QAction* action, auto handler) {
     connect(action, &QAction::triggered, this, handler);
   };
-  const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+  const auto icon = [this](TToolIcon which) { return ToolIcon(which, *style()); };
 
   // File
   on(Action("newItem", "&New ", QKeySequence("Ctrl+N")), [&s] { s.files.New(); });
   on(Action("openItem", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
-  on(Action("saveItem", "&Save", QKeySequence("Ctrl+S")), [&s] { s.files.Save(); });
-  on(Action("saveAsItem", "Save &As"), [&s] { s.files.SaveAs(); });
+  const auto save = [this, &s] {
+    RunCommand("File not saved", [this, &s] {
+      if (s.files.Save()) FileSaved();
+    });
+  };
+  on(Action("saveItem", "&Save", QKeySequence("Ctrl+S")), save);
+  on(Action("saveAsItem", "Save &As"), [this, &s] {
+    RunCommand("File not saved", [this, &s] {
+      if (s.files.SaveAs()) FileSaved();
+    });
+  });
   on(Action("compareFileItem", "Compare with &file\u2026"), [&s] { s.files.CompareWithFile(); });
   on(Action("compareChargerItem", "Compare with the c&harger\u2026"),
      [&s] { s.commands.CompareWithCharger(); });
   on(Action("printButton", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
+  on(Action("printPreviewItem", "Print Pre&view\u2026"), [this] { PreviewActivePage(); });
   on(Action("exitItem", "E&xit"), [this] { ExitProgram(); });
   // Edit
   on(Action("undoItem", "&Undo"), [this] { UndoEdit(); });
@@ -65,14 +82,21 @@ void TMainWindow::BuildActions() {
   on(Action("deletePhaseItem", "&Delete charging phase"),
      [this] { parametersPage_->DeleteChargingPhase(); });
   // Tools
-  on(Action("writeItem", "&Write parameters to the charger", QKeySequence("Ctrl+W")),
-     [&s] { s.commands.WriteParametersToCharger(); });
-  on(Action("readItem", "&Read parameters from the charger", QKeySequence("Ctrl+R")),
-     [&s] { s.commands.ReadParametersAndShow(); });
-  on(Action("transferItem", "&Transfer the complete charger data to file"),
-     [&s] { s.commands.TransferChargerDataToFile(); });
+  const auto write = [this, &s] {
+    RunCommand(kNotWritten, [&s] { s.commands.WriteParametersToCharger(); });
+  };
+  const auto read = [this, &s] {
+    RunCommand(kNotRead, [&s] { s.commands.ReadParametersAndShow(); });
+  };
+  on(Action("writeItem", "&Write parameters to the charger", QKeySequence("Ctrl+W")), write);
+  on(Action("readItem", "&Read parameters from the charger", QKeySequence("Ctrl+R")), read);
+  on(Action("transferItem", "&Transfer the complete charger data to file"), [this, &s] {
+    RunCommand("Charger data not transferred to a file", [this, &s] {
+      if (s.commands.TransferChargerDataToFile()) CommandSucceeded("Charger data saved to a file");
+    });
+  });
   on(Action("eraseItem", "&Erase ALL counters", QKeySequence("F8")),
-     [&s] { s.commands.EraseAllCounters(); });
+     [this, &s] { RunCommand("Counters not erased", [&s] { s.commands.EraseAllCounters(); }); });
   on(Action("historyItem", "&History\u2026"), [this] { ShowHistory(); });
   // Options
   on(Action("otherPortItem", "&Other port\u2026"), [this] { ChooseOtherPort(); });
@@ -95,27 +119,29 @@ void TMainWindow::BuildActions() {
   review->setCheckable(true);
   on(review, [&s](bool checked) { s.commands.reviewBeforeWrite = checked; });
   on(Action("historyFileItem", "&History file\u2026"), [this] { ChooseHistoryFile(); });
+  QAction* programChart = Action("programChartItem", "Program &chart");
+  programChart->setCheckable(true);
+  programChart->setChecked(true);
+  on(programChart, [this](bool shown) { programChart_->setVisible(shown); });
   // Help
   on(Action("manualItem", "&Help", QKeySequence("F1")), [this] { OpenManual(); });
   on(Action("aboutItem", "&About", QKeySequence("F2")), [this] { ShowAboutBox(); });
 
   // The tool bar's own buttons, each with its rule in the locking table.
   on(Action("newButton", "Create new parameter file"), [&s] { s.files.New(); });
-  actions_["newButton"]->setIcon(icon(QStyle::SP_FileIcon));
+  actions_["newButton"]->setIcon(icon(TToolIcon::newFile));
   on(Action("openButton", "Open parameter file"), [&s] { s.files.Open(); });
-  actions_["openButton"]->setIcon(icon(QStyle::SP_DialogOpenButton));
-  on(Action("saveButton", "Save file"), [&s] { s.files.Save(); });
-  actions_["saveButton"]->setIcon(icon(QStyle::SP_DialogSaveButton));
+  actions_["openButton"]->setIcon(icon(TToolIcon::open));
+  on(Action("saveButton", "Save file"), save);
+  actions_["saveButton"]->setIcon(icon(TToolIcon::save));
   on(Action("printItem", "Print"), [this] { PrintActivePage(); });
-  actions_["printItem"]->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-  on(Action("writeButton", "Write parameters to the charger"),
-     [&s] { s.commands.WriteParametersToCharger(); });
-  actions_["writeButton"]->setIcon(icon(QStyle::SP_ArrowUp));
-  on(Action("readButton", "Read parameters from the charger"),
-     [&s] { s.commands.ReadParametersAndShow(); });
-  actions_["readButton"]->setIcon(icon(QStyle::SP_ArrowDown));
+  actions_["printItem"]->setIcon(icon(TToolIcon::print));
+  on(Action("writeButton", "Write parameters to the charger"), write);
+  actions_["writeButton"]->setIcon(icon(TToolIcon::write));
+  on(Action("readButton", "Read parameters from the charger"), read);
+  actions_["readButton"]->setIcon(icon(TToolIcon::read));
   on(Action("fontButton", "Fonts"), chooseFont);
-  actions_["fontButton"]->setIcon(icon(QStyle::SP_FileDialogContentsView));
+  actions_["fontButton"]->setIcon(icon(TToolIcon::fonts));
 
   // The context menu of the page area.
   on(Action("copySelectionItem", "&Copy"), [this] {
@@ -142,6 +168,7 @@ void TMainWindow::BuildMenus() {
   file->addAction(actions_["compareChargerItem"]);
   separator(file, "fileSeparator4");
   file->addAction(actions_["printButton"]);
+  file->addAction(actions_["printPreviewItem"]);
   separator(file, "fileSeparator3");
   file->addAction(actions_["exitItem"]);
 
@@ -171,6 +198,7 @@ void TMainWindow::BuildMenus() {
   options_->addAction(actions_["transferRetriesItem"]);
   options_->addAction(actions_["reviewBeforeWriteItem"]);
   options_->addAction(actions_["historyFileItem"]);
+  options_->addAction(actions_["programChartItem"]);
   separator(options_, "optionsSeparator2");
 
   QMenu* help = menu("helpMenu", "&Help");
@@ -237,11 +265,21 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     nominalCapacityEdit_->setMaximumWidth(80);
     connect(nominalCapacityEdit_, &QLineEdit::textChanged, this,
             [this] { NominalCapacityChanged(); });
+    // Once the typing is over the field shows what the report uses; the hint says why.
+    connect(nominalCapacityEdit_, &QLineEdit::editingFinished, this, [this] {
+      if (ReadNominalCapacity(nominalCapacityEdit_->text().toStdString())) return;
+      const QSignalBlocker quiet(nominalCapacityEdit_);
+      nominalCapacityEdit_->setText(QString::fromStdString(nominalAhText_));
+    });
     strip->addWidget(label);
     strip->addWidget(nominalCapacityEdit_);
     strip->addWidget(new QLabel("Ah", page));
-    addButton("ahClearButton", "Clear", [&s] { s.commands.ClearAhCounters(); });
-    addButton("ahRefreshButton", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
+    addButton("ahClearButton", "Clear", [this, &s] {
+      RunCommand("Ah counters not cleared", [&s] { s.commands.ClearAhCounters(); });
+    });
+    addButton("ahRefreshButton", "Refresh", [this, &s] {
+      RunCommand(kNotRead, [&s] { s.commands.ReadParametersFromCharger(); });
+    });
     capacityHint_ = new QLabel(page);
     capacityHint_->setObjectName("capacityHint");
     capacityHint_->hide();
@@ -254,8 +292,13 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     chart->setMinimumHeight(kChartHeight);
     layout->addWidget(chart, 1);
   } else {
-    addButton("statusClearButton", "Clear", [&s] { s.commands.ClearStatusCounters(); });
-    addButton("statusRefreshButton", "Refresh", [&s] { s.commands.ReadParametersFromCharger(); });
+    addButton("statusClearButton", "Clear", [this, &s] {
+      RunCommand("Status and error counters not cleared",
+                 [&s] { s.commands.ClearStatusCounters(); });
+    });
+    addButton("statusRefreshButton", "Refresh", [this, &s] {
+      RunCommand(kNotRead, [&s] { s.commands.ReadParametersFromCharger(); });
+    });
   }
   strip->addStretch();
   return page;
@@ -273,17 +316,19 @@ void TMainWindow::BuildPages() {
   connect(parametersPage_, &TParametersPage::Edited, this, [this] { RecordEdit(); });
   // The chart of the program follows every refresh and every committed edit.
   auto* programChart = new TProgramChart(ChartPlace::window);
-  QWidget* programView = NewChartView(programChart, parametersPage_);
-  programView->setObjectName("programChart");
-  programView->setMinimumHeight(kChartHeight);
-  parametersPage_->AddBelowTable(programView);
+  programChart_ = NewChartView(programChart, parametersPage_);
+  programChart_->setObjectName("programChart");
+  programChart_->setMinimumHeight(kChartHeight);
+  parametersPage_->AddBelowTable(programChart_);
   const auto showProgram = [this, programChart] {
     programChart->Show(ProgramChartData(session_->image, session_->fields.Format()));
   };
   connect(parametersPage_, &TParametersPage::Shown, this, showProgram);
   connect(parametersPage_, &TParametersPage::Edited, this, showProgram);
   connect(parametersPage_, &TParametersPage::StatusMessage, this,
-          [this](const QString& text) { notice_->setText(text); });
+          [this](const QString& text) { ShowFieldNotice(text); });
+  // A field's notice is about the value just typed: the next edit ends it.
+  connect(parametersPage_, &TParametersPage::Edited, this, [this] { EndFieldNotice(); });
   // The PIN lifts the restriction only where the rights word allows editing.
   parametersPage_->SetReadOnlyHint(
       session_->configuration.rights & kRightEdit
@@ -301,14 +346,15 @@ void TMainWindow::BuildPages() {
 void TMainWindow::BuildStatusBar() {
   statusBar()->setObjectName("statusBar");
   for (size_t i = 0; i < panels_.size(); ++i) {
-    panels_[i] = new QLabel("-", this);
+    // A port name is cut in its middle, so that its end (" USB") stays in view.
+    panels_[i] = new TStatusPanel(kPanelWidths[i], i == 0 ? Qt::ElideMiddle : Qt::ElideRight, this);
+    panels_[i]->setText("-");
     panels_[i]->setObjectName(QString("statusPanel%1").arg(i));
-    panels_[i]->setMinimumWidth(kPanelWidths[i]);
     statusBar()->addWidget(panels_[i], i == 2 ? 1 : 0);
   }
   // The window's last word: what a command did and when, or what a field kept of
   // a typed value. Beside the panels, so that it never hides them.
-  notice_ = new QLabel(this);
+  notice_ = new TStatusPanel(0, Qt::ElideRight, this);
   notice_->setObjectName("Notice");
   statusBar()->addPermanentWidget(notice_);
 }

@@ -5,6 +5,7 @@
 #include "app/window/MainWindow.h"
 #include "history/HistoryActions.h"
 #include "session/Access.h"
+#include "session/HistoryPlace.h"
 
 void TMainWindow::ShowHistory() {
   TSession& s = *session_;
@@ -38,10 +39,16 @@ void TMainWindow::ShowHistory() {
 void TMainWindow::ChooseHistoryFile() {
   const std::string current = historyLocation_.empty() ? DefaultHistoryPath() : historyLocation_;
   const std::filesystem::path shown(current);
+  // An existing history is taken as it is, never replaced: no question of replacing it.
   const auto chosen =
-      ui_->ChooseFileToSave({"History file", "(*.sqlite)|*.sqlite", ".sqlite",
-                             shown.filename().string(), shown.parent_path().string()});
+      ui_->ChooseFileToUse({"History file", "(*.sqlite)|*.sqlite", ".sqlite",
+                            shown.filename().string(), shown.parent_path().string()});
   if (!chosen) return;
+  if (const auto problem = HistoryFileProblem(*chosen)) {
+    ui_->ShowMessage({"History file", "The history cannot be kept in " + *chosen + ": " + *problem +
+                                          ".\nIt stays where it was."});
+    return;
+  }
   historyLocation_ = *chosen;
   if (const auto refusal = session_->KeepHistory(historyLocation_)) ui_->ShowMessage(*refusal);
 }

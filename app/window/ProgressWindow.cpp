@@ -30,6 +30,7 @@ TProgressWindow::TProgressWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
       bar_(new QProgressBar(this)),
+      doing_(new QLabel(this)),
       note_(new QLabel(this)) {
   setObjectName("progressWindow");
   setFixedSize(kClientWidth, kClientHeight);
@@ -38,10 +39,14 @@ TProgressWindow::TProgressWindow(QWidget* parent)
   bar_->setObjectName("progressBar");
   bar_->setRange(0, kDefaultMaximum);
   bar_->setValue(0);
-  bar_->setTextVisible(false);
+  // How much of the transfer is done, the steps being the bytes moved and compared.
+  bar_->setTextVisible(true);
+  bar_->setFormat("%p %");
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(16, 0, 16, 0);
+  layout->setContentsMargins(16, 6, 16, 6);
+  doing_->setObjectName("ProgressText");
+  layout->addWidget(doing_);
   layout->addWidget(bar_);
   note_->setObjectName("ProgressNote");
   note_->hide();
@@ -54,6 +59,7 @@ void TProgressWindow::ShowProgress(int count, const QString& caption) {
   note_->clear();
   note_->hide();
   setWindowTitle(caption);
+  doing_->setText(caption + "\u2026");
   show();
   raise();
   PaintNow();

@@ -36,5 +36,6 @@ class TProgressWindow : public QDialog {
   void PaintNow();
 
   QProgressBar* bar_;
+  QLabel* doing_;  // what is being done, as the caption says it
   QLabel* note_;
 };

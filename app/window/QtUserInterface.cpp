@@ -1,8 +1,13 @@
 #include "app/window/QtUserInterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -27,31 +32,34 @@ class TMessageBox : public QMessageBox {
       : QMessageBox(icon, Text(title), Text(text), buttons, parent) {
     setObjectName("MessageBox");
     setTextFormat(Qt::PlainText);
+    // The box sizes itself to its text: a spacer across it makes room for the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+      grid->addItem(new QSpacerItem(TitleRoom(windowTitle()), 0, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
   }
 
   bool Clicked(StandardButton which) const { return clickedButton() == button(which); }
 };
 
-std::optional<std::string> RunFileDialog(QWidget* parent, const TFileDialog& request,
-                                         QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent, Text(request.title), FileName(request.initialDirectory));
-  dialog.setObjectName("FileDialog");
-  dialog.setAcceptMode(mode);
-  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                     : QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
-  if (const QStringList filters = NameFilters(request.filter); !filters.isEmpty())
-    dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(Text(request.defaultExtension));  // Qt drops a leading dot
-  if (!request.initialName.empty()) dialog.selectFile(FileName(request.initialName));
-
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return std::nullopt;
-  return QFile::encodeName(chosen.first()).toStdString();
+// The kernel's own folders hold files that block whoever reads them: never a
+// place for the program's files.
+bool IsKernelFolder(const QString& folder) {
+  const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+  for (const char* root : {"/proc", "/sys", "/dev"})
+    if (clean == root || clean.startsWith(QString(root) + "/")) return true;
+  return false;
 }
 
 }  // namespace
+
+int TitleRoom(const QString& title) {
+  // Window managers draw titles a little larger and bolder than the text of a window.
+  constexpr int kIconAndButtons = 140;
+  QFont font = QApplication::font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.2);
+  return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
+}
 
 QStringList NameFilters(const std::string& filter) {
   QStringList filters;
@@ -109,12 +117,53 @@ void TQtUserInterface::ShowMessage(const TMessage& message) {
   box.exec();
 }
 
+void TQtUserInterface::FolderSeenWorking(const std::string& folder) {
+  if (folder.empty()) return;
+  const QString clean = QDir::cleanPath(QDir(FileName(folder)).absolutePath());
+  if (IsKernelFolder(clean)) return;
+  foldersSeenWorking_.removeAll(clean);
+  foldersSeenWorking_.append(clean);
+}
+
+QString TQtUserInterface::StartFolder(const std::string& folder) const {
+  if (!folder.empty()) {
+    const QString clean = QDir::cleanPath(QDir(FileName(folder)).absolutePath());
+    if (foldersSeenWorking_.contains(clean)) return clean;
+  }
+  return foldersSeenWorking_.isEmpty() ? QDir::homePath() : foldersSeenWorking_.last();
+}
+
+std::optional<std::string> TQtUserInterface::RunFileDialog(const TFileDialog& request,
+                                                           TDialogKind kind) {
+  QFileDialog dialog(parent_, Text(request.title), StartFolder(request.initialDirectory));
+  dialog.setObjectName("FileDialog");
+  dialog.setAcceptMode(kind == TDialogKind::save ? QFileDialog::AcceptSave
+                                                 : QFileDialog::AcceptOpen);
+  dialog.setFileMode(kind == TDialogKind::open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  if (const QStringList filters = NameFilters(request.filter); !filters.isEmpty())
+    dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(Text(request.defaultExtension));  // Qt drops a leading dot
+  if (!request.initialName.empty()) dialog.selectFile(FileName(request.initialName));
+
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  // The dialog listed the folder the person chose from.
+  FolderSeenWorking(QFile::encodeName(QFileInfo(chosen.first()).absolutePath()).toStdString());
+  return QFile::encodeName(chosen.first()).toStdString();
+}
+
 std::optional<std::string> TQtUserInterface::ChooseFileToOpen(const TFileDialog& dialog) {
-  return RunFileDialog(parent_, dialog, QFileDialog::AcceptOpen);
+  return RunFileDialog(dialog, TDialogKind::open);
 }
 
 std::optional<std::string> TQtUserInterface::ChooseFileToSave(const TFileDialog& dialog) {
-  return RunFileDialog(parent_, dialog, QFileDialog::AcceptSave);
+  return RunFileDialog(dialog, TDialogKind::save);
+}
+
+std::optional<std::string> TQtUserInterface::ChooseFileToUse(const TFileDialog& dialog) {
+  return RunFileDialog(dialog, TDialogKind::use);
 }
 
 void TQtUserInterface::ShowProgress(int count, const std::string& caption) {

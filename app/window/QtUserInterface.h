@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <optional>
+#include <string>
 
 #include "base/UserInterface.h"
 
@@ -17,6 +19,14 @@ QStringList NameFilters(const std::string& filter);
 // The person at the window: modal message boxes, file dialogs and the progress
 // window, all owned by `parent`. The message boxes and file dialogs carry the
 // object names "MessageBox" and "FileDialog".
+// The width a window needs for the window manager to show `title` whole
+// beside its icon and buttons.
+int TitleRoom(const QString& title);
+
+// A file dialog starts only in a folder where one of them was used before
+// (or one the window names with FolderSeenWorking), otherwise in the home
+// folder: a folder never seen to answer, such as a lost network share or the
+// kernel's own, could block the window.
 class TQtUserInterface : public TUserInterface {
  public:
   explicit TQtUserInterface(QWidget* parent);
@@ -37,6 +47,10 @@ class TQtUserInterface : public TUserInterface {
   std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override;
   // Asks before a file is overwritten.
   std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override;
+  // The open dialog, in which a new name may be typed as well.
+  std::optional<std::string> ChooseFileToUse(const TFileDialog& dialog) override;
+  // A folder the program has seen work: a file dialog may start there.
+  void FolderSeenWorking(const std::string& folder);
 
   void ShowProgress(int count, const std::string& caption) override;
   void StepProgress() override;
@@ -46,6 +60,12 @@ class TQtUserInterface : public TUserInterface {
   void ProcessPendingMessages() override;
 
  private:
+  enum class TDialogKind { open, save, use };
+  std::optional<std::string> RunFileDialog(const TFileDialog& request, TDialogKind kind);
+  // Where a dialog asked to start in `folder` starts.
+  QString StartFolder(const std::string& folder) const;
+
   QWidget* parent_;
+  QStringList foldersSeenWorking_;      // the latest last
   QPointer<TProgressWindow> progress_;  // a child of parent_, which may delete it first
 };

@@ -19,6 +19,20 @@
 
 namespace {
 
+// The keys that step a closed drop-down list to another entry.
+bool StepsClosedList(const QKeyEvent& key) {
+  if (key.modifiers() & Qt::AltModifier) return false;
+  switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+  }
+}
+
 // Where each control sits: three groups of label, control and unit columns, four
 // rows. The temperatures share the last group with the charger type, whose wide
 // list leaves room for the long unit of the temperature compensation.
@@ -97,6 +111,7 @@ void TGeneralControls::Build() {
   for (int type = 0; type < kChargerTypeCount; ++type)
     chargerType_->addItem(FromUtf8(ChargerTypeEntry(type)));
   chargerType_->setToolTip("The limits of every value follow the charger type");
+  chargerType_->installEventFilter(this);
   auto* chargerTypeLabel = new QLabel(kChargerTypeLabel, this);
   chargerTypeLabel->setObjectName("chargerTypeLabel");
   chargerTypeLabel->setBuddy(chargerType_);
@@ -191,6 +206,13 @@ void TGeneralControls::SetChargerTypeEnabled(bool enabled) {
 }
 
 bool TGeneralControls::eventFilter(QObject* object, QEvent* event) {
+  // Every type rescales every value: the closed list never steps through them,
+  // its keys open it, and the type changes when an entry is chosen there.
+  if (object == chargerType_ && event->type() == QEvent::KeyPress &&
+      StepsClosedList(*static_cast<QKeyEvent*>(event))) {
+    chargerType_->showPopup();
+    return true;
+  }
   const int id = FieldOf(object);
   if (id < 0) return QGroupBox::eventFilter(object, event);
   // Undo and Redo belong to the control only while it holds typing of its own;

@@ -139,8 +139,8 @@ void TPhaseGrid::SetCell(int column, int row) {
   setCurrentCell(row, column);
 }
 
-void TPhaseGrid::MoveOnAsTab() {
-  const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+void TPhaseGrid::MoveOnAsTab(bool forward) {
+  const QModelIndex next = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
   if (next.isValid()) setCurrentIndex(next);
 }
 

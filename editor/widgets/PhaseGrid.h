@@ -72,8 +72,8 @@ class TPhaseGrid : public QTableWidget {
   int Column() const { return currentColumn(); }
   int Row() const { return currentRow(); }
   void SetCell(int column, int row);
-  // The cursor moves on as the Tab key moves it.
-  void MoveOnAsTab();
+  // The cursor moves on as the Tab key moves it, or back as Shift+Tab does.
+  void MoveOnAsTab(bool forward = true);
 
   // The text being typed goes into its cell and the editor closes.
   void CommitEditor();

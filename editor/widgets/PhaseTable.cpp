@@ -45,6 +45,7 @@ TPhaseTable::TPhaseTable(TFieldEditor& fields, TUserInterface& ui, TPhaseGrid& g
   connect(&switchList_, &TSwitchList::Chosen, this, &TPhaseTable::SwitchConditionChosen);
   connect(&switchList_, &TSwitchList::ArrowPressed, this, &TPhaseTable::SwitchListKeyDown);
   connect(&switchList_, &TSwitchList::Cancelled, this, &TPhaseTable::SPCboxCancel);
+  connect(&switchList_, &TSwitchList::TabPressed, this, &TPhaseTable::SwitchListTab);
   connect(&condition_, &TConditionEditor::Accepted, this, &TPhaseTable::AcceptConditionPanel);
   connect(&condition_, &TConditionEditor::Cancelled, this, &TPhaseTable::CancelConditionPanel);
   connect(&options_, &TOptionsEditor::Accepted, this, &TPhaseTable::AcceptOptionsPanel);
@@ -250,6 +251,12 @@ void TPhaseTable::SwitchListKeyDown(int key) {
     default: break;
   }
   grid_.setFocus();
+}
+
+void TPhaseTable::SwitchListTab(bool forward) {
+  // The list only shows the cell: leaving it stores nothing.
+  grid_.setFocus();
+  grid_.MoveOnAsTab(forward);
 }
 
 void TPhaseTable::SPCboxCancel() {

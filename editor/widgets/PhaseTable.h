@@ -52,6 +52,7 @@ class TPhaseTable : public QObject, public TGridKeyHandler {
   bool GridKeyPressed(QKeyEvent& key);
   void SwitchConditionChosen(int entry);
   void SwitchListKeyDown(int key);
+  void SwitchListTab(bool forward);
   void SPCboxCancel();
   void AcceptConditionPanel();
   void CancelConditionPanel();

@@ -41,6 +41,10 @@ bool TSwitchList::eventFilter(QObject* object, QEvent* event) {
         emit Cancelled();
       return true;
     case Qt::Key_Escape: emit Cancelled(); return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      emit TabPressed(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+      return true;
     default:
       // Typing would pick entries by their first letters.
       return !key.text().isEmpty();

@@ -6,7 +6,8 @@
 // The switch condition list `SPCbox` on its panel `SPPanel`, placed over a cell
 // of the "Switch phases at" row. Typed characters are dropped; the arrow keys
 // belong to the grid cursor. F4 or Alt+Down opens the list; Enter takes the
-// entry shown, Escape hands the cell back.
+// entry shown, Escape hands the cell back, Tab and Shift+Tab move on as in the
+// grid.
 class TSwitchList : public QFrame {
   Q_OBJECT
 
@@ -20,6 +21,7 @@ class TSwitchList : public QFrame {
  signals:
   void Chosen(int entry);
   void ArrowPressed(int key);
+  void TabPressed(bool forward);
   void Cancelled();
 
  protected:

@@ -21,6 +21,8 @@ class TFakePort : public TSerialPort {
   int readBackRate = kSlowRate;
   int boxDetections = 0;
   int opens = 0;
+  int listings = 0;
+  std::string deviceListMark;  // empty: the system has none
 
   int Open(const std::string& name, int, int, int, int) override {
     ++opens;
@@ -40,7 +42,9 @@ class TFakePort : public TSerialPort {
     ++boxDetections;
     return farEnd == TFarEnd::nothing ? 0 : 1;
   }
+  std::string DeviceListMark() override { return deviceListMark; }
   void ListPorts(std::vector<std::string>& list) override {
+    ++listings;
     list.insert(list.end(), present.begin(), present.end());
   }
   int PollByte() override { return farEnd == TFarEnd::charger ? line_.PollByte() : Echoed(); }
@@ -199,6 +203,26 @@ TEST_F(MonitorFixture, PortsFollowTheSystem) {
   monitor.Tick();
   EXPECT_EQ(monitor.panels[0], "- ");
   EXPECT_EQ(link.selected, 0);
+}
+
+TEST_F(MonitorFixture, DevicesAreListedAgainOnlyWhenTheSystemMarksAChange) {
+  port.farEnd = TFarEnd::nothing;  // 100 ms ticks, the port list every tenth
+  port.deviceListMark = "1";
+  Ticks(300);
+  EXPECT_EQ(port.listings, 1);
+  // An adapter plugged in: in the menu within ten ticks.
+  port.present.push_back("/dev/ttyUSB1");
+  port.deviceListMark = "2";
+  Ticks(10);
+  EXPECT_EQ(monitor.Ports(), port.present);
+  // The adapter of the open port removed: closed as before.
+  port.present = {"/dev/ttyS0"};
+  port.deviceListMark = "3";
+  Ticks(10);
+  EXPECT_EQ(monitor.Ports(), port.present);
+  EXPECT_EQ(port.listings, 3);
+  monitor.Tick();
+  EXPECT_EQ(monitor.panels[0], "- ");
 }
 
 TEST_F(MonitorFixture, AnAdapterWithoutBoxDetection) {

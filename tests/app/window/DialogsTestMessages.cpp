@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "app/window/DialogsTestModal.h"
@@ -46,6 +48,16 @@ TEST_F(MessageBoxTest, YesNoHasExactlyYesAndNoWithYesTheDefault) {
       Close(box, close);
     });
     EXPECT_EQ(ui.AskYesNo("Open", "Load new parameters?"), close.answer == TAnswer::yes);
+  }
+}
+
+TEST_F(MessageBoxTest, ABoxIsWideEnoughForItsWholeTitle) {
+  for (const char* title : {"Parameter changed!", "Clear Ah Counters", "BATLINK PC Software"}) {
+    WhenOpen<QMessageBox>([&](QMessageBox& box) {
+      EXPECT_GE(box.width(), TitleRoom(title)) << title;
+      box.accept();
+    });
+    ui.ShowMessage({title, "OK?"});
   }
 }
 
@@ -108,6 +120,7 @@ void Accept(QDialog& dialog) {
 
 class FileDialogTest : public MessageBoxTest {
  protected:
+  FileDialogTest() { ui.FolderSeenWorking(folder.Path().string()); }
   QString Folder() const { return QFile::decodeName(folder.Path().c_str()); }
   TTempDir folder;
 };
@@ -167,6 +180,63 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAFile) {
         ui.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", "T61", "", folder.Path().string()});
     EXPECT_TRUE(asked);
     EXPECT_EQ(chosen, replace ? std::optional(folder.File("Battery.T61")) : std::nullopt);
+  }
+}
+
+TEST_F(FileDialogTest, ADialogStartsOnlyWhereADialogWasUsedBefore) {
+  TTempDir unseen;
+  const struct {
+    std::string asked;
+    QString starts;
+  } cases[] = {
+      {folder.Path().string(), Folder()},
+      {unseen.Path().string(), Folder()},  // never seen to answer: the latest that did
+      {"/proc/self", Folder()},
+      {"", Folder()},
+  };
+  for (const auto& c : cases) {
+    QString started;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      started = dialog.directory().absolutePath();
+      dialog.reject();
+    });
+    ui.ChooseFileToOpen({"Open", "(*.T61)|*.T61", "T61", "", c.asked});
+    EXPECT_EQ(started, c.starts) << c.asked;
+  }
+  // The kernel's folders never become a place to start.
+  ui.FolderSeenWorking("/proc/sys");
+  QString started;
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    started = dialog.directory().absolutePath();
+    dialog.reject();
+  });
+  ui.ChooseFileToOpen({"Open", "", "", "", "/proc/sys"});
+  EXPECT_EQ(started, Folder());
+}
+
+TEST_F(FileDialogTest, AFileToUseIsTakenWithoutAQuestionOfReplacingIt) {
+  std::ofstream(folder.File("history.sqlite")) << "x";
+  for (const char* name : {"history.sqlite", "new.sqlite"}) {
+    // A question would hold the dialog open: it is answered, and counted.
+    bool asked = false;
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = true;
+        question->button(Button::Yes)->click();
+      }
+    });
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+      answer.start(1000);
+      dialog.selectFile(name);
+      Accept(dialog);
+    });
+    const auto chosen = ui.ChooseFileToUse(
+        {"History file", "(*.sqlite)|*.sqlite", ".sqlite", "", folder.Path().string()});
+    EXPECT_FALSE(asked) << name;
+    EXPECT_EQ(chosen, folder.File(name));
   }
 }
 

@@ -47,6 +47,11 @@ TEST_F(ProgressWindowTest, ShowsABarOfTwiceTheCountCentredOnItsOwner) {
   EXPECT_EQ(Bar(progress).maximum(), 256);
   EXPECT_EQ(Bar(progress).value(), 0);
   EXPECT_EQ(progress.windowTitle(), "Read parameters from the charger");
+  // Said inside as well, where a window manager drawing no title leaves it seen.
+  EXPECT_EQ(progress.findChild<QLabel*>("ProgressText")->text(),
+            "Read parameters from the charger\u2026");
+  for (int step = 0; step < 64; ++step) progress.Step();
+  EXPECT_EQ(Bar(progress).text(), "25 %");
   EXPECT_TRUE(progress.isVisible());
   EXPECT_FALSE(progress.isModal());
   ASSERT_NE(progress.windowHandle(), nullptr);

@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdlib>
+#include <fstream>
 
 #include "DialogsTestModal.h"
 #include "WindowFixture.h"
@@ -90,6 +91,25 @@ TEST_F(MainWindowTest, AnotherHistoryFileIsChosenInTheOptions) {
   Find<QAction>(*window, "historyFileItem")->trigger();
   EXPECT_EQ(ui.dialogs.back().title, "History file");
   EXPECT_EQ(window->Session().history->Connection().database, dir.File("bench.sqlite"));
+  window->close();
+  EXPECT_EQ(Settings()->value("HISTORY_FILE").toString().toStdString(), dir.File("bench.sqlite"));
+}
+
+TEST_F(MainWindowTest, AHistoryFileThatCannotBeOneIsRefusedWhenChosen) {
+  auto window = Window();
+  ui.files = {dir.File("bench.sqlite")};
+  Find<QAction>(*window, "historyFileItem")->trigger();
+  std::ofstream(dir.File("notes.txt")) << "notes";
+  for (const std::string& chosen : {std::string("/proc/kmsg"), dir.File("notes.txt")}) {
+    ui.messages.clear();
+    ui.files = {chosen};
+    Find<QAction>(*window, "historyFileItem")->trigger();
+    ASSERT_EQ(ui.messages.size(), 1u) << chosen;
+    EXPECT_EQ(ui.messages[0].title, "History file");
+    EXPECT_TRUE(ui.messages[0].text.starts_with("The history cannot be kept in " + chosen + ": "))
+        << ui.messages[0].text;
+    EXPECT_EQ(window->Session().history->Connection().database, dir.File("bench.sqlite"));
+  }
   window->close();
   EXPECT_EQ(Settings()->value("HISTORY_FILE").toString().toStdString(), dir.File("bench.sqlite"));
 }

@@ -10,6 +10,8 @@
 #include <QLineSeries>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
 #include <QStackedBarSeries>
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "DialogsTestModal.h"
 #include "app/window/MainWindow.h"
 #include "charts/AhChart.h"
 #include "charts/ProgramChart.h"
@@ -156,6 +159,20 @@ TEST_F(ReportPagesTest, TheCapacityDecidesOnThePercentages) {
   EXPECT_EQ(OpenUserSettings()->value("DATA_NOMINAL_AH").toString(), "150");
 }
 
+TEST_F(ReportPagesTest, ARefusedCapacityGivesWayToTheKeptOneWhenTheTypingIsOver) {
+  Open();
+  ShowPage("ahPage");
+  auto* field = Find<QLineEdit>("nominalCapacity");
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(field, "-50");
+  EXPECT_EQ(field->text(), "-50");  // while it is typed, it stays as typed
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(field->text(), "80");
+  EXPECT_EQ(Find<QLabel>("capacityHint")->text(), "-50 is no capacity; kept 80 Ah");
+  EXPECT_TRUE(Find<QLabel>("capacityHint")->isVisible());
+}
+
 TEST_F(ReportPagesTest, CopyAndCopyAll) {
   Open();
   QApplication::clipboard()->setText("before");
@@ -240,6 +257,24 @@ TEST_F(ReportPagesTest, PrintsTheAhReportWithItsChart) {
   EXPECT_NE(text.find("Nominal capacity 150 Ah"), std::string::npos);
 }
 
+TEST_F(ReportPagesTest, APrintSaysWhereItWentAndThePreviewShowsThePages) {
+  Open();
+  for (const char* page : {"parametersPage", "ahPage", "statusPage"}) {
+    ShowPage(page);
+    PrintTo(dir.File("printed.pdf"));
+    EXPECT_TRUE(Find<QLabel>("Notice")->text().startsWith(
+        QString::fromStdString("Printed to " + dir.File("printed.pdf") + " at ")))
+        << page;
+    int pages = 0;
+    WhenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+      pages = preview.findChild<QPrintPreviewWidget*>()->pageCount();
+      preview.reject();
+    });
+    Find<QAction>("printPreviewItem")->trigger();
+    EXPECT_GE(pages, 1) << page;
+  }
+}
+
 // The line of `name` on a chart of the window.
 QLineSeries* Line(QWidget* view, const char* name) {
   for (QAbstractSeries* series : static_cast<QChartView*>(view)->chart()->series())
@@ -298,6 +333,7 @@ TEST_F(ReportPagesTest, PrintIsEnabledOnlyWithSomethingToPrint) {
   auto printable = [this] {
     const bool menu = Find<QAction>("printButton")->isEnabled();
     EXPECT_EQ(Find<QAction>("printItem")->isEnabled(), menu);
+    EXPECT_EQ(Find<QAction>("printPreviewItem")->isEnabled(), menu);
     return menu;
   };
   EXPECT_FALSE(printable());  // no set

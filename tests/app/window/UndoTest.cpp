@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -108,8 +109,11 @@ TEST_F(UndoInTheWindow, EveryKindOfEditGoesBackAndForthStepByStep) {
       // The placeholder type lowers the currents to its power: one step with the choice.
       {"the charger type",
        [&] {
-         Get("chargerType")->setFocus(Qt::TabFocusReason);
-         QTest::keyClick(Focus(), Qt::Key_Home);
+         auto* type = Get<QComboBox>("chargerType");
+         type->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(type, Qt::Key_Home);  // opens the list
+         QTest::keyClick(type->view(), Qt::Key_Home);
+         QTest::keyClick(type->view(), Qt::Key_Return);
        }},
   };
   std::vector<QStringList> views = {Shown()};

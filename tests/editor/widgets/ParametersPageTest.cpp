@@ -291,6 +291,28 @@ TEST_F(ParametersPageTest, ArrowsInTheSwitchListMoveTheGridCursor) {
   EXPECT_EQ(image.modified, 0);
 }
 
+TEST_F(ParametersPageTest, TabLeavesASwitchCellAsItLeavesEveryOtherCell) {
+  const struct {
+    int column;
+    Qt::KeyboardModifiers modifiers;
+    std::pair<int, int> cursor;
+  } cases[] = {
+      {1, Qt::NoModifier, {2, 5}},
+      {3, Qt::NoModifier, {1, 6}},
+      {2, Qt::ShiftModifier, {1, 5}},
+      {1, Qt::ShiftModifier, {3, 4}},
+  };
+  for (const auto& c : cases) {
+    ClickCell(c.column, 5);
+    ASSERT_EQ(Focus(), Find("switchList"));
+    QTest::keyClick(Focus(), Qt::Key_Tab, c.modifiers);
+    EXPECT_EQ(Cursor(), c.cursor) << c.column << " " << c.modifiers;
+    // Where the cursor went, the next key works at once.
+    EXPECT_TRUE(Focus() == Grid() || Focus() == Find("switchList")) << c.column;
+  }
+  EXPECT_EQ(image.modified, 0);
+}
+
 TEST_F(ParametersPageTest, AtMostOneHelperIsShownAtTheSelectedCell) {
   const struct {
     int column, row;
@@ -453,13 +475,34 @@ TEST_F(ParametersPageTest, AnyExcessReachedWithPlusIsReported) {
   EXPECT_EQ(Cell(1, 3), "16.90");
 }
 
-TEST_F(ParametersPageTest, AChargerTypeChangeReclampsAndSaysSoOnce) {
+TEST_F(ParametersPageTest, TheKeysOfTheClosedChargerTypeListOpenItAndChangeNothing) {
+  auto* box = Find<QComboBox>("chargerType");
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown}) {
+    FocusOn("chargerType");
+    Press(key);
+    EXPECT_TRUE(box->view()->isVisible()) << key;
+    EXPECT_EQ(box->currentIndex(), 1) << key;
+    box->hidePopup();
+  }
+  EXPECT_EQ(image.ChargerTypeIndex(), 1);
+  EXPECT_EQ(image.modified, 0);
+  EXPECT_TRUE(ui.messages.empty());
+  // In the open list the arrows only move the highlight; Enter takes the type.
   FocusOn("chargerType");
-  Press(Qt::Key_Down);  // type 2: the set is within its limits
+  Press(Qt::Key_Down);
+  QTest::keyClick(box->view(), Qt::Key_Down);
+  EXPECT_EQ(image.ChargerTypeIndex(), 1);
+  QTest::keyClick(box->view(), Qt::Key_Return);
+  EXPECT_EQ(image.ChargerTypeIndex(), 2);
+}
+
+TEST_F(ParametersPageTest, AChargerTypeChangeReclampsAndSaysSoOnce) {
+  auto* box = Find<QComboBox>("chargerType");
+  Choose("chargerType", box->itemText(2));  // type 2: the set is within its limits
   EXPECT_EQ(image.ChargerTypeIndex(), 2);
   EXPECT_TRUE(ui.messages.empty());
 
-  Press(Qt::Key_Home);  // the placeholder type: 30 W at most
+  Choose("chargerType", box->itemText(0));  // the placeholder type: 30 W at most
   EXPECT_EQ(image.ChargerTypeIndex(), 0);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], (TMessage{"", std::string(kLimitedMessage) +

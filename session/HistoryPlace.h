@@ -1,0 +1,9 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Why a file chosen for the service history cannot hold it, or nothing: its
+// folder must exist and take new files, and a file already there must be a
+// history database or empty. Nothing is changed on the way.
+std::optional<std::string> HistoryFileProblem(const std::string& path);
