@@ -28,9 +28,11 @@ class NetworkMonitorTest : public ::testing::Test {
   std::unique_ptr<TSession> session;
 
   void SetUp() override {
+    // At the real line rate: a server that gathers bytes before it passes
+    // them on makes the charger's answers late.
     sim = std::make_unique<TSimProcess>(
         std::vector<std::string>{"--link", dir.File("charger-link"), "--address", "3",
-                                 "--version-code", "6"},
+                                 "--version-code", "6", "--pace"},
         dir.File("sim.err"));
     ASSERT_EQ(sim->ReadLine(), "ready " + dir.File("charger-link"));
     TConfiguration configuration;

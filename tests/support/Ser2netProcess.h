@@ -64,12 +64,14 @@ class TSer2netProcess {
         pidFile_(dir.File(Prefix(kind) + "-ser2net.pid")),
         port_(FreeLoopbackPort()),
         name_(Prefix(kind) + "://127.0.0.1:" + std::to_string(port_)) {
-    // The line runs at the charger's slow rate, the modem lines left to the
-    // client; a new client takes the port over.
+    // As a bench runs it (docs/network-ports.md): the slow rate, the modem
+    // lines left to the client, every byte passed on at once (no waiting to
+    // gather bytes, no Nagle), and a new client takes the port over.
     std::ofstream(config_) << "%YAML 1.1\n---\nconnection: &bench\n  accepter: "
-                           << (kind == comPort ? "telnet(rfc2217),tcp" : "tcp") << ",127.0.0.1,"
-                           << port_ << "\n  connector: serialdev," << device
-                           << ",2400n81,local\n  options:\n    kickolduser: true\n";
+                           << (kind == comPort ? "telnet(rfc2217),tcp(nodelay)" : "tcp(nodelay)")
+                           << ",127.0.0.1," << port_ << "\n  connector: serialdev," << device
+                           << ",2400n81,local\n  options:\n    chardelay: false\n"
+                              "    kickolduser: true\n";
   }
   ~TSer2netProcess() { Stop(); }
   TSer2netProcess(const TSer2netProcess&) = delete;
