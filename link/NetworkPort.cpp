@@ -256,21 +256,31 @@ int TNetworkPort::RingIndicator() {
   return telnet_ && (telnet_->ModemState() & ComPort::ringIndicator) ? 1 : 0;
 }
 
-int TNetworkPort::DetectBox() {
-  // The box loops DTR back, inverted, onto the ring indicator; across the
-  // network the ring indicator is what the server last reported.
-  if (SetDtr(1) != 0) return 0;
-  if (RingIndicator() == 1) return -3;
-  if (!telnet_) return 0;
+bool TNetworkPort::RingIndicatorAfter(int dtrMode, bool expected) {
+  // The server reports the ring indicator's change when it has seen it, which
+  // may be after it has confirmed the DTR change: a reading that is not yet the
+  // expected one waits for the next report.
+  if (!telnet_) return false;
   telnet_->ForgetAnswer(ComPort::notifyModemState);
-  if (SetDtr(0) != 0) return 0;
+  if (SetDtr(dtrMode) != 0) return false;
   const QDeadlineTimer deadline{std::chrono::milliseconds{kModemNoticeMs}};
-  while (telnet_ && !telnet_->Answer(ComPort::notifyModemState) && !deadline.hasExpired() &&
+  while ((RingIndicator() == 1) != expected && telnet_ &&
+         !telnet_->Answer(ComPort::notifyModemState) && !deadline.hasExpired() &&
          Take(WaitMs(deadline))) {
   }
-  const int looped = RingIndicator();
+  return RingIndicator() == 1;
+}
+
+int TNetworkPort::DetectBox() {
+  // The box loops DTR back, inverted, onto the ring indicator.
+  if (!modemLines_) {
+    SetDtr(1);
+    return 0;
+  }
+  if (RingIndicatorAfter(1, false)) return -3;
+  const bool looped = RingIndicatorAfter(0, true);
   SetDtr(1);
-  if (looped != 1) return 0;
+  if (!looped) return 0;
   SetRts(1);
   return 1;
 }

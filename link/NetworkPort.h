@@ -62,6 +62,9 @@ class TNetworkPort : public TSerialPort {
   bool ApplyRate(int rate);
   bool Configure(int baud, int byteSize, int parity, int stopBits);
   int SetModemLine(int mode, bool dtr);
+  // Sets DTR to `dtrMode`; whether the ring indicator is then on, once it is
+  // `expected` or the server has reported the lines since.
+  bool RingIndicatorAfter(int dtrMode, bool expected);
   void GiveUp(const std::string& why);
 
   QTcpSocket socket_;

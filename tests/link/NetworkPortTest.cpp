@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "ComPortServerScript.h"
 #include "link/NamedPort.h"
 #include "sim/SimProcess.h"
 #include "support/Ser2netProcess.h"
@@ -151,6 +152,42 @@ TEST_F(NetworkPortTest, AServerThatIsNoneSaysWhy) {
     EXPECT_EQ(port.failure, c.failure) << c.name;
   }
   close(silent);
+}
+
+}  // namespace
+
+namespace {
+
+// A box behind a server port with modem lines: what ser2net on a
+// pseudo-terminal cannot show, against a server scripted after the RFC.
+TEST(NetworkPortModemLines, ABoxBehindTheServerIsFoundByItsRingIndicatorLoop) {
+  struct TCase {
+    bool ringStuckOn;
+    int detected;
+  };
+  for (const TCase c : {TCase{false, 1}, TCase{true, -3}}) {
+    TComPortServerScript server(c.ringStuckOn);
+    TNamedPort port;
+    const std::string name = "rfc2217://127.0.0.1:" + std::to_string(server.Port());
+    ASSERT_EQ(port.Open(name, 2, 8, 0, 0), 1) << port.failure;
+    // A port with modem lines reads back the rate it was opened with, so the
+    // monitor looks for the box instead of taking an adapter without one.
+    EXPECT_EQ(port.GetBaudRate(), 2);
+    EXPECT_EQ(port.DetectBox(), c.detected);
+    EXPECT_EQ(port.ReadByte(0), -1);
+    ASSERT_EQ(port.WriteByte(0xFF), 0);
+    EXPECT_EQ(port.ReadByte(kByteWaitMs), 0xFF);
+    port.Close();
+
+    // 2400 baud 8N1 without flow control, the DTR state asked for, every modem
+    // line reported, RTS on; then the loop: DTR on, off (the ring indicator
+    // follows), on again, and RTS on for a box; RTS off at the close.
+    std::vector<std::pair<int, int>> expected = {{1, 0}, {2, 8},     {3, 1},  {4, 1}, {5, 1},
+                                                 {5, 7}, {11, 0xFF}, {5, 11}, {5, 8}};
+    if (!c.ringStuckOn) expected.insert(expected.end(), {{5, 9}, {5, 8}, {5, 11}});
+    expected.push_back({5, 12});
+    EXPECT_EQ(server.Commands(), expected) << c.ringStuckOn;
+  }
 }
 
 }  // namespace
