@@ -116,7 +116,7 @@ bool TNetworkPort::Send(const TTelnetBytes& bytes) {
 
 bool TNetworkPort::Take(int waitMs) {
   if (socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0) {
-    if (isOpen == 1) GiveUp("the connection was closed");
+    GiveUp("the connection was closed");
     return false;
   }
   const TQuietNotifierWarnings quiet;

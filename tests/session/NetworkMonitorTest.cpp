@@ -40,6 +40,8 @@ class NetworkMonitorTest : public ::testing::Test {
     configuration.rights = 31;
     configuration.userNumber = "189";
     session = std::make_unique<TSession>(port, TNumberFormat{}, ui, host, view, configuration, ".");
+    // As the programs run it: a byte late on a loaded machine is repeated, as on a cable.
+    session->link.retries = kDefaultTransferRetries;
   }
 
   // A server for the charger's device, started.
