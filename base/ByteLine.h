@@ -18,4 +18,7 @@ class TByteLine {
   virtual int WriteByte(std::uint8_t value) = 0;
   // Non-zero when the rate was applied.
   virtual int SetBaudRate(int rate) = 0;
+  // False for a line that runs at one rate only: the charger is then never
+  // asked to change its own.
+  virtual bool CanChangeRate() const { return true; }
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/CpuTime.h"
-#include "link/Comm.h"
+#include "link/NamedPort.h"
 #include "session/Session.h"
 #include "support/QuietSeams.h"
 
@@ -33,6 +33,7 @@ class TCountingPort : public TSerialPort {
     rate_ = rate;
     return line_.SetBaudRate(rate);
   }
+  bool CanChangeRate() const override { return line_.CanChangeRate(); }
   // The port stays as the benchmark opened it.
   int Open(const std::string&, int, int, int, int) override { return isOpen; }
   int Close() override { return 0; }
@@ -74,10 +75,12 @@ bool Measure(const char* name, TCountingPort& line, const std::function<bool()>&
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: transfer-bench PORT (a batlink-sim --pace link)\n");
+    std::fprintf(stderr,
+                 "usage: transfer-bench PORT (a batlink-sim --pace link, or a network server in "
+                 "front of one)\n");
     return 2;
   }
-  TComm port;
+  TNamedPort port;
   if (port.Open(argv[1], 2, 8, 0, 0) != 1) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;

@@ -5,7 +5,7 @@
 #include "base/CommandHost.h"
 #include "cli/CliContext.h"
 #include "editor/fields/ParametersView.h"
-#include "link/Comm.h"
+#include "link/NamedPort.h"
 #include "session/Session.h"
 
 class TTerminalSession;
@@ -53,7 +53,7 @@ class TTerminalSession {
   bool Connect(const std::string& portName);
 
   TTerminalUi& ui;
-  TComm port;
+  TNamedPort port;
   TTerminalHost host;
   TMonitorView view;
   TSession session;

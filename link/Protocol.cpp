@@ -357,7 +357,9 @@ TLinkResult TProtocol::WriteRange(const TPageBuffer& buffer, int start, int coun
 
 void TProtocol::PrepareTransfer() {
   repeats_ = 0;
-  if (fastRate != 0 || busy != 0 || selected == 0 || transferCooldownMs != 0) return;
+  if (fastRate != 0 || busy != 0 || selected == 0 || transferCooldownMs != 0 ||
+      !line_.CanChangeRate())
+    return;
   if (SwitchToFastRate() == 1) {
     fastRate = 1;
     baudRate = kFastRate;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "link/NetworkAddress.h"
 #include "session/Access.h"
 
 namespace {
@@ -197,7 +198,8 @@ void TConnectionMonitor::RefreshCommPortNames() {
   std::vector<std::string> present;
   port_.ListPorts(present);
   if (present.size() == ports_.size()) return;
-  if (port_.isOpen == 1 &&
+  // A network port is never listed: only a serial device can go away from the list.
+  if (port_.isOpen == 1 && !IsNetworkPortName(port_.portName) &&
       std::find(present.begin(), present.end(), port_.portName) == present.end())
     port_.Close();
   ports_ = std::move(present);

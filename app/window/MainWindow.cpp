@@ -597,9 +597,10 @@ void TMainWindow::ChangePort(const std::string& name) {
 
 void TMainWindow::ChooseOtherPort() {
   bool ok = false;
-  const QString name =
-      QInputDialog::getText(this, "Other port", "Serial device:", QLineEdit::Normal,
-                            QString::fromStdString(session_->port.portName), &ok);
+  const QString name = QInputDialog::getText(
+      this, "Other port",
+      "Serial device, or network server (tcp://HOST:PORT, rfc2217://HOST:PORT):", QLineEdit::Normal,
+      QString::fromStdString(session_->port.portName), &ok);
   if (ok) ChangePort(name.trimmed().toStdString());
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/fields/EditHistory.h"
-#include "link/Comm.h"
+#include "link/NamedPort.h"
 #include "session/ScratchReportFile.h"
 #include "session/Session.h"
 #include "session/Settings.h"
@@ -169,7 +169,7 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
 
   std::unique_ptr<TQtUserInterface> ownUi_;
   TUserInterface* ui_;
-  TComm port_;
+  TNamedPort port_;
   std::unique_ptr<TSession> session_;
   TScratchReportFile reportFile_;
   bool mustEnd_ = false;

@@ -21,6 +21,7 @@ class TScriptedLine : public TByteLine {
   std::vector<int> rates;          // every rate the PC set
   std::vector<unsigned> timeouts;  // the time-out of every read
   int polls = 0;                   // PollByte calls
+  bool oneRate = false;            // a line whose rate cannot change
 
   // The PC must send `bytes` next; then `answer` arrives.
   TScriptedLine& Expect(const TBytes& bytes, const TBytes& answer = {}) {
@@ -60,6 +61,7 @@ class TScriptedLine : public TByteLine {
     rates.push_back(rate);
     return 1;
   }
+  bool CanChangeRate() const override { return !oneRate; }
 
  private:
   struct TStep {

@@ -369,14 +369,17 @@ TEST_F(PrepareTransferTest, SecondCallWithinTheCooldownDoesNothing) {
   EXPECT_EQ(link.transferCooldownMs, 1500);
 }
 
-TEST_F(PrepareTransferTest, DoesNothingWhenFastBusyUnselectedOrCooling) {
+TEST_F(PrepareTransferTest, DoesNothingWhenFastBusyUnselectedCoolingOrOnAOneRateLine) {
   const std::function<void(TProtocol&)> states[] = {
       [](TProtocol& l) { l.fastRate = 1; },
       [](TProtocol& l) { l.busy = 1; },
       [](TProtocol& l) { l.selected = 0; },
       [](TProtocol& l) { l.transferCooldownMs = 100; },
+      // A charger switched to the fast rate would be lost on a line that stays slow.
+      [this](TProtocol&) { line.oneRate = true; },
   };
   for (const auto& state : states) {
+    line.oneRate = false;
     link.fastRate = 0;
     link.busy = 0;
     link.selected = 1;

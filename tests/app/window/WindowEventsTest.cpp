@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "files/ParameterFile.h"
 #include "model/PageLayout.h"
+#include "support/Ser2netProcess.h"
 
 // The window through what happens to a technician: the charger gone and back,
 // reads that fail, transfers cut, ports re-chosen.
@@ -68,6 +69,26 @@ TEST_F(WindowEvents, ReChoosingThePortKeepsTheCommandsEnabled) {
   Find<QAction>(*window, "otherPortItem")->trigger();
   EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "readItem"); }));
   EXPECT_TRUE(Enabled(*window, "eraseItem"));
+}
+
+TEST_F(WindowEvents, OtherPortTakesANetworkSerialServer) {
+  const std::string device = StartCharger({"--address", "1"});
+  TSer2netProcess server(dir, device, TSer2netProcess::comPort);
+  ASSERT_TRUE(server.Start()) << server.Log();
+  auto window = Window(device);
+  ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
+  // Options > Other port..., a server's address typed in, OK.
+  const std::string& name = server.Name();
+  QTimer::singleShot(100, [&] {
+    if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+      dialog->setTextValue(QString::fromStdString(" " + name + " "));
+      dialog->accept();
+    }
+  });
+  Find<QAction>(*window, "otherPortItem")->trigger();
+  EXPECT_TRUE(WaitFor([&] { return Panel(*window, 0) == name + " ALL-USB"; }));
+  EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "readItem"); }));
+  EXPECT_EQ(window->Session().port.portName, name);
 }
 
 TEST_F(WindowEvents, TheChargerIsFoundAgainAfterTheBoxWasUnplugged) {
