@@ -31,8 +31,7 @@ const QStringList kIndexes = {
     "CREATE UNIQUE INDEX IF NOT EXISTS history_entries_identity ON history_entries (identity)",
     "CREATE INDEX IF NOT EXISTS history_entries_time ON history_entries (stored_at, id)",
     "CREATE INDEX IF NOT EXISTS history_entries_serial_time ON history_entries "
-    "(serial, stored_at, id)",
-    "DROP INDEX IF EXISTS history_entries_serial"};
+    "(serial, stored_at, id)"};
 
 std::string ErrorText(const QSqlError& error) {
   return error.text().trimmed().toStdString();
@@ -165,7 +164,9 @@ bool Upgrade(QSqlDatabase& db, std::string& why) {
       return false;
     }
   }
-  for (const QString& statement : kIndexes)
+  // The index of serial numbers alone gives way to the one with the time.
+  for (const QString& statement :
+       kIndexes + QStringList{"DROP INDEX IF EXISTS history_entries_serial"})
     if (!Run(db, statement, why)) return false;
   return Run(
       db, QString("UPDATE %1 SET version = %2").arg(kVersionTable).arg(kHistorySchemaVersion), why);
