@@ -144,9 +144,7 @@ int Copy(TCliContext& context) {
     context.ui.ShowMessage(*failure);
     return kExitFailed;
   }
-  std::cout << "Copied " << copied << (copied == 1 ? " entry" : " entries") << " from "
-            << source.Connection().Describe() << " to " << target.Connection().Describe()
-            << "; every other one was there already.\n";
+  std::cout << HistoryCopyText(source.Connection(), target.Connection(), copied) << "\n";
   std::cout.flush();
   return NotWhole(context, notWhole, "the others are copied");
 }

@@ -71,6 +71,12 @@ std::string NewConnectionName() {
 
 }  // namespace
 
+std::string HistoryCopyText(const THistoryConnection& from, const THistoryConnection& to,
+                            long long copied) {
+  return "Copied " + std::to_string(copied) + (copied == 1 ? " entry" : " entries") + " from " +
+         from.Describe() + " to " + to.Describe() + "; every other one was there already.";
+}
+
 THistoryStore::THistoryStore(THistoryConnection connection, TReport report)
     : connection_(std::move(connection)), report_(std::move(report)), name_(NewConnectionName()) {}
 
@@ -292,6 +298,8 @@ std::optional<TMessage> THistoryStore::List(THistoryListing& listing, const THis
   }
   if (!rows.exec()) return Failure("Could not read", ErrorText(rows.lastError()));
   while (rows.next()) {
+    ++listing.rows;
+    listing.last = std::pair{rows.value(1).toString().toStdString(), rows.value(0).toLongLong()};
     THistoryEntry entry;
     if (ReadEntry(rows, entry))
       listing.entries.push_back(std::move(entry));

@@ -22,7 +22,14 @@ struct THistoryQuery {
 struct THistoryListing {
   std::vector<THistoryEntry> entries;
   std::vector<long long> notWhole;
+  // The time and id of the last row read, whole or not: where the next page starts.
+  std::optional<std::pair<std::string, long long>> last;
+  int rows = 0;  // read, whole or not
 };
+
+// "Copied N entries from A to B; every other one was there already."
+std::string HistoryCopyText(const THistoryConnection& from, const THistoryConnection& to,
+                            long long copied);
 
 // What a full check of a history found.
 struct THistoryCheck {
