@@ -211,54 +211,72 @@ void THistoryStore::Keep(const THistoryEntry& entry) {
 }
 
 std::optional<TMessage> THistoryStore::Add(THistoryEntry& entry) {
+  std::vector<THistoryEntry> one = {entry};
+  long long added = 0;
+  auto failure = AddAll(one, added);
+  if (!failure) entry = one[0];
+  return failure;
+}
+
+std::optional<TMessage> THistoryStore::AddAll(std::vector<THistoryEntry>& entries,
+                                              long long& added) {
+  added = 0;
   if (auto failure = Open()) return failure;
-  if (entry.time.empty())
-    entry.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  for (THistoryEntry& entry : entries)
+    if (entry.time.empty()) entry.time = now;
   QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(name_));
   if (!db.transaction()) return Failure("Could not store the set in", ErrorText(db.lastError()));
-  if (auto failure = Insert(entry)) {
+  if (auto failure = Insert(entries, added)) {
     db.rollback();
+    added = 0;
     return failure;
   }
   if (!db.commit()) {
     const std::string why = ErrorText(db.lastError());
     db.rollback();
+    added = 0;
     return Failure("Could not store the set in", why);
   }
   return std::nullopt;
 }
 
-std::optional<TMessage> THistoryStore::Insert(THistoryEntry& entry, bool* added) {
+std::optional<TMessage> THistoryStore::Insert(std::vector<THistoryEntry>& entries,
+                                              long long& added) {
   QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(name_));
-  const QString identity = HistoryIdentity(entry);
-  QSqlQuery query(db);
-  query.prepare(
-      "INSERT INTO history_entries (stored_at, serial, charger_type, version_hundredths, "
-      "revision_major, revision_minor, action, user_number, page, identity) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (identity) DO NOTHING RETURNING id");
-  for (const QVariant& value :
-       {QVariant(QString::fromStdString(entry.time)), QVariant(entry.serial),
-        QVariant(entry.chargerType), QVariant(int{entry.versionHundredths}),
-        QVariant(int{entry.revisionMajor}), QVariant(int{entry.revisionMinor}),
-        QVariant(QString::fromStdString(std::string(HistoryActionName(entry.action)))),
-        QVariant(QString::fromStdString(entry.userNumber)), QVariant(HistoryPageText(entry.page)),
-        QVariant(identity)})
-    query.addBindValue(value);
-  if (!query.exec()) return Failure("Could not store the set in", ErrorText(query.lastError()));
-  const bool isNew = query.next();
-  if (added) *added = isNew;
-  if (isNew) {
-    entry.id = query.value(0).toLongLong();
-    return std::nullopt;
+  // Prepared once for all the entries.
+  QSqlQuery insert(db), kept(db);
+  if (!insert.prepare(
+          "INSERT INTO history_entries (stored_at, serial, charger_type, version_hundredths, "
+          "revision_major, revision_minor, action, user_number, page, identity) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (identity) DO NOTHING RETURNING id") ||
+      !kept.prepare("SELECT id FROM history_entries WHERE identity = ?"))
+    return Failure("Could not store the set in", ErrorText(insert.lastError()));
+  for (THistoryEntry& entry : entries) {
+    const QString identity = HistoryIdentity(entry);
+    for (const QVariant& value :
+         {QVariant(QString::fromStdString(entry.time)), QVariant(entry.serial),
+          QVariant(entry.chargerType), QVariant(int{entry.versionHundredths}),
+          QVariant(int{entry.revisionMajor}), QVariant(int{entry.revisionMinor}),
+          QVariant(QString::fromStdString(std::string(HistoryActionName(entry.action)))),
+          QVariant(QString::fromStdString(entry.userNumber)), QVariant(HistoryPageText(entry.page)),
+          QVariant(identity)})
+      insert.addBindValue(value);
+    if (!insert.exec()) return Failure("Could not store the set in", ErrorText(insert.lastError()));
+    if (insert.next()) {
+      entry.id = insert.value(0).toLongLong();
+      ++added;
+      insert.finish();
+      continue;
+    }
+    // The entry is there already.
+    insert.finish();
+    kept.addBindValue(identity);
+    if (!kept.exec() || !kept.next())
+      return Failure("Could not store the set in", ErrorText(kept.lastError()));
+    entry.id = kept.value(0).toLongLong();
+    kept.finish();
   }
-  // The entry is there already.
-  query.finish();
-  QSqlQuery kept(db);
-  kept.prepare("SELECT id FROM history_entries WHERE identity = ?");
-  kept.addBindValue(identity);
-  if (!kept.exec() || !kept.next())
-    return Failure("Could not store the set in", ErrorText(kept.lastError()));
-  entry.id = kept.value(0).toLongLong();
   return std::nullopt;
 }
 
@@ -350,7 +368,6 @@ std::optional<TMessage> THistoryStore::CopyTo(THistoryStore& to, long long& copi
   if (auto failure = Open()) return failure;
   if (auto failure = to.Open()) return failure;
   QSqlDatabase source = QSqlDatabase::database(QString::fromStdString(name_));
-  QSqlDatabase target = QSqlDatabase::database(QString::fromStdString(to.name_));
   // In batches, each one transaction of the target: quick, and a copy stopped
   // midway is taken up again by the next without doubling anything.
   constexpr int kBatch = 2000;
@@ -375,22 +392,8 @@ std::optional<TMessage> THistoryStore::CopyTo(THistoryStore& to, long long& copi
     if (rows.lastError().isValid()) return Failure("Could not read", ErrorText(rows.lastError()));
     rows.finish();
     if (seen == 0) break;
-    if (!target.transaction())
-      return to.Failure("Could not store the set in", ErrorText(target.lastError()));
     long long added = 0;
-    for (THistoryEntry& entry : batch) {
-      bool isNew = false;
-      if (auto failure = to.Insert(entry, &isNew)) {
-        target.rollback();
-        return failure;
-      }
-      added += isNew ? 1 : 0;
-    }
-    if (!target.commit()) {
-      const std::string why = ErrorText(target.lastError());
-      target.rollback();
-      return to.Failure("Could not store the set in", why);
-    }
+    if (auto failure = to.AddAll(batch, added)) return failure;
     copied += added;
   }
   return std::nullopt;

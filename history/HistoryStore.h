@@ -69,6 +69,10 @@ class THistoryStore : public THistorySink {
   // Every entry, newest first; only those of `serial` when it is given.
   std::optional<TMessage> List(std::vector<THistoryEntry>& entries,
                                std::optional<unsigned> serial = std::nullopt);
+  // Adds the entries in one transaction, each stamped now when it has no
+  // time; an entry that is there already (by its identity) is not added again.
+  // `added` counts the new ones.
+  std::optional<TMessage> AddAll(std::vector<THistoryEntry>& entries, long long& added);
   // The entries `query` asks for, newest first.
   std::optional<TMessage> List(THistoryListing& listing, const THistoryQuery& query);
   // The entry `id`.
@@ -87,9 +91,9 @@ class THistoryStore : public THistorySink {
   std::optional<TMessage> Open();
   void Close();
   std::optional<TMessage> SetAside(const std::string& why);
-  // Adds `entry` unless an entry of its identity is there: its id either way,
-  // and in `added` whether it is new.
-  std::optional<TMessage> Insert(THistoryEntry& entry, bool* added = nullptr);
+  // Adds each entry unless an entry of its identity is there, in the open
+  // transaction: its id either way; `added` counts the new ones.
+  std::optional<TMessage> Insert(std::vector<THistoryEntry>& entries, long long& added);
   TMessage Failure(const std::string& what, const std::string& why) const;
 
   THistoryConnection connection_;
