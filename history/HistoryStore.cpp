@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "history/HistoryFileUse.h"
 #include "history/HistoryIdentity.h"
 #include "history/HistorySchema.h"
 
@@ -128,10 +129,9 @@ std::optional<TMessage> THistoryStore::Open() {
   if (!QSqlDatabase::isDriverAvailable(QString::fromStdString(connection_.driver)))
     return Failure("Could not open",
                    "the database driver " + connection_.driver + " is not installed");
-  // A file left with its write-ahead log was not closed cleanly: its pages are
-  // checked before use. A cleanly closed one is trusted without reading it all.
-  const bool quickCheck =
-      connection_.IsFile() && std::filesystem::exists(connection_.database + "-wal");
+  // A file that was not closed cleanly gets its pages checked before use; one
+  // closed cleanly, or open in another program, is used without reading it all.
+  const bool quickCheck = connection_.IsFile() && WasLeftOpen(connection_.database);
   TSchemaCheck check;
   std::string openFailure;
   {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "HistoryFixture.h"
 #include "files/ParameterFile.h"
+#include "history/HistoryFileUse.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +23,45 @@ TEST(HistoryFile, IsKeptInWalModeAndClosedCleanlyWithoutItsLog) {
   }
   EXPECT_FALSE(fs::exists(f.path + "-wal"));
   EXPECT_EQ(SqlValue(f.path, "PRAGMA journal_mode"), "wal");
+  EXPECT_TRUE(f.reported.empty());
+}
+
+TEST(HistoryFile, OnlyAFileNoProgramClosedCountsAsLeftOpen) {
+  THistoryFixture f;
+  THistoryStore(f.Connection()).Keep(NumberedEntry(1));
+  EXPECT_FALSE(WasLeftOpen(f.path));  // closed cleanly
+
+  // Another program has it open, as the window has all day, with its log beside it.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    THistoryStore store(f.Connection());
+    store.Keep(NumberedEntry(2));
+    const char done = 1;
+    if (write(ready[1], &done, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char done = 0;
+  ASSERT_EQ(read(ready[0], &done, 1), 1);
+  EXPECT_TRUE(fs::exists(f.path + "-wal"));
+  EXPECT_FALSE(WasLeftOpen(f.path));
+
+  // Killed with the file open: left open, until the next program has used it.
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(WasLeftOpen(f.path));
+  {
+    THistoryStore store(f.Connection(), f.Report());
+    std::vector<THistoryEntry> entries;
+    ASSERT_EQ(store.List(entries), std::nullopt);
+    EXPECT_EQ(entries.size(), 2u);
+  }
+  EXPECT_FALSE(WasLeftOpen(f.path));
   EXPECT_TRUE(f.reported.empty());
 }
 
