@@ -298,7 +298,8 @@ std::optional<TMessage> THistoryStore::List(THistoryListing& listing, const THis
   QStringList conditions;
   if (query.serial) conditions << "serial = ?";
   if (!query.since.empty()) conditions << "stored_at >= ?";
-  if (query.olderThan) conditions << "(stored_at < ? OR (stored_at = ? AND id < ?))";
+  // As a row value, so that the next page is a range of the index, however deep.
+  if (query.olderThan) conditions << "(stored_at, id) < (?, ?)";
   QString statement = QString("SELECT %1 FROM history_entries").arg(kColumns);
   if (!conditions.isEmpty()) statement += " WHERE " + conditions.join(" AND ");
   statement += " ORDER BY stored_at DESC, id DESC";
@@ -309,9 +310,7 @@ std::optional<TMessage> THistoryStore::List(THistoryListing& listing, const THis
   if (query.serial) rows.addBindValue(*query.serial);
   if (!query.since.empty()) rows.addBindValue(QString::fromStdString(query.since));
   if (query.olderThan) {
-    const QString time = QString::fromStdString(query.olderThan->first);
-    rows.addBindValue(time);
-    rows.addBindValue(time);
+    rows.addBindValue(QString::fromStdString(query.olderThan->first));
     rows.addBindValue(query.olderThan->second);
   }
   if (!rows.exec()) return Failure("Could not read", ErrorText(rows.lastError()));
