@@ -52,12 +52,7 @@ std::optional<std::string> TakeGiven(std::vector<std::string>& args, const std::
 // Rows that are not whole entries, named after what was done without them.
 int NotWhole(TCliContext& context, const std::vector<long long>& ids, const std::string& done) {
   if (ids.empty()) return kExitOk;
-  std::string list;
-  for (size_t i = 0; i < ids.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == ids.size() ? " and " : ", ") + std::to_string(ids[i]);
-  context.ui.ShowMessage({"History", (ids.size() == 1 ? "Entry " : "Entries ") + list +
-                                         (ids.size() == 1 ? " is" : " are") +
-                                         " not whole and left out; " + done + "."});
+  context.ui.ShowMessage({"History", HistoryNotWholeText(ids) + "; " + done + "."});
   return kExitFailed;
 }
 

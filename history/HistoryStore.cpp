@@ -65,12 +65,24 @@ std::string IdList(const std::vector<long long>& ids) {
   return text;
 }
 
+// "entry 1 is", "entries 1 and 4 are".
+std::string EntriesAre(const std::vector<long long>& ids) {
+  return (ids.size() == 1 ? "entry " : "entries ") + IdList(ids) +
+         (ids.size() == 1 ? " is" : " are");
+}
+
 std::string NewConnectionName() {
   static std::atomic<int> count{0};
   return "batlink-history-" + std::to_string(++count);
 }
 
 }  // namespace
+
+std::string HistoryNotWholeText(const std::vector<long long>& ids) {
+  std::string text = EntriesAre(ids) + " not whole and left out";
+  text[0] = 'E';
+  return text;
+}
 
 std::string HistoryCopyText(const THistoryConnection& from, const THistoryConnection& to,
                             long long copied) {
@@ -287,7 +299,7 @@ std::optional<TMessage> THistoryStore::List(std::vector<THistoryEntry>& entries,
   query.serial = serial;
   auto failure = List(listing, query);
   if (!failure && !listing.notWhole.empty())
-    failure = Failure("Could not read", "entry " + IdList(listing.notWhole) + " is not whole");
+    failure = Failure("Could not read", EntriesAre(listing.notWhole) + " not whole");
   entries = failure ? std::vector<THistoryEntry>{} : std::move(listing.entries);
   return failure;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/HistorySink.h"
@@ -26,6 +27,9 @@ struct THistoryListing {
   std::optional<std::pair<std::string, long long>> last;
   int rows = 0;  // read, whole or not
 };
+
+// "Entry 1 is not whole and left out", "Entries 1 and 4 are not whole and left out".
+std::string HistoryNotWholeText(const std::vector<long long>& ids);
 
 // "Copied N entries from A to B; every other one was there already."
 std::string HistoryCopyText(const THistoryConnection& from, const THistoryConnection& to,

@@ -53,13 +53,7 @@ void THistoryModel::ReadPage() {
   more_ = listing.rows == kPage;
   query_.olderThan = listing.last;
   notWhole_.insert(notWhole_.end(), listing.notWhole.begin(), listing.notWhole.end());
-  if (!notWhole_.empty()) {
-    std::string ids;
-    for (const long long id : notWhole_) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-    problem_ = TMessage{kHistoryTitle, (notWhole_.size() == 1 ? "Entry " : "Entries ") + ids +
-                                           (notWhole_.size() == 1 ? " is" : " are") +
-                                           " not whole and left out."};
-  }
+  if (!notWhole_.empty()) problem_ = TMessage{kHistoryTitle, HistoryNotWholeText(notWhole_) + "."};
   if (listing.entries.empty()) return;
   const int first = static_cast<int>(entries_.size());
   beginInsertRows({}, first, first + static_cast<int>(listing.entries.size()) - 1);
