@@ -58,8 +58,11 @@ const char kUsage[] =
     "  transfer -o OUT               the complete charger data, unchecked, to OUT\n"
     "  clear ah|status               clear the Ah or the time and error counters\n"
     "  erase                         erase all counters\n"
-    "  history [--serial N] [--json] the sets read from and written to chargers\n"
+    "  history [--serial N] [--limit N] [--since DATE] [--json]\n"
+    "                                the sets read from and written to chargers\n"
     "  history export ID -o OUT      an entry of the history as a parameter file\n"
+    "  history check                 checks the whole history\n"
+    "  history copy --to HISTORY     copies every entry into another history\n"
     "\n"
     "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
     "access rules. 'batlink-cli COMMAND --help' tells more.\n";
@@ -119,15 +122,22 @@ const std::map<std::string, std::string> kCommandHelp = {
      "counters.\n"},
     {"erase", "usage: batlink-cli erase\nErases all counters of the charger.\n"},
     {"history",
-     "usage: batlink-cli history [--serial N] [--json]\n"
+     "usage: batlink-cli history [--serial N] [--limit N] [--since DATE] [--json]\n"
      "       batlink-cli history export ID -o OUT\n"
+     "       batlink-cli history check\n"
+     "       batlink-cli history copy --to HISTORY\n"
      "Every set read from a charger (read), saved from one (transfer) or written to one\n"
      "(write, before-write), newest first: one line each with its ID, local time, serial\n"
      "number, charger type, firmware version, action and the user number of the\n"
-     "installation; --serial N only those of one charger. --json prints\n"
+     "installation; --serial N only those of one charger, --limit N the newest N,\n"
+     "--since DATE those from DATE on (YYYY-MM-DD or YYYY-MM-DDTHH:MM, local time).\n"
+     "--json prints\n"
      "{\"entries\": [{\"id\", \"time\" (UTC), \"serial\", \"chargerType\", \"firmware\",\n"
      "\"action\", \"user\"}]}. export saves the set of entry ID to OUT with the page\n"
-     "exactly as it was kept. The history is the one --history names (see --help).\n"},
+     "exactly as it was kept. check reads the whole history: every page of a file,\n"
+     "every entry whole. copy adds every entry to HISTORY (a file or a database\n"
+     "address) that it does not hold yet: run twice, nothing is doubled. The history\n"
+     "is the one --history names (see --help).\n"},
     {"config",
      "usage: batlink-cli config make --address N --rights N --user TEXT --pin PIN|-\n"
      "                             --about LINE1 LINE2 LINE3 -o FILE [--sign NAME.key\n"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "cli/CliQtCore.h"
 #include "cli/Installation.h"
 #include "cli/Json.h"
+#include "cli/TerminalText.h"
 #include "files/ParameterFile.h"
 #include "history/HistorySet.h"
 #include "history/HistoryStore.h"
@@ -29,39 +31,118 @@ std::string Json(const std::vector<THistoryEntry>& entries) {
   return out.str();
 }
 
+// The stored texts escaped: a shared history may hold anything another PC put in it.
 std::string Line(const THistoryEntry& e) {
-  return std::to_string(e.id) + "  " + HistoryLocalTime(e) + "  serial " + HistorySerialText(e) +
-         "  " + HistoryTypeName(e) + "  firmware " + HistoryFirmwareText(e) + "  " +
-         std::string(HistoryActionName(e.action)) + "  user " + e.userNumber + "\n";
+  return std::to_string(e.id) + "  " + VisibleText(HistoryLocalTime(e)) + "  serial " +
+         HistorySerialText(e) + "  " + HistoryTypeName(e) + "  firmware " + HistoryFirmwareText(e) +
+         "  " + std::string(HistoryActionName(e.action)) + "  user " + VisibleText(e.userNumber) +
+         "\n";
+}
+
+// The option's value, or nothing when it is not given (an empty value is given).
+std::optional<std::string> TakeGiven(std::vector<std::string>& args, const std::string& name,
+                                     bool& missing) {
+  const bool given = std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
+    return arg == name || arg.rfind(name + "=", 0) == 0;
+  });
+  std::string value = TakeOption(args, name, missing);
+  if (!given) return std::nullopt;
+  return value;
+}
+
+// Rows that are not whole entries, named after what was done without them.
+int NotWhole(TCliContext& context, const std::vector<long long>& ids, const std::string& done) {
+  if (ids.empty()) return kExitOk;
+  context.ui.ShowMessage({"History", HistoryNotWholeText(ids) + "; " + done + "."});
+  return kExitFailed;
 }
 
 int List(TCliContext& context) {
   auto& args = context.args;
   bool missing = false;
-  const std::string serialText = TakeOption(args, "--serial", missing);
+  const auto serialText = TakeGiven(args, "--serial", missing);
+  const auto limitText = TakeGiven(args, "--limit", missing);
+  const auto sinceText = TakeGiven(args, "--since", missing);
   const bool json = TakeFlag(args, "--json");
-  std::optional<unsigned> serial;
-  if (!serialText.empty()) {
-    const auto number = ReadWholeNumber(serialText);
+  THistoryQuery query;
+  if (serialText) {
+    const auto number = ReadWholeNumber(*serialText);
     if (!number || *number < 0 || *number > 0xFFFF)
       return UsageError("--serial takes a serial number 0 to 65535");
-    serial = static_cast<unsigned>(*number);
+    query.serial = static_cast<unsigned>(*number);
   }
-  if (missing || !args.empty()) return UsageError("history takes [--serial N] [--json]");
+  if (limitText) {
+    const auto number = ReadWholeNumber(*limitText);
+    if (!number || *number < 1) return UsageError("--limit takes a number of entries, 1 or more");
+    query.limit = *number;
+  }
   const TCliQtCore qt;
+  if (sinceText) {
+    const auto since = HistoryTimeOf(*sinceText);
+    if (!since) return UsageError("--since takes a date YYYY-MM-DD or a time YYYY-MM-DDTHH:MM");
+    query.since = *since;
+  }
+  if (missing || !args.empty())
+    return UsageError("history takes [--serial N] [--limit N] [--since DATE] [--json]");
   THistoryStore history(HistoryFile(""));
   history.SetLocation(HistoryLocation(context));  // a refusal is told when it is used
-  std::vector<THistoryEntry> entries;
-  if (const auto failure = history.List(entries, serial)) {
+  THistoryListing listing;
+  if (const auto failure = history.List(listing, query)) {
     context.ui.ShowMessage(*failure);
     return kExitFailed;
   }
   if (json) {
-    std::cout << Json(entries);
+    std::cout << Json(listing.entries);
   } else {
-    for (const THistoryEntry& entry : entries) std::cout << Line(entry);
+    for (const THistoryEntry& entry : listing.entries) std::cout << Line(entry);
   }
-  return kExitOk;
+  std::cout.flush();
+  return NotWhole(context, listing.notWhole, "the others are listed");
+}
+
+int Check(TCliContext& context) {
+  if (context.args.size() != 1) return UsageError("history check takes nothing more");
+  const TCliQtCore qt;
+  THistoryStore history(HistoryFile(""),
+                        [&](const TMessage& message) { context.ui.ShowMessage(message); });
+  history.SetLocation(HistoryLocation(context));
+  THistoryCheck check;
+  if (const auto failure = history.Check(check)) {
+    context.ui.ShowMessage(*failure);
+    return kExitFailed;
+  }
+  std::cout << "The history " << history.Connection().Describe()
+            << (check.notWhole.empty() ? " is sound: " : " holds ") << check.entries
+            << (check.notWhole.empty() ? "" : " whole")
+            << (check.entries == 1 ? " entry" : " entries") << ".\n";
+  std::cout.flush();
+  return NotWhole(context, check.notWhole, "the history needs repair");
+}
+
+int Copy(TCliContext& context) {
+  auto& args = context.args;
+  args.erase(args.begin());  // "copy"
+  bool missing = false;
+  const std::string to = TakeOption(args, "--to", missing);
+  if (missing || to.empty() || !args.empty())
+    return UsageError("history copy takes --to HISTORY (a file or a database address)");
+  const TCliQtCore qt;
+  const auto report = [&](const TMessage& message) { context.ui.ShowMessage(message); };
+  THistoryStore source(HistoryFile(""), report), target(HistoryFile(""), report);
+  source.SetLocation(HistoryLocation(context));
+  if (const auto refused = target.SetLocation(to)) {
+    context.ui.ShowMessage(*refused);
+    return kExitFailed;
+  }
+  long long copied = 0;
+  std::vector<long long> notWhole;
+  if (const auto failure = source.CopyTo(target, copied, notWhole)) {
+    context.ui.ShowMessage(*failure);
+    return kExitFailed;
+  }
+  std::cout << HistoryCopyText(source.Connection(), target.Connection(), copied) << "\n";
+  std::cout.flush();
+  return NotWhole(context, notWhole, "the others are copied");
 }
 
 int Export(TCliContext& context) {
@@ -95,5 +176,7 @@ int Export(TCliContext& context) {
 
 int RunHistory(TCliContext& context) {
   if (!context.args.empty() && context.args[0] == "export") return Export(context);
+  if (!context.args.empty() && context.args[0] == "check") return Check(context);
+  if (!context.args.empty() && context.args[0] == "copy") return Copy(context);
   return List(context);
 }

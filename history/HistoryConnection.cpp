@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QUrlQuery>
 #include <algorithm>
 #include <cstdlib>
 
@@ -13,8 +14,19 @@ constexpr char kOrganisation[] = "TAV";
 constexpr char kApplication[] = "BATLINK PC Software";
 constexpr char kHistoryFileName[] = "history.sqlite";
 
+// Schemes are read in any letter case, as every address is.
 bool IsDatabaseAddress(const std::string& location) {
-  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+  const QString text = QString::fromStdString(location);
+  return text.startsWith("postgresql://", Qt::CaseInsensitive) ||
+         text.startsWith("postgres://", Qt::CaseInsensitive);
+}
+
+// A password in the user part or among the query's parameters.
+bool HoldsPassword(const QUrl& url) {
+  if (!url.password().isEmpty()) return true;
+  for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+    if (key.trimmed().compare("password", Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -51,14 +63,15 @@ std::variant<THistoryConnection, TMessage> HistoryConnectionFor(const std::strin
   THistoryConnection connection;
   const QUrl url(QString::fromStdString(location), QUrl::StrictMode);
   const QString name = url.path().mid(1);
+  // Also an address malformed otherwise: the refusal never repeats a password.
+  if (HoldsPassword(url) || HoldsPassword(QUrl(QString::fromStdString(location))))
+    return TMessage{kHistoryTitle, std::string("The history database's address holds a password: "
+                                               "give it in the environment variable ") +
+                                       kHistoryPasswordVariable + " instead."};
   if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains('/'))
     return TMessage{kHistoryTitle, "\"" + location +
                                        "\" is no history database: write "
                                        "postgresql://USER@HOST:PORT/DATABASE"};
-  if (!url.password().isEmpty())
-    return TMessage{kHistoryTitle, std::string("The history database's address holds a password: "
-                                               "give it in the environment variable ") +
-                                       kHistoryPasswordVariable + " instead."};
   connection.driver = "QPSQL";
   connection.host = url.host().toStdString();
   connection.port = std::max(url.port(), 0);

@@ -34,6 +34,19 @@ std::string HistoryLocalTime(const THistoryEntry& entry) {
   return time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
 }
 
+std::optional<std::string> HistoryTimeOf(const std::string& text) {
+  const QString given = QString::fromStdString(text);
+  QDateTime time;
+  if (given.size() == 10) {
+    const QDate date = QDate::fromString(given, Qt::ISODate);
+    if (date.isValid()) time = date.startOfDay();
+  } else if (given.size() > 10 && given[10] == 'T') {
+    time = QDateTime::fromString(given, Qt::ISODate);
+  }
+  if (!time.isValid()) return std::nullopt;
+  return time.toUTC().toString(Qt::ISODate).toStdString();
+}
+
 std::string HistorySetName(const THistoryEntry& entry) {
   return "History: serial " + HistorySerialText(entry) + ", " + HistoryLocalTime(entry);
 }

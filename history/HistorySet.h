@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/HistorySink.h"
@@ -21,6 +22,10 @@ std::string HistoryTypeName(const THistoryEntry& entry);
 std::string HistoryFirmwareText(const THistoryEntry& entry);
 // The entry's time in local time, "yyyy-MM-dd HH:mm:ss".
 std::string HistoryLocalTime(const THistoryEntry& entry);
+// The UTC time, as the history keeps it, of a date or time the person gives:
+// "YYYY-MM-DD" (its start, local time), "YYYY-MM-DDTHH:MM[:SS]" (local time)
+// or with an offset or "Z"; nothing for another text.
+std::optional<std::string> HistoryTimeOf(const std::string& text);
 // The name of the entry's set on screen: "History: serial N, <local date and time>".
 std::string HistorySetName(const THistoryEntry& entry);
 

@@ -3,30 +3,23 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
-#include "history/HistorySet.h"
+#include "app/window/HistoryModel.h"
 
 namespace {
-
-const QStringList kColumns = {"Time",     "Serial number", "Charger type",
-                              "Firmware", "Action",        "User"};
 
 QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
-}
-
-QTableWidgetItem* Cell(const std::string& text) {
-  auto* item = new QTableWidgetItem(QString::fromStdString(text));
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-  return item;
 }
 
 }  // namespace
@@ -36,13 +29,15 @@ THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed,
       store_(store),
       act_(std::move(act)),
       allowed_(std::move(allowed)),
+      model_(new THistoryModel(store, this)),
       filter_(new QLineEdit(this)),
-      table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
+      table_(new QTableView(this)),
       problem_(new QLabel(this)),
       open_(Button("openEntryButton", "&Open", this)),
       compare_(Button("compareEntryButton", "&Compare with the set on screen", this)),
       saveAs_(Button("saveEntryButton", "&Save as\u2026", this)),
-      write_(Button("writeEntryButton", "&Write to the charger", this)) {
+      write_(Button("writeEntryButton", "&Write to the charger", this)),
+      copy_(Button("copyHistoryButton", "Co&py to\u2026", this)) {
   setObjectName("historyDialog");
   setWindowTitle("History");
   resize(760, 420);
@@ -51,7 +46,8 @@ THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed,
   filter_->setClearButtonEnabled(true);
   filter_->setMaximumWidth(180);
   table_->setObjectName("historyTable");
-  table_->setHorizontalHeaderLabels(kColumns);
+  table_->setModel(model_);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->hide();
@@ -69,6 +65,7 @@ THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed,
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {open_, compare_, saveAs_, write_}) buttons->addWidget(button);
   buttons->addStretch();
+  buttons->addWidget(copy_);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
@@ -79,12 +76,14 @@ THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed,
 
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(filter_, &QLineEdit::textChanged, this, &THistoryDialog::Reload);
-  connect(table_, &QTableWidget::itemSelectionChanged, this, &THistoryDialog::SelectionChanged);
-  connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { Act(TAction::open); });
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &THistoryDialog::SelectionChanged);
+  connect(table_, &QTableView::doubleClicked, this, [this] { Act(TAction::open); });
   connect(open_, &QPushButton::clicked, this, [this] { Act(TAction::open); });
   connect(compare_, &QPushButton::clicked, this, [this] { Act(TAction::compare); });
   connect(saveAs_, &QPushButton::clicked, this, [this] { Act(TAction::saveAs); });
   connect(write_, &QPushButton::clicked, this, [this] { Act(TAction::write); });
+  connect(copy_, &QPushButton::clicked, this, &THistoryDialog::CopyTo);
   Reload();
 }
 
@@ -92,44 +91,55 @@ void THistoryDialog::Reload() {
   const QString text = filter_->text().trimmed();
   bool number = false;
   const unsigned serial = text.toUInt(&number);
-  std::optional<TMessage> problem;
-  if (!text.isEmpty() && !number) {
-    entries_.clear();
-    problem = TMessage{"", "\"" + text.toStdString() + "\" is no serial number."};
+  if (!text.isEmpty() && (!number || serial > 0xFFFF)) {
+    model_->Clear();
+    ShowProblem(TMessage{"", "\"" + text.toStdString() + "\" is no serial number."});
   } else {
-    problem = store_.List(entries_, text.isEmpty() ? std::nullopt : std::optional(serial));
-  }
-  problem_->setText(problem ? QString::fromStdString(problem->text) : QString());
-  problem_->setVisible(problem.has_value());
-  table_->setRowCount(static_cast<int>(entries_.size()));
-  for (int row = 0; row < table_->rowCount(); ++row) {
-    const THistoryEntry& e = entries_[static_cast<size_t>(row)];
-    const std::string cells[] = {HistoryLocalTime(e),
-                                 HistorySerialText(e),
-                                 HistoryTypeName(e),
-                                 HistoryFirmwareText(e),
-                                 std::string(HistoryActionName(e.action)),
-                                 e.userNumber};
-    for (int column = 0; column < static_cast<int>(std::size(cells)); ++column)
-      table_->setItem(row, column, Cell(cells[column]));
+    model_->Restart(text.isEmpty() ? std::nullopt : std::optional(serial));
+    ShowProblem(model_->Problem());
   }
   table_->resizeColumnsToContents();
-  if (!entries_.empty()) table_->selectRow(0);
+  if (model_->rowCount() > 0) table_->selectRow(0);
   SelectionChanged();
 }
 
+void THistoryDialog::ShowProblem(const std::optional<TMessage>& problem) {
+  problem_->setText(problem ? QString::fromStdString(problem->text) : QString());
+  problem_->setVisible(problem.has_value());
+}
+
 void THistoryDialog::SelectionChanged() {
-  const bool selected = table_->currentRow() >= 0 && !table_->selectedItems().isEmpty();
+  const bool selected = table_->selectionModel()->hasSelection();
   const std::pair<QPushButton*, TAction> buttons[] = {{open_, TAction::open},
                                                       {compare_, TAction::compare},
                                                       {saveAs_, TAction::saveAs},
                                                       {write_, TAction::write}};
   for (const auto& [button, action] : buttons) button->setEnabled(selected && allowed_(action));
+  // Rows that are not whole stay named as the person moves through the rest.
+  if (model_->Problem() && problem_->isHidden()) ShowProblem(model_->Problem());
 }
 
 void THistoryDialog::Act(TAction action) {
-  const int row = table_->currentRow();
-  if (row < 0 || row >= static_cast<int>(entries_.size())) return;
-  if (!allowed_(action)) return;
-  if (act_(action, entries_[static_cast<size_t>(row)])) accept();
+  const QModelIndexList rows = table_->selectionModel()->selectedRows();
+  if (rows.isEmpty() || !allowed_(action)) return;
+  if (act_(action, model_->Entry(rows.first().row()))) accept();
+}
+
+void THistoryDialog::CopyTo() {
+  bool ok = false;
+  const QString location =
+      QInputDialog::getText(this, "Copy the history to",
+                            "Every entry not there yet is copied into this history: a file, or "
+                            "postgresql://USER@HOST:PORT/DATABASE.",
+                            QLineEdit::Normal, QString(), &ok);
+  if (!ok || location.trimmed().isEmpty()) return;
+  std::optional<TMessage> failure;
+  THistoryStore target(HistoryFile(""), [&](const TMessage& message) { failure = message; });
+  failure = target.SetLocation(location.trimmed().toStdString());
+  long long copied = 0;
+  std::vector<long long> notWhole;
+  if (!failure) failure = store_.CopyTo(target, copied, notWhole);
+  ShowProblem(failure ? *failure
+                      : TMessage{kHistoryTitle, HistoryCopyText(store_.Connection(),
+                                                                target.Connection(), copied)});
 }

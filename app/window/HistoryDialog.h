@@ -2,17 +2,19 @@
 
 #include <QDialog>
 #include <functional>
-#include <vector>
 
 #include "history/HistoryStore.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class THistoryModel;
 
-// Tools > History...: the entries of the service history, newest first, with
-// a filter by serial number. Its buttons hand the selected entry to the window.
+// Tools > History...: the entries of the service history, newest first, read
+// as the person scrolls, with a filter by serial number. Its buttons hand the
+// selected entry to the window; Copy to... copies the whole history into
+// another (a file, or a shared database).
 class THistoryDialog : public QDialog {
   Q_OBJECT
 
@@ -27,21 +29,23 @@ class THistoryDialog : public QDialog {
 
   // Lists the entries again, as the filter says.
   void Reload();
-  const std::vector<THistoryEntry>& Entries() const { return entries_; }
 
  private:
   void SelectionChanged();
   void Act(TAction action);
+  void CopyTo();
+  void ShowProblem(const std::optional<TMessage>& problem);
 
   THistoryStore& store_;
   TAct act_;
   TAllowed allowed_;
-  std::vector<THistoryEntry> entries_;
+  THistoryModel* model_;
   QLineEdit* filter_;
-  QTableWidget* table_;
+  QTableView* table_;
   QLabel* problem_;
   QPushButton* open_;
   QPushButton* compare_;
   QPushButton* saveAs_;
   QPushButton* write_;
+  QPushButton* copy_;
 };

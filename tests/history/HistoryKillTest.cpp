@@ -11,8 +11,8 @@ namespace {
 
 // In a child process: stores numbered entries without end, telling the parent
 // the number of each one stored.
-[[noreturn]] void StoreWithoutEnd(const std::string& path, int reportTo) {
-  THistoryStore store(HistoryFile(path));
+[[noreturn]] void StoreWithoutEnd(const THistoryConnection& connection, int reportTo) {
+  THistoryStore store(connection);
   for (int n = 0;; ++n) {
     THistoryEntry entry = NumberedEntry(n, static_cast<unsigned>(n));
     if (store.Add(entry)) _exit(2);
@@ -20,15 +20,16 @@ namespace {
   }
 }
 
-TEST(HistoryStore, AWriterKilledMidwayLosesNothingItStored) {
-  THistoryFixture f;
+using HistoryKillOn = HistoryOn;
+
+TEST_P(HistoryKillOn, AWriterKilledMidwayLosesNothingItStored) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(pipeEnds[0]);
-    StoreWithoutEnd(f.path, pipeEnds[1]);
+    StoreWithoutEnd(Connection(), pipeEnds[1]);
   }
   close(pipeEnds[1]);
   std::set<int> stored;
@@ -43,10 +44,10 @@ TEST(HistoryStore, AWriterKilledMidwayLosesNothingItStored) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
   ASSERT_GE(stored.size(), 150u);
 
-  THistoryStore store(f.Connection(), f.Report());
+  THistoryStore store(Connection(), Report());
   std::vector<THistoryEntry> entries;
   ASSERT_EQ(store.List(entries), std::nullopt);  // every row whole
-  EXPECT_TRUE(f.reported.empty());               // nothing set aside
+  EXPECT_TRUE(reported.empty());                 // nothing set aside
   std::set<int> found;
   for (const THistoryEntry& entry : entries) {
     const int number = static_cast<int>(entry.serial);
@@ -57,5 +58,7 @@ TEST(HistoryStore, AWriterKilledMidwayLosesNothingItStored) {
   // At most the one being stored when the end came is there beyond those reported.
   EXPECT_LE(found.size(), stored.size() + 1);
 }
+
+HISTORY_ON_EVERY_KIND(HistoryKillOn);
 
 }  // namespace

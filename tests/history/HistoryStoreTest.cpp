@@ -29,13 +29,14 @@ TEST(HistoryStore, IsCreatedOnFirstUseWithItsSchemaVersion) {
   EXPECT_EQ(store.List(entries), std::nullopt);
   EXPECT_TRUE(entries.empty());
   EXPECT_TRUE(fs::exists(f.path));
-  EXPECT_EQ(SqlValue(f.path, "SELECT version FROM history_schema"), "1");
+  EXPECT_EQ(SqlValue(f.path, "SELECT version FROM history_schema"), "2");
   EXPECT_EQ(SqlValue(f.path, "SELECT count(*) FROM history_schema"), "1");
   EXPECT_TRUE(f.reported.empty());
 }
 
-TEST(HistoryStore, AddsListsNewestFirstFiltersAndGets) {
-  THistoryFixture f;
+using HistoryStoreOn = HistoryOn;
+
+TEST_P(HistoryStoreOn, AddsListsNewestFirstFiltersAndGets) {
   std::vector<THistoryEntry> added = {NumberedEntry(1, 100), NumberedEntry(2, 200),
                                       NumberedEntry(3, 100, THistoryAction::write),
                                       NumberedEntry(4, 0xFFFF, THistoryAction::beforeWrite)};
@@ -43,7 +44,7 @@ TEST(HistoryStore, AddsListsNewestFirstFiltersAndGets) {
   added[1].time = "2026-01-02T09:00:00Z";
   added[2].time = "2026-01-03T07:30:00Z";
   {
-    THistoryStore store(f.Connection(), f.Report());
+    THistoryStore store(Connection(), Report());
     for (auto& entry : added) ASSERT_EQ(store.Add(entry), std::nullopt);
   }
   EXPECT_EQ(added[0].id + 1, added[1].id);
@@ -52,7 +53,7 @@ TEST(HistoryStore, AddsListsNewestFirstFiltersAndGets) {
   EXPECT_EQ(added[3].time.back(), 'Z');
 
   // A store opened afresh finds them all, whole.
-  THistoryStore store(f.Connection(), f.Report());
+  THistoryStore store(Connection(), Report());
   std::vector<THistoryEntry> all, of100;
   ASSERT_EQ(store.List(all), std::nullopt);
   EXPECT_EQ(all, (std::vector<THistoryEntry>{added[3], added[2], added[1], added[0]}));
@@ -62,12 +63,11 @@ TEST(HistoryStore, AddsListsNewestFirstFiltersAndGets) {
   ASSERT_EQ(store.Get(added[1].id, got), std::nullopt);
   EXPECT_EQ(got, added[1]);
   EXPECT_EQ(store.Get(999, got),
-            (TMessage{"History", "The history " + f.path + " has no entry 999."}));
-  EXPECT_TRUE(f.reported.empty());
+            (TMessage{"History", "The history " + Connection().Describe() + " has no entry 999."}));
+  EXPECT_TRUE(reported.empty());
 }
 
-TEST(HistoryStore, AnEntryExportsToAParameterFileWithThePageKept) {
-  THistoryFixture f;
+TEST_P(HistoryStoreOn, AnEntryExportsToAParameterFileWithThePageKept) {
   TParameters valid = ValidImage(1, 3);
   valid.page[254] = 0x12;
   valid.page[255] = 0x34;
@@ -79,14 +79,15 @@ TEST(HistoryStore, AnEntryExportsToAParameterFileWithThePageKept) {
   checked.revisionMinor = 2;
   unchecked.action = THistoryAction::transfer;  // a page no check would pass
   older.page = valid.page;
-  older.versionHundredths = 204;  // no revision
+  older.time = "2026-01-01T00:00:00Z";  // else it would be the same entry as `checked`
+  older.versionHundredths = 204;        // no revision
   older.revisionMajor = 255;
-  THistoryStore store(f.Connection(), f.Report());
+  THistoryStore store(Connection(), Report());
   for (THistoryEntry* entry : {&checked, &unchecked, &older}) {
     ASSERT_EQ(store.Add(*entry), std::nullopt);
     THistoryEntry kept;
     ASSERT_EQ(store.Get(entry->id, kept), std::nullopt);
-    const std::string file = f.dir.File("entry" + std::to_string(entry->id) + ".T61");
+    const std::string file = dir.File("entry" + std::to_string(entry->id) + ".T61");
     ASSERT_EQ(ExportHistoryEntry(kept, file), kFileOk);
     const auto bytes = ReadBytes(file);
     ASSERT_EQ(bytes.size(), kParameterFileSize);
@@ -99,7 +100,7 @@ TEST(HistoryStore, AnEntryExportsToAParameterFileWithThePageKept) {
     EXPECT_EQ(loaded.revisionMinor, entry->revisionMinor);
   }
   TParameters loaded;
-  EXPECT_EQ(LoadFile(loaded, f.dir.File("entry1.T61")), 0);
+  EXPECT_EQ(LoadFile(loaded, dir.File("entry" + std::to_string(checked.id) + ".T61")), 0);
 }
 
 TEST(HistoryStore, ADamagedFileIsSetAsideAndAFreshHistoryStarted) {
@@ -108,8 +109,13 @@ TEST(HistoryStore, ADamagedFileIsSetAsideAndAFreshHistoryStarted) {
     std::function<void(const std::string&)> damage;
     const char* why;
   } cases[] = {
-      {"not a database",
-       [](const std::string& path) { WriteBytes(path, std::vector<std::uint8_t>(3000, 'x')); },
+      {"an SQLite header over nothing of a database",
+       [](const std::string& path) {
+         std::vector<std::uint8_t> bytes(3000, 'x');
+         const std::string header("SQLite format 3", 16);
+         std::copy(header.begin(), header.end(), bytes.begin());
+         WriteBytes(path, bytes);
+       },
        "file is not a database"},
       {"other tables",
        [](const std::string& path) { RunSql(path, "CREATE TABLE parts (name TEXT)"); },
@@ -136,6 +142,8 @@ TEST(HistoryStore, ADamagedFileIsSetAsideAndAFreshHistoryStarted) {
          ASSERT_GT(bytes.size(), 5 * 4096u);
          for (size_t i = 2 * 4096; i < 4 * 4096; ++i) bytes[i] = static_cast<std::uint8_t>(i);
          WriteBytes(path, bytes);
+         // Its log left beside it, as by a program stopped while storing: checked on opening.
+         WriteBytes(path + "-wal", {});
        },
        ""},
   };
@@ -176,7 +184,8 @@ TEST(HistoryStore, AFileLockedByAnotherProgramIsNoDamage) {
     THistoryStore store(f.Connection(), f.Report());
     store.Keep(NumberedEntry(2));  // waits its while, then gives up
     ASSERT_EQ(f.reported.size(), 1u);
-    EXPECT_EQ(f.reported[0].text.rfind("Could not open the history " + f.path, 0), 0u)
+    // Readers of a file in WAL mode never wait for a writer: only the storing does.
+    EXPECT_EQ(f.reported[0].text.rfind("Could not store the set in the history " + f.path, 0), 0u)
         << f.reported[0].text;
     lock.exec("ROLLBACK");
     lock.finish();
@@ -187,22 +196,23 @@ TEST(HistoryStore, AFileLockedByAnotherProgramIsNoDamage) {
   EXPECT_EQ(ReadBytes(f.path), before);
 }
 
-TEST(HistoryStore, ANewerSchemaIsRefusedAndLeftAlone) {
-  THistoryFixture f;
-  THistoryStore(f.Connection()).Keep(NumberedEntry(1));
-  ASSERT_TRUE(RunSql(f.path, "UPDATE history_schema SET version = 2"));
-  const auto before = ReadBytes(f.path);
-  THistoryStore store(f.Connection(), f.Report());
-  const TMessage refusal{"History", "The history " + f.path +
+TEST_P(HistoryStoreOn, ANewerSchemaIsRefusedAndLeftAlone) {
+  THistoryStore(Connection()).Keep(NumberedEntry(1));
+  ASSERT_TRUE(Sql("UPDATE history_schema SET version = 3"));
+  THistoryStore store(Connection(), Report());
+  const TMessage refusal{"History", "The history " + Connection().Describe() +
                                         " was made by a newer version of this program (schema "
-                                        "2; this version knows schema 1). It is left as it is "
+                                        "3; this version knows schema 2). It is left as it is "
                                         "and nothing is kept in it."};
   std::vector<THistoryEntry> entries;
   EXPECT_EQ(store.List(entries), refusal);
   store.Keep(NumberedEntry(2));
-  EXPECT_EQ(f.reported, std::vector<TMessage>{refusal});
-  EXPECT_EQ(ReadBytes(f.path), before);
-  EXPECT_TRUE(SetAside(f.path).empty());
+  EXPECT_EQ(reported, std::vector<TMessage>{refusal});
+  EXPECT_EQ(Value("SELECT count(*) FROM history_entries"), "1");
+  EXPECT_EQ(Value("SELECT version FROM history_schema"), "3");
+  if (GetParam() == THistoryKind::file) {
+    EXPECT_TRUE(SetAside(location).empty());
+  }
 }
 
 TEST(HistoryStore, AFailureToStoreIsReportedNotThrown) {
@@ -236,5 +246,7 @@ TEST(HistoryStore, AnotherConnectionTakesEffectAtTheNextUse) {
   ASSERT_EQ(store.List(entries), std::nullopt);
   EXPECT_EQ(entries.size(), 1u);
 }
+
+HISTORY_ON_EVERY_KIND(HistoryStoreOn);
 
 }  // namespace

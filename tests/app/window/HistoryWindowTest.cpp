@@ -1,6 +1,9 @@
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <cstdlib>
 #include <fstream>
 
@@ -12,13 +15,16 @@
 
 namespace {
 
+QAbstractItemModel& Model(THistoryDialog& dialog) {
+  return *dialog.findChild<QTableView*>("historyTable")->model();
+}
+
 std::string Cell(THistoryDialog& dialog, int row, int column) {
-  const QTableWidgetItem* item = dialog.findChild<QTableWidget*>("historyTable")->item(row, column);
-  return item ? item->text().toStdString() : "";
+  return Model(dialog).index(row, column).data().toString().toStdString();
 }
 
 int Rows(THistoryDialog& dialog) {
-  return dialog.findChild<QTableWidget*>("historyTable")->rowCount();
+  return Model(dialog).rowCount();
 }
 
 void Click(THistoryDialog& dialog, const char* button) {
@@ -158,6 +164,82 @@ TEST_F(MainWindowTest, TheHistoryDialogListsNewestFirst) {
   if (const char* shot = std::getenv("BATLINK_HISTORY_SHOT")) {
     EXPECT_TRUE(dialog.grab().save(shot, "PNG"));
   }
+}
+
+// A history of `count` entries of two chargers, stored one second apart.
+void KeepMany(const std::string& path, int count) {
+  THistoryStore store(HistoryFile(path));
+  for (int n = 0; n < count; ++n) {
+    THistoryEntry entry;
+    entry.time = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)
+                     .addSecs(n)
+                     .toString(Qt::ISODate)
+                     .toStdString();
+    entry.serial = n % 2 == 0 ? 4660 : 1207;
+    entry.page[PageOffset::serialNumber] = static_cast<std::uint8_t>(entry.serial >> 8);
+    entry.page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(entry.serial);
+    entry.userNumber = std::to_string(n);  // tells the entries apart
+    ASSERT_EQ(store.Add(entry), std::nullopt);
+  }
+}
+
+TEST_F(MainWindowTest, TheHistoryDialogReadsFurtherEntriesAsThePersonScrolls) {
+  const std::string path = dir.File("long.sqlite");
+  KeepMany(path, 450);
+  THistoryStore store(HistoryFile(path));
+  THistoryDialog dialog(
+      store, [](THistoryDialog::TAction, const THistoryEntry&) { return false; },
+      [](THistoryDialog::TAction) { return true; }, nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* table = dialog.findChild<QTableView*>("historyTable");
+  // The newest at once, not every entry.
+  EXPECT_LT(Rows(dialog), 450);
+  EXPECT_EQ(Cell(dialog, 0, 5), "449");
+  for (int scrolls = 0; scrolls < 50 && Rows(dialog) < 450; ++scrolls) {
+    table->scrollToBottom();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(Rows(dialog), 450);
+  for (int row = 0; row < 450; ++row)
+    ASSERT_EQ(Cell(dialog, row, 5), std::to_string(449 - row)) << row;  // each once, in order
+
+  // The filter is a question to the history, and pages as the whole list does.
+  dialog.findChild<QLineEdit*>("serialFilter")->setText("1207");
+  EXPECT_LT(Rows(dialog), 225);
+  EXPECT_EQ(Cell(dialog, 0, 5), "449");
+  for (int scrolls = 0; scrolls < 50 && Rows(dialog) < 225; ++scrolls) {
+    table->scrollToBottom();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(Rows(dialog), 225);
+  EXPECT_EQ(Cell(dialog, 224, 5), "1");
+  dialog.findChild<QLineEdit*>("serialFilter")->setText("x");
+  EXPECT_EQ(Rows(dialog), 0);
+  EXPECT_EQ(dialog.findChild<QLabel*>("historyProblem")->text().toStdString(),
+            "\"x\" is no serial number.");
+}
+
+TEST_F(MainWindowTest, CopyToPutsEveryEntryIntoAnotherHistoryOnce) {
+  const std::string path = dir.File("pc.sqlite"), backup = dir.File("backup.sqlite");
+  KeepMany(path, 5);
+  THistoryStore store(HistoryFile(path));
+  THistoryDialog dialog(
+      store, [](THistoryDialog::TAction, const THistoryEntry&) { return false; },
+      [](THistoryDialog::TAction) { return true; }, nullptr);
+  for (const long long copied : {5, 0}) {
+    WhenOpen<QInputDialog>([&](QInputDialog& ask) {
+      ask.setTextValue(QString::fromStdString(backup));
+      ask.accept();
+    });
+    Click(dialog, "copyHistoryButton");
+    EXPECT_EQ(dialog.findChild<QLabel*>("historyProblem")->text().toStdString(),
+              "Copied " + std::to_string(copied) + " entries from " + path + " to " + backup +
+                  "; every other one was there already.");
+  }
+  std::vector<THistoryEntry> copied;
+  ASSERT_EQ(THistoryStore(HistoryFile(backup)).List(copied), std::nullopt);
+  EXPECT_EQ(copied.size(), 5u);
 }
 
 }  // namespace
