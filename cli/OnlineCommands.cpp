@@ -5,6 +5,7 @@
 #include "cli/CliQtCore.h"
 #include "cli/Installation.h"
 #include "cli/TerminalSession.h"
+#include "commands/WritePlan.h"
 #include "reports/CounterReport.h"
 #include "session/Settings.h"
 
@@ -33,6 +34,18 @@ int WithCharger(TCliContext& context, std::initializer_list<TOperation> operatio
   const std::string port = context.port.empty() ? saved.commPort : context.port;
   if (!terminal.Connect(port)) return kExitFailed;
   return body(terminal, session) ? kExitOk : kExitFailed;
+}
+
+// "--serial N": the only charger a command may act on. False when the option is malformed.
+bool TakeRequiredSerial(TCliContext& context, std::optional<unsigned>& serial) {
+  bool missing = false;
+  const std::string text = TakeOption(context.args, "--serial", missing);
+  if (missing) return false;
+  if (text.empty()) return true;
+  const auto number = ReadWholeNumber(text);
+  if (!number || *number < 1 || *number >= 0xFFFF) return false;
+  serial = static_cast<unsigned>(*number);
+  return true;
 }
 
 // The single output file of a command: "-o FILE".
@@ -80,6 +93,9 @@ int RunRead(TCliContext& context) {
 int RunWrite(TCliContext& context) {
   const bool dryRun = TakeFlag(context.args, "--dry-run");
   const bool review = TakeFlag(context.args, "--review");
+  const bool acceptLimits = TakeFlag(context.args, "--accept-limits");
+  std::optional<unsigned> serial;
+  if (!TakeRequiredSerial(context, serial)) return UsageError("--serial takes a serial number");
   if (context.args.size() != 1) return UsageError("write takes one parameter file");
   if (dryRun && review) return UsageError("write takes --dry-run or --review, not both");
   if (!dryRun)
@@ -93,8 +109,10 @@ int RunWrite(TCliContext& context) {
         if (dryRun) {
           const auto changes = session.commands.ReviewWrite();
           if (changes) terminal.ui.PrintChanges(*changes);
-          return changes.has_value();
+          return changes && !changes->refused;
         }
+        if (acceptLimits) terminal.ui.acceptedUnderYes = kWriteLimitedQuestion;
+        session.commands.requiredSerial = serial;
         session.commands.reviewBeforeWrite = review;
         return session.commands.WriteParametersToCharger();
       });
@@ -111,21 +129,28 @@ int RunTransfer(TCliContext& context) {
 }
 
 int RunClear(TCliContext& context) {
+  std::optional<unsigned> serial;
+  if (!TakeRequiredSerial(context, serial)) return UsageError("--serial takes a serial number");
   if (context.args.size() != 1 || (context.args[0] != "ah" && context.args[0] != "status"))
     return UsageError("clear takes ah or status");
   if (const auto refused = RefuseUnanswerable(context, "clear")) return *refused;
   const bool ah = context.args[0] == "ah";
   return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
-                     [ah](TTerminalSession&, TSession& session) {
+                     [ah, serial](TTerminalSession&, TSession& session) {
+                       session.commands.requiredSerial = serial;
                        return ah ? session.commands.ClearAhCounters()
                                  : session.commands.ClearStatusCounters();
                      });
 }
 
 int RunErase(TCliContext& context) {
+  std::optional<unsigned> serial;
+  if (!TakeRequiredSerial(context, serial)) return UsageError("--serial takes a serial number");
   if (!context.args.empty()) return UsageError("erase takes no arguments");
   if (const auto refused = RefuseUnanswerable(context, "erase")) return *refused;
-  return WithCharger(
-      context, {TOperation::Erase}, nullptr,
-      [](TTerminalSession&, TSession& session) { return session.commands.EraseAllCounters(); });
+  return WithCharger(context, {TOperation::Erase}, nullptr,
+                     [serial](TTerminalSession&, TSession& session) {
+                       session.commands.requiredSerial = serial;
+                       return session.commands.EraseAllCounters();
+                     });
 }

@@ -30,7 +30,7 @@ TLimitResult LimitToChargerType(TFieldEditor& fields) {
       fields.ParseField(CellField(k + 1, kMaxCurrentRow), fields.Format().Shortest(maxPower / U));
   }
   if (image.page == before.page) return {};
-  return {true, CompareSets(before, image, fields.Format(), true)};
+  return {true, CompareSets(before, image, fields.Format())};
 }
 
 TMessage LimitedMessage(const TLimitResult& result) {

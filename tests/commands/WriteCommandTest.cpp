@@ -16,7 +16,8 @@ TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
     const TPageBuffer before = f.ChargerPage();
     f.ui.yesNo = {true};
     ASSERT_TRUE(f.commands.WriteParametersToCharger()) << versionCode;
-    EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger", "Are you sure?"}));
+    EXPECT_EQ(f.ui.questions.at(0),
+              (TMessage{"Write parameters to charger", "Write the parameters to charger 4660?"}));
 
     const auto& charger = f.ChargerPage();
     const TPage intended = IntendedPage(SetToWrite(), before, versionCode, 1234);
@@ -109,7 +110,10 @@ TEST(WriteCommand, NothingWithoutAValidSetOrAYes) {
   f.ui.yesNo = {false};
   EXPECT_FALSE(f.commands.WriteParametersToCharger());
   EXPECT_EQ(f.ChargerPage(), before);
-  EXPECT_EQ(f.line.BytesWritten(), 2u);  // the fixture's select only
+  // The fixture's select and the read of the charger's identity only.
+  TChargerFixture identity;
+  identity.commands.ReadChargerIdentity();
+  EXPECT_EQ(f.line.BytesWritten(), identity.line.BytesWritten());
 }
 
 }  // namespace
