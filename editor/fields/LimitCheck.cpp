@@ -35,7 +35,7 @@ TLimitResult LimitToChargerType(TFieldEditor& fields) {
 
 TMessage LimitedMessage(const TLimitResult& result) {
   std::string text = kLimitedMessage;
-  if (!result.changes.empty()) text += ":\n\n" + ChangeLines(result.changes);
+  if (!result.changes.empty()) text += "\n\n" + ChangeLines(result.changes);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return {"", text};
 }

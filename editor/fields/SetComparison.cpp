@@ -146,6 +146,8 @@ std::vector<std::string> UnshownDifferences(const TParameters& a, const TParamet
   for (int i = 0; i < static_cast<int>(a.page.size()); ++i)
     if (a.page[i] != b.page[i]) differs[partOf(i)] = true;
   std::vector<std::string> words;
+  // Derived values and check bytes follow every listed change: named only on their own.
+  if (changesListed) differs[derived] = false;
   for (size_t part = 1; part < std::size(kWords); ++part)
     if (differs[part]) words.push_back(kWords[part]);
   // A shown byte whose difference no listed value shows: a value the page hides.

@@ -22,7 +22,8 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
 // The parts of the page, beyond the listed values, in which `a` and `b`
 // differ: "calibration", "serial number", "counters", "derived values",
 // "phases not in use", "who wrote last", "other bytes", and "values not shown"
-// for a shown byte that differs while no change is listed.
+// for a shown byte that differs while no change is listed. Derived values and
+// check bytes, which follow every listed change, are named only without one.
 std::vector<std::string> UnshownDifferences(const TParameters& a, const TParameters& b,
                                             bool changesListed);
 
