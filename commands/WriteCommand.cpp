@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/ChargerCommands.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr int kWriteCountOlder = 83;
 constexpr int kWriteCountNewer = 86;
 
+constexpr std::string_view kRefused = "The write would be refused:\n";
+
 }  // namespace
 
 bool TChargerCommands::WriteParametersToCharger() {
@@ -24,7 +27,8 @@ bool TChargerCommands::WriteParametersToCharger() {
     auto review = ReviewWrite();
     if (!review) return false;
     if (review->refused) {
-      ui_.ShowMessage({review->title, review->text});
+      // The write's own message, as a write without review gives it.
+      ui_.ShowMessage({review->title, review->text.substr(kRefused.size())});
       return false;
     }
     if (const std::string other = OtherChargerSentence(*serial); !other.empty())
@@ -48,7 +52,7 @@ TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
   const TWritePlan plan = PlanWrite(image_, charger.set, host_.UserNumber(), fields_.Format());
   if (plan.refusal) {
     review.refused = true;
-    review.text = "The write would be refused:\n" + plan.refusal->text;
+    review.text = std::string(kRefused) + plan.refusal->text;
     return review;
   }
   review.changes = CompareSets(charger.set, plan.after, fields_.Format());

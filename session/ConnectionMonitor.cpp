@@ -133,11 +133,17 @@ void TConnectionMonitor::ChargerPresent() {
     }
   } else {
     image_.badVersionCount = 0;
-    if (image_.autoRead == 1 && state_.identityRead == 0) commands_.IdentifyCharger();
+    // The connected charger's serial number shows in the status bar.
+    if (state_.identityRead == 0)
+      image_.autoRead == 1 ? commands_.IdentifyCharger() : commands_.ReadChargerIdentity();
   }
   connectionAttempts = 0;
   state = TConnectionState::connected;
   panels[1] = ConnectionText(state);
+  const std::string serial = SerialText(state_.rememberedSerial);
+  panels[2] = state_.identityRead == 1 && serial != "Invalid"
+                  ? std::string(kChargerPanel) + ", serial " + serial
+                  : kChargerPanel;
   view_.PanelsChanged();
 
   const bool wanted = image_.valid == 0 || state_.otherChargerDetected == 1;
