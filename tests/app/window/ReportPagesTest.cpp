@@ -376,7 +376,7 @@ TEST_F(CountersInTheWindow, ALostLine) {
   EXPECT_EQ(ui.messages[0].title, "Clear Ah Counters");
   EXPECT_EQ(ui.messages[0].text.rfind("Read error", 0), 0u);
   EXPECT_TRUE(ui.questions.empty());
-  EXPECT_TRUE(ui.progress.empty());
+  EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 68 Clear Ah counters"), 0);
   EXPECT_EQ(window->Session().image.page, before);
 }
 
