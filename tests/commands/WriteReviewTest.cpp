@@ -31,8 +31,8 @@ TParameters RandomSet(std::mt19937& random) {
     p[PageOffset::phaseMaxVoltage + k] = draw(150, 240);
     p[PageOffset::phaseMinCurrent + k] = draw(0, 180);
     p[PageOffset::phaseMaxCurrent + k] = draw(0, 180);
-    p[PhaseOffset(k, PhaseByte::flags)] = static_cast<std::uint8_t>(kLeds[draw(0, 3)] | draw(0, 15)
-                                                                                          << 3);
+    p[PhaseOffset(k, PhaseByte::flags)] =
+        static_cast<std::uint8_t>(kLeds[draw(0, 3)] | draw(0, 15) << 3);
     p[PhaseOffset(k, PhaseByte::switchCondition)] = kSwitches[draw(0, 5)];
     p[PhaseOffset(k, PhaseByte::condition)] = draw(0, 40);
     set.SetU16(PhaseOffset(k, PhaseByte::timeLimit), 30u * draw(1, 255));
