@@ -48,6 +48,13 @@ bool TakeRequiredSerial(TCliContext& context, std::optional<unsigned>& serial) {
   return true;
 }
 
+// What a command on the charger says when it is done, naming the charger, on stderr.
+bool SaySucceeded(TTerminalSession& terminal, bool done) {
+  if (done && !terminal.host.succeeded.empty())
+    std::cerr << "batlink-cli: " << terminal.host.succeeded << '\n';
+  return done;
+}
+
 // The single output file of a command: "-o FILE".
 std::optional<std::string> OutputOf(TCliContext& context) {
   bool missing = false;
@@ -102,9 +109,14 @@ int RunWrite(TCliContext& context) {
     if (const auto refused = RefuseUnanswerable(context, "write")) return *refused;
   const std::string file = context.args[0];
   // A dry run only reads the charger: it needs what a read needs.
+  bool limited = false;
   return WithCharger(
       context, {dryRun ? TOperation::Read : TOperation::Write},
-      [&](TTerminalSession& terminal, TSession&) { return terminal.Open(file).loaded; },
+      [&](TTerminalSession& terminal, TSession&) {
+        const auto opened = terminal.Open(file);
+        limited = opened.limited;
+        return opened.loaded;
+      },
       [&](TTerminalSession& terminal, TSession& session) {
         if (dryRun) {
           const auto changes = session.commands.ReviewWrite();
@@ -112,9 +124,12 @@ int RunWrite(TCliContext& context) {
           return changes && !changes->refused;
         }
         if (acceptLimits) terminal.ui.acceptedUnderYes = kWriteLimitedQuestion;
+        // The limit check of the open changed the set: asked as the window asks before a write.
+        if (limited && !terminal.ui.AskYesNoDefaultNo(kWriteParametersTitle, kWriteLimitedQuestion))
+          return false;
         session.commands.requiredSerial = serial;
         session.commands.reviewBeforeWrite = review;
-        return session.commands.WriteParametersToCharger();
+        return SaySucceeded(terminal, session.commands.WriteParametersToCharger());
       });
 }
 
@@ -136,10 +151,10 @@ int RunClear(TCliContext& context) {
   if (const auto refused = RefuseUnanswerable(context, "clear")) return *refused;
   const bool ah = context.args[0] == "ah";
   return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
-                     [ah, serial](TTerminalSession&, TSession& session) {
+                     [ah, serial](TTerminalSession& terminal, TSession& session) {
                        session.commands.requiredSerial = serial;
-                       return ah ? session.commands.ClearAhCounters()
-                                 : session.commands.ClearStatusCounters();
+                       return SaySucceeded(terminal, ah ? session.commands.ClearAhCounters()
+                                                        : session.commands.ClearStatusCounters());
                      });
 }
 

@@ -95,8 +95,8 @@ class TChargerCommands {
   // The changes a write makes from `charger` to the set on show.
   TChangeReview WriteReview(const TChargerSet& charger) const;
   // The charger's page into `data` with the transfer's progress, the monitor
-  // paused; 0 or -1 (the read error shown).
-  int ReadChargerPage(TParameters& data);
+  // paused; 0 or -1 (the read error shown under `title`).
+  int ReadChargerPage(TParameters& data, const char* title = kReadTitle);
   // `set` into the history, when there is one.
   void Keep(THistoryAction action, const TParameters& set);
   // Clears `count` counter bytes from `start` in the charger; on failure

@@ -141,7 +141,7 @@ void TChargerCommands::ReadParametersAndShow() {
   host_.Changed(Change::parameters);
 }
 
-int TChargerCommands::ReadChargerPage(TParameters& data) {
+int TChargerCommands::ReadChargerPage(TParameters& data, const char* title) {
   ui_.ShowProgress(256, kReadCaption);
   int result;
   {
@@ -150,7 +150,7 @@ int TChargerCommands::ReadChargerPage(TParameters& data) {
     result = ReadWholePage(data);
     ui_.HideProgress();
   }
-  if (result < 0) ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
+  if (result < 0) ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
   return result;
 }
 

@@ -112,7 +112,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
     std::optional<TParameters> before;
     if (history_) {
       before = image_;
-      if (ReadChargerPage(*before) < 0) before.reset();
+      if (ReadChargerPage(*before, kWriteParametersTitle) < 0) before.reset();
     }
     const bool newer = image_.versionCode > 5;
     if (!history_ || before) {
