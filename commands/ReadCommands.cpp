@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "commands/ChargerCommands.h"
+#include "commands/WritePlan.h"
 #include "editor/fields/LimitCheck.h"
 #include "files/ParameterFile.h"
 #include "model/Firmware.h"
@@ -128,6 +129,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
   monitor_.otherChargerDetected = 0;
   host_.Changed(Change::parameters);
   Keep(THistoryAction::read, image_);
+  if (WorkingValuesDisagree(image_)) ui_.ShowMessage({kReadTitle, kWorkingValuesWarning});
   host_.CommandSucceeded(WithRepeats("Parameters read from the charger"));
   return true;
 }

@@ -89,3 +89,20 @@ TWritePlan PlanWrite(const TParameters& shown, const TParameters& charger,
   plan.after.SelectTypeRecord();
   return plan;
 }
+
+bool WorkingValuesDisagree(const TParameters& set) {
+  TParameters derived = set;
+  derived.DeriveChargerValues();
+  std::vector<int> bytes = {PageOffset::dropCompCounts, PageOffset::dischargeFromCounts,
+                            PageOffset::maxVoltageCounts, PageOffset::minStartCounts,
+                            PageOffset::restartVoltageCounts};
+  if (set.versionCode > 5)
+    bytes.insert(bytes.end(),
+                 {PageOffset::maxPowerHigh, PageOffset::maxPowerLow, PageOffset::maxPowerCheck});
+  for (int k = 0; k < set.phaseCount; ++k)
+    for (int byte :
+         {PhaseByte::minCurrentCounts, PhaseByte::maxCurrentCounts, PhaseByte::maxVoltageCounts})
+      bytes.push_back(PhaseOffset(k, byte));
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [&](int i) { return derived.page[i] != set.page[i]; });
+}

@@ -45,3 +45,12 @@ struct TWritePlan {
 // without a byte sent.
 TWritePlan PlanWrite(const TParameters& shown, const TParameters& charger,
                      const std::string& userNumber, const TNumberFormat& format);
+
+inline constexpr char kWorkingValuesWarning[] =
+    "The charger's working values do not match its parameters; the last write may have been "
+    "cut. Write the parameters again.";
+
+// Whether the values the charger works by (the derived bytes of its phases in
+// use and of its general parameters) differ from what its shown values and
+// calibration derive to, as after a write cut part of the way.
+bool WorkingValuesDisagree(const TParameters& set);

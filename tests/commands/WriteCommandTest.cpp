@@ -151,8 +151,8 @@ TEST(WriteCommand, ALimitedSetIsWrittenOnlyWhenThePersonAgrees) {
     f.ui.yesNo = {agree};
     EXPECT_EQ(f.commands.WriteConfirmedParameters(), agree);
     ASSERT_GE(f.ui.messages.size(), 1u);
-    EXPECT_EQ(f.ui.messages[0].text, std::string(kLimitedMessage) +
-                                         ":\n\nPhase 1 Max. charg. current [A]: 20.00 -> 17.00");
+    EXPECT_EQ(f.ui.messages[0].text,
+              std::string(kLimitedMessage) + "\n\nPhase 1 Max. charg. current [A]: 20.00 -> 17.00");
     EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger",
                                               "Write the limited parameters to the charger?"}));
     EXPECT_EQ(f.image.page[PageOffset::phaseMaxCurrent], 170);  // the page shows the limited set
