@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -95,6 +96,30 @@ TEST_F(ShownCharger, ClearAsksWhenTheConnectedChargerIsNotTheOneShown) {
             "Ah counters of charger 4386?");
   window->close();
   EXPECT_EQ(StopCharger(), ReadBytes(other));
+}
+
+// An edited set keeps its edited mark through every save, with the charger
+// that reports its own firmware still connected.
+TEST_F(ShownCharger, AnEditedSetStaysEditedThroughEverySave) {
+  Connect(SamplePage("sample.bin", [](TParameters&) {}));
+  Trigger("readItem");
+  ASSERT_EQ(window->Session().image.valid, 1);
+  auto* days = Find<QLineEdit>(*window, "restartDays");
+  days->setFocus();
+  QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(days, "7");
+  QTest::keyClick(days, Qt::Key_Return);
+  for (const char* name : {"a.T61", "b.T61"}) {
+    ui.files = {dir.File(name)};
+    Trigger("saveAsItem");
+    QTest::qWait(700);  // a tick of the connection monitor in between
+    TParameters saved;
+    ASSERT_EQ(LoadFile(saved, dir.File(name)), 0) << name;
+    EXPECT_EQ(saved.versionHundredths, 255) << name;
+    EXPECT_EQ(saved.page[PageOffset::restartDays], 7);
+  }
+  EXPECT_EQ(window->Session().image.statusReportValid, 0);
+  StopCharger();
 }
 
 }  // namespace
