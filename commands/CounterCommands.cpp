@@ -152,11 +152,9 @@ int TChargerCommands::ReadChargerIdentity() {
 int TChargerCommands::IdentifyCharger() {
   const int type = ReadChargerIdentity();
   if (type < 0) return -1;
-  if (monitor_.identityRead == 0) {
-    // No type of the table: the check repeats on later ticks.
-    image_.valid = image_.ahReportValid = image_.statusReportValid = 0;
-    return 3;
-  }
+  // No type of the table: nothing is read, the set on show stays as it is, and
+  // the check repeats on later ticks.
+  if (monitor_.identityRead == 0) return 3;
   if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF) return 2;
   const unsigned imageSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];

@@ -12,6 +12,7 @@ constexpr int kLineAttempts = 50;    // then "Disconnected"
 constexpr int kPortListTicks = 10;
 constexpr int kBadVersionTicks = 3;
 constexpr char kChargerPanel[] = "TAV Charger";
+constexpr char kUnknownTypePanel[] = "The charger on the port has no known type and was not read";
 
 TMessage FirmwareMessage(int hundredths) {
   char text[256];
@@ -118,6 +119,7 @@ void TConnectionMonitor::Tick() {
 
 void TConnectionMonitor::ChargerPresent() {
   intervalMs = kSelectedIntervalMs;
+  bool unknownType = false;
   std::uint8_t code = 0;
   if (link_.ReadSoftwareVersion(code) != 0) return;
   image_.versionCode = code;
@@ -134,8 +136,12 @@ void TConnectionMonitor::ChargerPresent() {
   } else {
     image_.badVersionCount = 0;
     // The connected charger's serial number shows in the status bar.
-    if (state_.identityRead == 0)
-      image_.autoRead == 1 ? commands_.IdentifyCharger() : commands_.ReadChargerIdentity();
+    if (state_.identityRead == 0) {
+      const int type =
+          image_.autoRead == 1 ? commands_.IdentifyCharger() : commands_.ReadChargerIdentity();
+      // The charger answered, with a type byte of no known type.
+      unknownType = type >= 0 && state_.identityRead == 0;
+    }
   }
   connectionAttempts = 0;
   state = TConnectionState::connected;
@@ -144,6 +150,7 @@ void TConnectionMonitor::ChargerPresent() {
   panels[2] = state_.identityRead == 1 && serial != "Invalid"
                   ? std::string(kChargerPanel) + ", serial " + serial
                   : kChargerPanel;
+  if (unknownType) panels[2] = kUnknownTypePanel;
   view_.PanelsChanged();
 
   const bool wanted = image_.valid == 0 || state_.otherChargerDetected == 1;

@@ -137,7 +137,7 @@ TEST(IdentityCheck, ResultsAgainstTheImage) {
     EXPECT_EQ(f.commands.IdentifyCharger(), c.result) << c.chargerType << " " << c.serial;
     EXPECT_EQ(f.monitor.identityRead, c.identityRead);
     EXPECT_EQ(f.monitor.otherChargerDetected, c.other);
-    EXPECT_EQ(f.image.valid, c.result == 3 ? 0 : 1);
+    EXPECT_EQ(f.image.valid, 1);  // the set on show stays, whatever is plugged in
   }
   TChargerFixture lost;
   lost.line.CutAfter(0);

@@ -122,4 +122,34 @@ TEST_F(ShownCharger, AnEditedSetStaysEditedThroughEverySave) {
   StopCharger();
 }
 
+// With "Automatically read from charger" on, a charger of no known type
+// plugged in leaves the edited set on show as it was, and the status says why.
+TEST_F(ShownCharger, AChargerOfNoKnownTypeLeavesTheEditedSet) {
+  Connect(SamplePage("sample.bin", [](TParameters&) {}));
+  Trigger("readItem");
+  ASSERT_EQ(window->Session().image.valid, 1);
+  if (window->Session().image.autoRead != 1) Trigger("automaticReadItem");
+  ASSERT_EQ(window->Session().image.autoRead, 1);
+  auto* days = Find<QLineEdit>(*window, "restartDays");
+  days->setFocus();
+  QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(days, "7");
+  QTest::keyClick(days, Qt::Key_Return);
+  const QString caption = window->windowTitle();
+  ASSERT_TRUE(caption.endsWith(" *"));
+  StopCharger();
+
+  Connect(SamplePage("unknown.bin", [](TParameters& p) { p.page[PageOffset::chargerType] = 30; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return Panel(*window, 2) == "The charger on the port has no known type and was not read";
+  })) << Panel(*window, 2);
+  QTest::qWait(700);  // more ticks of the monitor
+  EXPECT_EQ(window->windowTitle(), caption);
+  EXPECT_EQ(window->Session().image.valid, 1);
+  EXPECT_EQ(window->Session().image.page[PageOffset::restartDays], 7);
+  EXPECT_TRUE(Enabled(*window, "saveItem"));
+  EXPECT_TRUE(ui.messages.empty());
+  StopCharger();
+}
+
 }  // namespace
