@@ -7,3 +7,10 @@ std::string ChangeLines(const std::vector<TFieldChange>& changes, TChangeNaming 
              " -> " + change.to + "\n";
   return lines;
 }
+
+std::string AlsoDifferentLine(const std::vector<std::string>& parts) {
+  if (parts.empty()) return {};
+  std::string line = "Also different: ";
+  for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : ", ") + parts[i];
+  return line + ".";
+}

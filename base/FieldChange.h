@@ -26,4 +26,11 @@ struct TChangeReview {
   std::vector<TFieldChange> changes;
   std::string fromHeading;  // "On the charger"
   std::string toHeading;    // "To be written"
+  // Parts of the page beyond the listed values that differ: "calibration", "counters".
+  std::vector<std::string> alsoDifferent{};
+  // The command would be refused: `text` says why, and nothing is listed.
+  bool refused = false;
 };
+
+// "Also different: calibration, counters." or nothing when `parts` is empty.
+std::string AlsoDifferentLine(const std::vector<std::string>& parts);

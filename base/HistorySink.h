@@ -12,22 +12,25 @@ enum class THistoryAction {
   transfer,     // the complete charger data, unchecked, saved to a file
   write,        // written to the charger, every byte read back
   beforeWrite,  // what the charger held just before a write replaced it
+  beforeClear,  // the counters a charger held just before a clear or an erase zeroed them
 };
 
-// "read", "transfer", "write", "before-write": the names the history keeps and shows.
+// "read", "transfer", "write", "before-write", "before-clear": the names the history keeps and
+// shows.
 constexpr std::string_view HistoryActionName(THistoryAction action) {
   switch (action) {
     case THistoryAction::read: return "read";
     case THistoryAction::transfer: return "transfer";
     case THistoryAction::write: return "write";
     case THistoryAction::beforeWrite: return "before-write";
+    case THistoryAction::beforeClear: return "before-clear";
   }
   return "";
 }
 
 constexpr std::optional<THistoryAction> HistoryActionFromName(std::string_view name) {
   for (const auto action : {THistoryAction::read, THistoryAction::transfer, THistoryAction::write,
-                            THistoryAction::beforeWrite})
+                            THistoryAction::beforeWrite, THistoryAction::beforeClear})
     if (HistoryActionName(action) == name) return action;
   return std::nullopt;
 }

@@ -6,6 +6,13 @@
 #include "base/FieldChange.h"
 #include "base/Message.h"
 
+// What a review says, its changes one a line, and the other parts that differ.
+inline std::string ReviewText(const TChangeReview& review) {
+  std::string text = review.text + "\n\n" + ChangeLines(review.changes);
+  if (!review.alsoDifferent.empty()) text += AlsoDifferentLine(review.alsoDifferent) + "\n";
+  return text;
+}
+
 enum class TAnswer { yes, no, cancel };
 
 // What a file dialog is given.
@@ -32,11 +39,11 @@ class TUserInterface {
   // The changes a command is about to make, for the person to agree to: true
   // to go on; Cancel is what Enter chooses.
   virtual bool ConfirmChanges(const TChangeReview& review) {
-    return AskYesNoDefaultNo(review.title, review.text + "\n\n" + ChangeLines(review.changes));
+    return AskYesNoDefaultNo(review.title, ReviewText(review));
   }
   // Changes shown for the person to look at.
   virtual void ShowChanges(const TChangeReview& review) {
-    ShowMessage({review.title, review.text + "\n\n" + ChangeLines(review.changes)});
+    ShowMessage({review.title, ReviewText(review)});
   }
   virtual TAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
   virtual void ShowMessage(const TMessage& message) = 0;

@@ -107,20 +107,26 @@ const std::map<std::string, std::string> kCommandHelp = {
      "usage: batlink-cli read -o OUT\nReads the charger's parameters, checks them and saves them "
      "to OUT.\n"},
     {"write",
-     "usage: batlink-cli write FILE [--dry-run|--review]\n"
+     "usage: batlink-cli write FILE [--dry-run|--review] [--accept-limits] [--serial N]\n"
      "Opens FILE and writes its parameters to the charger of the same type, every byte\n"
-     "read back. Asks \"Are you sure?\" (--yes answers it).\n"
+     "read back. Asks before writing, naming the charger's serial number (--yes answers\n"
+     "it). A set that the charger type's limits change is written only after \"Write the\n"
+     "limited parameters to the charger?\", which --yes answers No unless --accept-limits\n"
+     "is given. --serial N refuses any charger but N.\n"
      "--dry-run reads the charger's set and prints what a write would change, as diff\n"
-     "does, without writing (it needs only what a read needs). --review prints the same\n"
-     "and asks before writing.\n"},
+     "does, without writing (it needs only what a read needs), or why the write would be\n"
+     "refused (exit 1). --review prints the same and asks before writing.\n"},
     {"transfer",
      "usage: batlink-cli transfer -o OUT\nReads the complete charger data without checking it and "
      "saves it\n"
      "to OUT.\n"},
     {"clear",
-     "usage: batlink-cli clear ah|status\nClears the Ah counters or the time and error "
-     "counters.\n"},
-    {"erase", "usage: batlink-cli erase\nErases all counters of the charger.\n"},
+     "usage: batlink-cli clear ah|status [--serial N]\nClears the Ah counters or the time and "
+     "error counters, naming the charger's serial\nnumber; --serial N refuses any charger but "
+     "N.\n"},
+    {"erase",
+     "usage: batlink-cli erase [--serial N]\nErases all counters of the charger; --serial N "
+     "refuses any charger but N.\n"},
     {"history",
      "usage: batlink-cli history [--serial N] [--limit N] [--since DATE] [--json]\n"
      "       batlink-cli history export ID -o OUT\n"

@@ -5,6 +5,7 @@
 #include "cli/CliQtCore.h"
 #include "cli/Installation.h"
 #include "cli/TerminalSession.h"
+#include "commands/WritePlan.h"
 #include "files/ParameterFile.h"
 #include "reports/CounterReport.h"
 #include "session/Settings.h"
@@ -34,6 +35,25 @@ int WithCharger(TCliContext& context, std::initializer_list<TOperation> operatio
   const std::string port = context.port.empty() ? saved.commPort : context.port;
   if (!terminal.Connect(port)) return kExitFailed;
   return body(terminal, session) ? kExitOk : kExitFailed;
+}
+
+// "--serial N": the only charger a command may act on. False when the option is malformed.
+bool TakeRequiredSerial(TCliContext& context, std::optional<unsigned>& serial) {
+  bool missing = false;
+  const std::string text = TakeOption(context.args, "--serial", missing);
+  if (missing) return false;
+  if (text.empty()) return true;
+  const auto number = ReadWholeNumber(text);
+  if (!number || *number < 1 || *number >= 0xFFFF) return false;
+  serial = static_cast<unsigned>(*number);
+  return true;
+}
+
+// What a command on the charger says when it is done, naming the charger, on stderr.
+bool SaySucceeded(TTerminalSession& terminal, bool done) {
+  if (done && !terminal.host.succeeded.empty())
+    std::cerr << "batlink-cli: " << terminal.host.succeeded << '\n';
+  return done;
 }
 
 // The single output file of a command: "-o FILE".
@@ -82,23 +102,36 @@ int RunRead(TCliContext& context) {
 int RunWrite(TCliContext& context) {
   const bool dryRun = TakeFlag(context.args, "--dry-run");
   const bool review = TakeFlag(context.args, "--review");
+  const bool acceptLimits = TakeFlag(context.args, "--accept-limits");
+  std::optional<unsigned> serial;
+  if (!TakeRequiredSerial(context, serial)) return UsageError("--serial takes a serial number");
   if (context.args.size() != 1) return UsageError("write takes one parameter file");
   if (dryRun && review) return UsageError("write takes --dry-run or --review, not both");
   if (!dryRun)
     if (const auto refused = RefuseUnanswerable(context, "write")) return *refused;
   const std::string file = context.args[0];
   // A dry run only reads the charger: it needs what a read needs.
+  bool limited = false;
   return WithCharger(
       context, {dryRun ? TOperation::Read : TOperation::Write},
-      [&](TTerminalSession& terminal, TSession&) { return terminal.Open(file).loaded; },
+      [&](TTerminalSession& terminal, TSession&) {
+        const auto opened = terminal.Open(file);
+        limited = opened.limited;
+        return opened.loaded;
+      },
       [&](TTerminalSession& terminal, TSession& session) {
         if (dryRun) {
           const auto changes = session.commands.ReviewWrite();
           if (changes) terminal.ui.PrintChanges(*changes);
-          return changes.has_value();
+          return changes && !changes->refused;
         }
+        if (acceptLimits) terminal.ui.acceptedUnderYes = kWriteLimitedQuestion;
+        // The limit check of the open changed the set: asked as the window asks before a write.
+        if (limited && !terminal.ui.AskYesNoDefaultNo(kWriteParametersTitle, kWriteLimitedQuestion))
+          return false;
+        session.commands.requiredSerial = serial;
         session.commands.reviewBeforeWrite = review;
-        return session.commands.WriteParametersToCharger();
+        return SaySucceeded(terminal, session.commands.WriteParametersToCharger());
       });
 }
 
@@ -116,21 +149,28 @@ int RunTransfer(TCliContext& context) {
 }
 
 int RunClear(TCliContext& context) {
+  std::optional<unsigned> serial;
+  if (!TakeRequiredSerial(context, serial)) return UsageError("--serial takes a serial number");
   if (context.args.size() != 1 || (context.args[0] != "ah" && context.args[0] != "status"))
     return UsageError("clear takes ah or status");
   if (const auto refused = RefuseUnanswerable(context, "clear")) return *refused;
   const bool ah = context.args[0] == "ah";
   return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
-                     [ah](TTerminalSession&, TSession& session) {
-                       return ah ? session.commands.ClearAhCounters()
-                                 : session.commands.ClearStatusCounters();
+                     [ah, serial](TTerminalSession& terminal, TSession& session) {
+                       session.commands.requiredSerial = serial;
+                       return SaySucceeded(terminal, ah ? session.commands.ClearAhCounters()
+                                                        : session.commands.ClearStatusCounters());
                      });
 }
 
 int RunErase(TCliContext& context) {
+  std::optional<unsigned> serial;
+  if (!TakeRequiredSerial(context, serial)) return UsageError("--serial takes a serial number");
   if (!context.args.empty()) return UsageError("erase takes no arguments");
   if (const auto refused = RefuseUnanswerable(context, "erase")) return *refused;
-  return WithCharger(
-      context, {TOperation::Erase}, nullptr,
-      [](TTerminalSession&, TSession& session) { return session.commands.EraseAllCounters(); });
+  return WithCharger(context, {TOperation::Erase}, nullptr,
+                     [serial](TTerminalSession&, TSession& session) {
+                       session.commands.requiredSerial = serial;
+                       return session.commands.EraseAllCounters();
+                     });
 }

@@ -27,6 +27,10 @@ class TTerminalHost : public TCommandHost {
   void SetMonitorRunning(bool running) override { monitorRunning_ = running; }
   std::string UserNumber() const override;
   void Changed(unsigned changes) override;
+  void CommandSucceeded(const std::string& what) override { succeeded = what; }
+
+  // What the last command that succeeded said of itself: "Ah counters of charger 4660 cleared".
+  std::string succeeded;
 
  private:
   TTerminalSession& owner_;

@@ -36,6 +36,16 @@ bool TTerminalUi::AskYesNo(const std::string& title, const std::string& text) {
   return answer == "y" || answer == "yes";
 }
 
+bool TTerminalUi::AskYesNoDefaultNo(const std::string& title, const std::string& text) {
+  if (assumeYes_) {
+    if (text == acceptedUnderYes) return true;
+    PrintMessage(title, text + " No: --yes answers No to this question.");
+    return false;
+  }
+  const std::string answer = Ask(title, text, "y/N");
+  return answer == "y" || answer == "yes";
+}
+
 TAnswer TTerminalUi::AskYesNoCancel(const std::string& title, const std::string& text) {
   if (assumeYes_) return TAnswer::yes;
   const std::string answer = Ask(title, text, "y/n/C");
@@ -51,6 +61,7 @@ bool TTerminalUi::ConfirmChanges(const TChangeReview& review) {
 
 void TTerminalUi::PrintChanges(const TChangeReview& review) {
   std::cout << review.text << '\n' << ChangeLines(review.changes, TChangeNaming::name);
+  if (!review.alsoDifferent.empty()) std::cout << AlsoDifferentLine(review.alsoDifferent) << '\n';
   std::cout.flush();
 }
 

@@ -20,7 +20,13 @@ class TTerminalUi : public TUserInterface {
   // Whether a question gets an answer other than No: by --yes or on a terminal.
   bool CanAsk() const;
 
+  // The one question whose safe answer is No that --yes answers Yes: the
+  // write's question before a limited set, given --accept-limits.
+  std::string acceptedUnderYes;
+
   bool AskYesNo(const std::string& title, const std::string& text) override;
+  // Under --yes, No unless it is `acceptedUnderYes`.
+  bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override;
   TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
   // The changes on standard output, then the question "Write these changes to
   // the charger?", No the default.

@@ -23,6 +23,9 @@ inline constexpr char kIncompleteSet[] =
 inline constexpr char kCheckTheLine[] =
     "\n\nCheck the cable and the communication box, then try again.";
 
+// A charger's serial number as the person reads it: "4660", or "Invalid" for none.
+std::string SerialText(unsigned serial);
+
 // The commands that move the parameter page between the charger and the image:
 // read, write, the transfer of the complete data to a file, the clearing of
 // counters, and the identity check of the connected charger. Every question and
@@ -72,6 +75,10 @@ class TChargerCommands {
   // failed (the charger is then deselected).
   int ReadChargerIdentity();
 
+  // For scripts: a clear, erase or write goes only to the charger of this
+  // serial number; any other is refused.
+  std::optional<unsigned> requiredSerial;
+
   // Where every successful read, transfer and write leaves its set; none by default.
   void SetHistory(THistorySink* history) { history_ = history; }
 
@@ -88,8 +95,8 @@ class TChargerCommands {
   // The changes a write makes from `charger` to the set on show.
   TChangeReview WriteReview(const TChargerSet& charger) const;
   // The charger's page into `data` with the transfer's progress, the monitor
-  // paused; 0 or -1 (the read error shown).
-  int ReadChargerPage(TParameters& data);
+  // paused; 0 or -1 (the read error shown under `title`).
+  int ReadChargerPage(TParameters& data, const char* title = kReadTitle);
   // `set` into the history, when there is one.
   void Keep(THistoryAction action, const TParameters& set);
   // Clears `count` counter bytes from `start` in the charger; on failure
@@ -102,6 +109,21 @@ class TChargerCommands {
   // changed is written only when the person agrees, and every phase in use
   // needs a switch condition. The editor's texts are committed on the way.
   bool MayWriteSet();
+  // The serial number of the charger whose set or counters are shown, if any.
+  std::optional<unsigned> ShownSerial() const;
+  // The connected charger's serial number, read afresh; none when the read
+  // failed or it is not `requiredSerial` (the message shown).
+  std::optional<unsigned> ConnectedSerial(const std::string& title);
+  // What the person is told when the connected charger is not the one shown; empty when it is.
+  std::string OtherChargerSentence(unsigned connected) const;
+  // The question before a command on the connected charger: "Are you sure?"
+  // for the charger shown, `question` with "#" its serial number when none is
+  // shown, and both serial numbers, No the default, for another charger. No is
+  // the default for every charger where `defaultNo` says so.
+  bool ConfirmConnectedCharger(const std::string& title, const std::string& question,
+                               bool defaultNo = false);
+  // The counters a clear is about to zero, as the charger holds them, into the history.
+  void KeepCountersBeforeClear();
 
   TProtocol& link_;
   TFieldEditor& fields_;

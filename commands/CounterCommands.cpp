@@ -4,6 +4,67 @@
 
 namespace {
 constexpr char kEraseTitle[] = "Clear ALL counters";
+constexpr char kClearAhTitle[] = "Clear Ah Counters";
+constexpr char kClearStatusTitle[] = "Clear charger status and errors";
+
+// `text` with its "#" replaced by `serial`.
+std::string Naming(std::string text, const std::string& serial) {
+  if (const auto at = text.find('#'); at != std::string::npos) text.replace(at, 1, serial);
+  return text;
+}
+
+}  // namespace
+
+std::string SerialText(unsigned serial) {
+  return serial == 0 || serial == 0xFFFF ? "Invalid" : std::to_string(serial);
+}
+
+std::optional<unsigned> TChargerCommands::ShownSerial() const {
+  // A set is the charger's own while its report pages show that charger's counters.
+  if (!image_.ahReportValid && !image_.statusReportValid) return std::nullopt;
+  return image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
+}
+
+std::optional<unsigned> TChargerCommands::ConnectedSerial(const std::string& title) {
+  if (ReadChargerIdentity() < 0) {
+    ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
+    return std::nullopt;
+  }
+  const unsigned serial = monitor_.rememberedSerial;
+  if (requiredSerial && *requiredSerial != serial) {
+    ui_.ShowMessage({title, "The charger connected now, serial " + SerialText(serial) +
+                                ", is not charger " + std::to_string(*requiredSerial) +
+                                ": nothing was done."});
+    return std::nullopt;
+  }
+  return serial;
+}
+
+std::string TChargerCommands::OtherChargerSentence(unsigned connected) const {
+  const auto shown = ShownSerial();
+  // The charger a command names for itself is the one meant.
+  if (!shown || *shown == connected || requiredSerial) return {};
+  return "The charger connected now, serial " + SerialText(connected) +
+         ", is not the one shown, serial " + SerialText(*shown) + ".";
+}
+
+bool TChargerCommands::ConfirmConnectedCharger(const std::string& title,
+                                               const std::string& question, bool defaultNo) {
+  const auto serial = ConnectedSerial(title);
+  if (!serial) return false;
+  const std::string named = Naming(question, SerialText(*serial));
+  if (const std::string other = OtherChargerSentence(*serial); !other.empty())
+    return ui_.AskYesNoDefaultNo(title, other + " " + named);
+  const auto shown = ShownSerial();
+  const std::string text = shown && *shown == *serial ? "Are you sure?" : named;
+  return defaultNo ? ui_.AskYesNoDefaultNo(title, text) : ui_.AskYesNo(title, text);
+}
+
+void TChargerCommands::KeepCountersBeforeClear() {
+  if (!history_) return;
+  TParameters held = image_;
+  // Nothing kept is no reason to keep the counters: the clear goes on.
+  if (ReadChargerPage(held) == 0) Keep(THistoryAction::beforeClear, held);
 }
 
 bool TChargerCommands::ClearCounters(int start, int count, const char* caption, bool readBack) {
@@ -24,31 +85,41 @@ bool TChargerCommands::ClearCounters(int start, int count, const char* caption, 
 }
 
 bool TChargerCommands::ClearStatusCounters() {
-  if (!ui_.AskYesNo("Clear charger status and errors", "Are you sure?")) return false;
+  if (!ConfirmConnectedCharger(kClearStatusTitle,
+                               "Clear the status and error counters of charger #?"))
+    return false;
+  KeepCountersBeforeClear();
   link_.PrepareTransfer();
   const bool cleared = ClearCounters(PageOffset::statusBlockFirst,
                                      PageOffset::statusBlockLast - PageOffset::statusBlockFirst + 1,
                                      "Clear errors and status", true);
   host_.Changed(Change::statusCounters);
-  if (cleared) host_.CommandSucceeded(WithRepeats("Status and error counters cleared"));
+  if (cleared)
+    host_.CommandSucceeded(WithRepeats("Status and error counters of charger " +
+                                       SerialText(monitor_.rememberedSerial) + " cleared"));
   return cleared;
 }
 
 bool TChargerCommands::ClearAhCounters() {
-  if (!ui_.AskYesNo("Clear Ah Counters", "Are you sure?")) return false;
+  if (!ConfirmConnectedCharger(kClearAhTitle, "Clear the Ah counters of charger #?")) return false;
+  KeepCountersBeforeClear();
   link_.PrepareTransfer();
   const bool cleared = ClearCounters(PageOffset::ahBlockFirst,
                                      PageOffset::ahBlockLast - PageOffset::ahBlockFirst + 1,
                                      "Clear Ah counters", true);
   host_.Changed(Change::ahCounters);
-  if (cleared) host_.CommandSucceeded(WithRepeats("Ah counters cleared"));
+  if (cleared)
+    host_.CommandSucceeded(WithRepeats("Ah counters of charger " +
+                                       SerialText(monitor_.rememberedSerial) + " cleared"));
   return cleared;
 }
 
 bool TChargerCommands::EraseAllCounters() {
   if (link_.busy == 1 || link_.selected == 0 || image_.serviceAccess == 0) return false;
   link_.PrepareTransfer();
-  if (!ui_.AskYesNoDefaultNo(kEraseTitle, "Are you sure?")) return false;
+  if (!ConfirmConnectedCharger(kEraseTitle, "Clear ALL counters of charger #?", true)) return false;
+  KeepCountersBeforeClear();
+  link_.PrepareTransfer();
   // A failed erase leaves the zeros in the image: the counters are to go anyway.
   const bool erased =
       ClearCounters(PageOffset::ahBlockFirst,
@@ -56,7 +127,9 @@ bool TChargerCommands::EraseAllCounters() {
   // The report pages show the counters the image now holds.
   host_.Changed(Change::ahCounters);
   host_.Changed(Change::statusCounters);
-  if (erased) host_.CommandSucceeded(WithRepeats("All counters erased"));
+  if (erased)
+    host_.CommandSucceeded(WithRepeats("All counters of charger " +
+                                       SerialText(monitor_.rememberedSerial) + " erased"));
   return erased;
 }
 
@@ -80,11 +153,9 @@ int TChargerCommands::ReadChargerIdentity() {
 int TChargerCommands::IdentifyCharger() {
   const int type = ReadChargerIdentity();
   if (type < 0) return -1;
-  if (monitor_.identityRead == 0) {
-    // No type of the table: the check repeats on later ticks.
-    image_.valid = image_.ahReportValid = image_.statusReportValid = 0;
-    return 3;
-  }
+  // No type of the table: nothing is read, the set on show stays as it is, and
+  // the check repeats on later ticks.
+  if (monitor_.identityRead == 0) return 3;
   if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF) return 2;
   const unsigned imageSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "commands/ChargerCommands.h"
+#include "commands/WritePlan.h"
 #include "editor/fields/LimitCheck.h"
 #include "files/ParameterFile.h"
 #include "model/Firmware.h"
@@ -128,6 +129,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
   monitor_.otherChargerDetected = 0;
   host_.Changed(Change::parameters);
   Keep(THistoryAction::read, image_);
+  if (WorkingValuesDisagree(image_)) ui_.ShowMessage({kReadTitle, kWorkingValuesWarning});
   host_.CommandSucceeded(WithRepeats("Parameters read from the charger"));
   return true;
 }
@@ -141,7 +143,7 @@ void TChargerCommands::ReadParametersAndShow() {
   host_.Changed(Change::parameters);
 }
 
-int TChargerCommands::ReadChargerPage(TParameters& data) {
+int TChargerCommands::ReadChargerPage(TParameters& data, const char* title) {
   ui_.ShowProgress(256, kReadCaption);
   int result;
   {
@@ -150,7 +152,7 @@ int TChargerCommands::ReadChargerPage(TParameters& data) {
     result = ReadWholePage(data);
     ui_.HideProgress();
   }
-  if (result < 0) ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
+  if (result < 0) ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
   return result;
 }
 

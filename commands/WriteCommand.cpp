@@ -1,12 +1,11 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/ChargerCommands.h"
+#include "commands/WritePlan.h"
 #include "editor/fields/LimitCheck.h"
-#include "editor/fields/ParametersView.h"
-#include "editor/fields/PhaseTexts.h"
 #include "editor/fields/SetComparison.h"
-#include "model/ChargerTypes.h"
 
 namespace {
 
@@ -16,21 +15,27 @@ namespace {
 constexpr int kWriteCountOlder = 83;
 constexpr int kWriteCountNewer = 86;
 
-// The type name as the charger type selector shows it.
-std::string TypeName(int index) {
-  return index < kChargerTypeCount ? ChargerTypeEntry(index) : "Invalid";
-}
+constexpr std::string_view kRefused = "The write would be refused:\n";
 
 }  // namespace
 
 bool TChargerCommands::WriteParametersToCharger() {
   if (link_.busy) return false;
   if (reviewBeforeWrite) {
-    const auto charger = ReadChargerSet();
-    if (!charger || !ui_.ConfirmChanges(WriteReview(*charger))) return false;
-    // What the charger held, so that the history can put it back.
-    Keep(THistoryAction::beforeWrite, charger->set);
-  } else if (!ui_.AskYesNo(kWriteParametersTitle, "Are you sure?")) {
+    const auto serial = ConnectedSerial(kWriteParametersTitle);
+    if (!serial) return false;
+    auto review = ReviewWrite();
+    if (!review) return false;
+    if (review->refused) {
+      // The write's own message, as a write without review gives it.
+      ui_.ShowMessage({review->title, review->text.substr(kRefused.size())});
+      return false;
+    }
+    if (const std::string other = OtherChargerSentence(*serial); !other.empty())
+      review->text = other + "\n\n" + review->text;
+    if (!ui_.ConfirmChanges(*review)) return false;
+  } else if (!ConfirmConnectedCharger(kWriteParametersTitle,
+                                      "Write the parameters to charger #?")) {
     return false;
   }
   return WriteConfirmedParameters();
@@ -43,27 +48,35 @@ std::optional<TChangeReview> TChargerCommands::ReviewWrite() {
 }
 
 TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
-  TChangeReview review{kWriteParametersTitle,
-                       "The charger holds no parameter set of a known charger type.",
-                       {},
-                       "On the charger",
-                       "To be written"};
-  if (charger.validity == kUnsupportedType) return review;
-  review.changes = CompareSets(charger.set, image_, fields_.Format());
+  TChangeReview review{kWriteParametersTitle, "", {}, "On the charger", "To be written"};
+  const TWritePlan plan = PlanWrite(image_, charger.set, host_.UserNumber(), fields_.Format());
+  if (plan.refusal) {
+    review.refused = true;
+    review.text = std::string(kRefused) + plan.refusal->text;
+    return review;
+  }
+  review.changes = CompareSets(charger.set, plan.after, fields_.Format());
+  review.alsoDifferent = UnshownDifferences(charger.set, plan.after, !review.changes.empty());
   if (charger.validity != kValid)
     review.text = "The charger's parameter set fails its checks; the whole set is written anew.";
-  else if (review.changes.empty())
+  else if (plan.after.page == charger.set.page)
     review.text = "The charger already holds these parameters.";
+  else if (review.changes.empty())
+    review.text = "The charger holds these parameters; writing changes other bytes of its page.";
   else
     review.text = "Writing changes these parameters on the charger:";
+  if (plan.limit.limited) review.text = LimitedMessage(plan.limit).text + "\n\n" + review.text;
   return review;
 }
 
 void TChargerCommands::CompareWithCharger() {
   const auto charger = ReadChargerSet();
   if (!charger) return;
+  // The set on screen as a write would leave it in this charger; a set the
+  // charger would refuse is compared as it is.
+  const TWritePlan plan = PlanWrite(image_, charger->set, host_.UserNumber(), fields_.Format());
   ui_.ShowChanges(CompareWithShown(
-      image_, charger->set, charger->validity,
+      plan.refusal ? image_ : plan.after, charger->set, charger->validity,
       {"Compare with the charger", "On the charger", "the charger's set", "The charger"},
       fields_.Format()));
 }
@@ -76,22 +89,16 @@ void TChargerCommands::ShowWriteRefusal(const char* text) {
 bool TChargerCommands::MayWriteSet() {
   if (const auto limit = LimitToChargerType(fields_); limit.limited) {
     ui_.ShowMessage(LimitedMessage(limit));
-    if (!ui_.AskYesNoDefaultNo(kWriteParametersTitle,
-                               "Write the limited parameters to the charger?")) {
+    if (!ui_.AskYesNoDefaultNo(kWriteParametersTitle, kWriteLimitedQuestion)) {
       // The page shows the limited set; nothing was sent.
       image_.SyncReference();
       return false;
     }
   }
   host_.UpdateParameters();
-  for (int k = 0; k < image_.phaseCount; ++k) {
-    if (!IsSwitchCondition(image_.page[PhaseOffset(k, PhaseByte::switchCondition)])) {
-      ui_.ShowMessage({kWriteParametersTitle,
-                       "Phase " + std::to_string(k + 1) +
-                           " has no valid switch condition (\"??\").\nChoose one under \"" +
-                           ROW_TITLES[5] + "\" before writing the parameters to the charger."});
-      return false;
-    }
+  if (const auto refusal = MissingSwitchRefusal(image_)) {
+    ui_.ShowMessage(*refusal);
+    return false;
   }
   return true;
 }
@@ -100,11 +107,20 @@ bool TChargerCommands::WriteConfirmedParameters() {
   const TMonitorPause pause(host_);
   bool written = false;
   if (image_.valid == 1 && MayWriteSet()) {
+    // What the charger holds before the write, for the history: kept once the
+    // write starts, and the ground of what it holds after.
+    std::optional<TParameters> before;
+    if (history_) {
+      before = image_;
+      if (ReadChargerPage(*before, kWriteParametersTitle) < 0) before.reset();
+    }
     const bool newer = image_.versionCode > 5;
-    ui_.ShowProgress(newer ? kWriteCountNewer : kWriteCountOlder,
-                     "Writing parameters to the charger");
-    link_.PrepareTransfer();
-    written = [&] {
+    if (!history_ || before) {
+      ui_.ShowProgress(newer ? kWriteCountNewer : kWriteCountOlder,
+                       "Writing parameters to the charger");
+      link_.PrepareTransfer();
+    }
+    written = (!history_ || before) && [&] {
       if (link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 1, true) != 0) {
         ShowWriteRefusal(kReadError);
         return false;
@@ -112,13 +128,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
       const int chargerType = image_.scratchPage[PageOffset::chargerType];
       if (chargerType != image_.ChargerTypeIndex()) {
         ui_.HideProgress();
-        ui_.ShowMessage(
-            {kWriteParametersTitle,
-             "Bad charger type #. You are trying to send the parameters\nfor charger #" +
-                 TypeName(image_.ChargerTypeIndex()) + " to the \ncharger #" +
-                 TypeName(chargerType) +
-                 "!\nPlease select the proper charger type and review\nthe parameter values before "
-                 "sending them to the charger."});
+        ui_.ShowMessage(OtherTypeRefusal(image_.ChargerTypeIndex(), chargerType));
         return false;
       }
       // The charger's own calibration replaces the image's and is never written.
@@ -130,27 +140,12 @@ bool TChargerCommands::WriteConfirmedParameters() {
         ShowWriteRefusal("Bad calibration data checksum");
         return false;
       }
-      if (const auto message = image_.DeriveChargerValues()) ui_.ShowMessage(*message);
-      image_.UpdateChecks();
+      if (const auto message = ComposeWrittenSet(image_, host_.UserNumber()))
+        ui_.ShowMessage(*message);
 
-      auto& page = image_.page;
-      struct TRange {
-        int start, count;
-      };
-      std::vector<TRange> ranges = {
-          {PageOffset::firstPhaseCount, 1},      {PageOffset::restartDays, 1},
-          {PageOffset::modifiedBy, 1},           {PageOffset::batteryType, 1},
-          {PageOffset::restartVoltageCounts, 1}, {0, 72}};
-      if (newer)
-        ranges.insert(ranges.end(),
-                      {{PageOffset::maxPowerHigh, 2}, {PageOffset::maxPowerCheck, 1}});
-      for (const TRange& range : ranges) {
-        // Who wrote last, and a fresh count of first phases, go with the write.
-        if (range.start == PageOffset::firstPhaseCount) page[range.start] = 0;
-        if (range.start == PageOffset::modifiedBy)
-          page[range.start] =
-              static_cast<std::uint8_t>(ReadWholeNumber(host_.UserNumber()).value_or(0) & 0xFF);
-        if (link_.WriteRange(page, range.start, range.count) != 0) {
+      if (before) Keep(THistoryAction::beforeWrite, *before);
+      for (const TWriteRange& range : WriteRanges(newer)) {
+        if (link_.WriteRange(image_.page, range.start, range.count) != 0) {
           ui_.HideProgress();
           ui_.ShowMessage({kWriteParametersTitle, std::string(kWriteError) + kIncompleteSet});
           return false;
@@ -159,10 +154,17 @@ bool TChargerCommands::WriteConfirmedParameters() {
       ui_.HideProgress();
       image_.SyncReference();
       image_.modified = 0;
+      auto& page = image_.page;
       page[PageOffset::serialNumber] = static_cast<std::uint8_t>(monitor_.rememberedSerial >> 8);
       page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(monitor_.rememberedSerial);
-      Keep(THistoryAction::write, image_);
-      host_.CommandSucceeded(WithRepeats("Parameters written to the charger"));
+      if (before) {
+        // The charger's own counters, calibration and firmware with the written parameters.
+        TParameters after = *before;
+        after.page = PageAfterWrite(before->page, image_);
+        Keep(THistoryAction::write, after);
+      }
+      host_.CommandSucceeded(
+          WithRepeats("Parameters written to charger " + SerialText(monitor_.rememberedSerial)));
       return true;
     }();
   }

@@ -191,8 +191,11 @@ void TFileCommands::PrepareSave() {
 
 bool TFileCommands::SaveParameterFile(const std::string& path) {
   image_.UpdateChecks();
-  // A set edited after it came from a charger no longer carries its version.
-  if (image_.modified == 1) image_.versionHundredths = 255;
+  // A set edited after it came from a charger no longer carries its version,
+  // nor does a set without report pages: the version the connection monitor
+  // reads from whatever charger is connected is not the set's.
+  const bool edited = image_.modified == 1 || image_.statusReportValid == 0;
+  if (edited) image_.versionHundredths = 255;
   if (const TFileResult result = SaveFile(image_, path); result != kFileOk) {
     ui_.ShowMessage({kSaveTitle, result == kFileReadOnly ? ReadOnlyText(path) : kWriteError});
     return false;
@@ -200,6 +203,11 @@ bool TFileCommands::SaveParameterFile(const std::string& path) {
   image_.SyncReference();
   image_.modified = 0;
   savedPath = path;
+  if (edited && image_.statusReportValid == 1) {
+    // The set on show is now the edited file, which opens without report pages.
+    image_.ahReportValid = image_.statusReportValid = 0;
+    host_.Changed(Change::locking);
+  }
   return true;
 }
 

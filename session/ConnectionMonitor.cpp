@@ -13,6 +13,7 @@ constexpr int kLineAttempts = 50;    // then "Disconnected"
 constexpr int kPortListTicks = 10;
 constexpr int kBadVersionTicks = 3;
 constexpr char kChargerPanel[] = "TAV Charger";
+constexpr char kUnknownTypePanel[] = "The charger on the port has no known type and was not read";
 
 TMessage FirmwareMessage(int hundredths) {
   char text[256];
@@ -119,6 +120,7 @@ void TConnectionMonitor::Tick() {
 
 void TConnectionMonitor::ChargerPresent() {
   intervalMs = kSelectedIntervalMs;
+  bool unknownType = false;
   std::uint8_t code = 0;
   if (link_.ReadSoftwareVersion(code) != 0) return;
   image_.versionCode = code;
@@ -134,11 +136,22 @@ void TConnectionMonitor::ChargerPresent() {
     }
   } else {
     image_.badVersionCount = 0;
-    if (image_.autoRead == 1 && state_.identityRead == 0) commands_.IdentifyCharger();
+    // The connected charger's serial number shows in the status bar.
+    if (state_.identityRead == 0) {
+      const int type =
+          image_.autoRead == 1 ? commands_.IdentifyCharger() : commands_.ReadChargerIdentity();
+      // The charger answered, with a type byte of no known type.
+      unknownType = type >= 0 && state_.identityRead == 0;
+    }
   }
   connectionAttempts = 0;
   state = TConnectionState::connected;
   panels[1] = ConnectionText(state);
+  const std::string serial = SerialText(state_.rememberedSerial);
+  panels[2] = state_.identityRead == 1 && serial != "Invalid"
+                  ? std::string(kChargerPanel) + ", serial " + serial
+                  : kChargerPanel;
+  if (unknownType) panels[2] = kUnknownTypePanel;
   view_.PanelsChanged();
 
   const bool wanted = image_.valid == 0 || state_.otherChargerDetected == 1;

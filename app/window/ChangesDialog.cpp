@@ -16,8 +16,7 @@ QString Text(const std::string& text) {
 QTableWidget* ChangesTable(const TChangeReview& review, QWidget* parent) {
   auto* table = new QTableWidget(static_cast<int>(review.changes.size()), 3, parent);
   table->setObjectName("changesTable");
-  table->setHorizontalHeaderLabels(
-      {"Parameter", Text(review.fromHeading), Text(review.toHeading)});
+  table->setHorizontalHeaderLabels({"Parameter", Text(review.fromHeading), Text(review.toHeading)});
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -46,6 +45,13 @@ TChangesDialog::TChangesDialog(const TChangeReview& review, TPurpose purpose, QW
   text->setWordWrap(true);
   layout->addWidget(text);
   if (!review.changes.empty()) layout->addWidget(ChangesTable(review, this), 1);
+  if (!review.alsoDifferent.empty()) {
+    auto* also = new QLabel(Text(AlsoDifferentLine(review.alsoDifferent)), this);
+    also->setObjectName("alsoDifferentText");
+    also->setTextFormat(Qt::PlainText);
+    also->setWordWrap(true);
+    layout->addWidget(also);
+  }
 
   auto* buttons = new QDialogButtonBox(this);
   if (purpose == TPurpose::confirmWrite) {

@@ -30,12 +30,12 @@ TLimitResult LimitToChargerType(TFieldEditor& fields) {
       fields.ParseField(CellField(k + 1, kMaxCurrentRow), fields.Format().Shortest(maxPower / U));
   }
   if (image.page == before.page) return {};
-  return {true, CompareSets(before, image, fields.Format(), true)};
+  return {true, CompareSets(before, image, fields.Format())};
 }
 
 TMessage LimitedMessage(const TLimitResult& result) {
   std::string text = kLimitedMessage;
-  if (!result.changes.empty()) text += ":\n\n" + ChangeLines(result.changes);
+  if (!result.changes.empty()) text += "\n\n" + ChangeLines(result.changes);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return {"", text};
 }

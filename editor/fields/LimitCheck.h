@@ -19,5 +19,5 @@ struct TLimitResult {
 // of its charger type and each phase under the type's maximum power.
 TLimitResult LimitToChargerType(TFieldEditor& fields);
 
-// kLimitedMessage (empty title) followed by each change, one a line.
+// kLimitedMessage (empty title), then each change on a line of its own.
 TMessage LimitedMessage(const TLimitResult& result);

@@ -7,13 +7,25 @@
 #include "base/NumberFormat.h"
 #include "model/Parameters.h"
 
-// Every value of the parameter page whose shown text differs between `before`
-// and `after`: the general fields, the charger type, the phase count and the
-// cells of each phase (the options cell as its five settings). Phases beyond
-// both sets' phase counts are not compared. With `storedValues` a value is
-// shown as its code means it even where the page shows it clamped.
+inline constexpr char kNotInUse[] = "(not in use)";
+inline constexpr char kOutsideLimitsMark[] = " (outside the limits)";
+
+// Every value of the parameter page that differs between `before` and `after`:
+// the general fields, the charger type, the phase count and the cells of each
+// phase (the options cell as its five settings). A value is given as its
+// stored code means it, marked where that is outside the field's limits. A
+// phase in use on one side only is listed whole, "(not in use)" on the other;
+// phases beyond both sets' phase counts are not compared.
 std::vector<TFieldChange> CompareSets(const TParameters& before, const TParameters& after,
-                                      const TNumberFormat& format, bool storedValues = false);
+                                      const TNumberFormat& format);
+
+// The parts of the page, beyond the listed values, in which `a` and `b`
+// differ: "calibration", "serial number", "counters", "derived values",
+// "phases not in use", "who wrote last", "other bytes", and "values not shown"
+// for a shown byte that differs while no change is listed. Derived values and
+// check bytes, which follow every listed change, are named only without one.
+std::vector<std::string> UnshownDifferences(const TParameters& a, const TParameters& b,
+                                            bool changesListed);
 
 // The other set of a comparison with the set on show, as a person is told of it.
 struct TComparedSet {

@@ -95,8 +95,11 @@ void TPhaseTable::Render(TCell cell) {
 }
 
 void TPhaseTable::Commit(TCell cell) {
-  const auto notice = EnterField(fields_, CellField(cell.column, cell.row),
-                                 grid_.CellText(cell.column, cell.row).toStdString());
+  const int field = CellField(cell.column, cell.row);
+  const QString text = grid_.CellText(cell.column, cell.row);
+  // A cell only passed over still shows what the page holds: it stores nothing.
+  if (text.trimmed() == QString::fromStdString(fields_.RenderField(field)).trimmed()) return;
+  const auto notice = EnterField(fields_, field, text.toStdString());
   fields_.Image().SyncReference();
   Render(cell);
   if (notice) emit StatusMessage(QString::fromStdString(*notice));

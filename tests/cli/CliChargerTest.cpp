@@ -76,9 +76,10 @@ TEST_F(CliCharger, ADryRunShowsWhatAWriteWouldChangeAndWritesNothing) {
   const auto edited =
       Cli("set '" + ShippedSet("Sample.T61") + "' p2.maxVoltage=29.2 restartDays=9 -o set");
   ASSERT_EQ(edited.status, 0) << edited.err;
+  // The write also zeroes the charger's count of first phases.
   const std::string changes =
       "Writing changes these parameters on the charger:\nrestartDays: 30 -> 9\n"
-      "p2.maxVoltage: 28.80 -> 29.20\n";
+      "p2.maxVoltage: 28.80 -> 29.20\nAlso different: counters.\n";
 
   const auto dryRun = Cli("write set.T61 --dry-run");
   ASSERT_EQ(dryRun.status, 0) << dryRun.err;
@@ -87,7 +88,9 @@ TEST_F(CliCharger, ADryRunShowsWhatAWriteWouldChangeAndWritesNothing) {
   const auto unanswered = Cli("write set.T61 --review");
   EXPECT_EQ(unanswered.status, 1);
   const auto unchanged = Cli("write '" + ShippedSet("Sample.T61") + "' --dry-run");
-  EXPECT_EQ(unchanged.out, "The charger already holds these parameters.\n");
+  EXPECT_EQ(unchanged.out,
+            "The charger holds these parameters; writing changes other bytes of its page.\n"
+            "Also different: counters.\n");
   EXPECT_EQ(StopCharger(), Sample().page);
 
   StartCharger({"--version-code", "6"});
@@ -282,6 +285,117 @@ TEST_F(CliCharger, ANoisyLineNeverGivesWrongBytes) {
   }
   std::cout << "noisy line: " << succeeded << " commands succeeded, " << failed << " failed\n";
   EXPECT_GT(succeeded, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A dry run or review applies every check of the write: what would be
+// refused is said, with exit 1, and nothing is written.
+TEST_F(CliCharger, ADryRunSaysWhenTheWriteWouldBeRefused) {
+  ASSERT_EQ(Cli("set '" + ShippedSet("Sample.T61") + "' chargerType=3 -o other").status, 0);
+  ASSERT_EQ(Cli("set '" + ShippedSet("Sample.T61") + "' phases=4 -o undefined").status, 0);
+  TPage unknown = Sample().page;
+  unknown[PageOffset::chargerType] = 30;
+  WriteBytes(dir.File("unknown.bin"), {unknown.begin(), unknown.end()});
+  const struct {
+    const char* file;
+    std::string page;
+    const char* reason;
+  } cases[] = {
+      {"other.T61", "", "Bad charger type #."},
+      {"undefined.T61", "", "Phase 4 has no valid switch condition"},
+      {"'SAMPLE'", dir.File("unknown.bin"), "charger #Invalid!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string file = c.file;
+    if (file == "'SAMPLE'") file = "'" + ShippedSet("Sample.T61") + "'";
+    StartCharger({"--version-code", "6"}, c.page);
+    const TPage before = StopCharger();
+    StartCharger({"--version-code", "6"}, c.page);
+    for (const char* mode : {"--dry-run", "--review"}) {
+      const auto run = Cli("--yes write " + file + " " + mode);
+      EXPECT_EQ(run.status, 1) << mode;
+      EXPECT_NE((run.out + run.err).find(c.reason), std::string::npos)
+          << mode << run.out << run.err;
+    }
+    EXPECT_EQ(StopCharger(), before);
+  }
+}
+
+// A set the charger type's limits change: asked as the window asks, and with
+// --yes written only given --accept-limits.
+TEST_F(CliCharger, ALimitedSetIsWrittenOnlyWhenAccepted) {
+  TParameters over = Sample();
+  over.page[PageOffset::maxVoltage] = 255;  // above the type's limit
+  over.UpdateChecks();
+  ASSERT_EQ(SaveFile(over, dir.File("over.T61")), 0);
+  StartCharger({"--version-code", "6"});
+  const auto refused = Cli("--yes write over.T61");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Parameters have been limited to max./min. values allowed for this "
+                             "charger\n\nMax. voltage [V]: "),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("Write the limited parameters to the charger?"), std::string::npos);
+  EXPECT_EQ(StopCharger(), Sample().page);
+
+  StartCharger({"--version-code", "6"});
+  const auto accepted = Cli("--yes write over.T61 --accept-limits");
+  EXPECT_EQ(accepted.status, 0) << accepted.err;
+  EXPECT_NE(StopCharger()[PageOffset::maxVoltage], 255);
+}
+
+// Every write that goes ahead keeps what the charger held; a refused one keeps
+// nothing; clear and erase keep the counters they zero.
+TEST_F(CliCharger, TheHistoryKeepsWhatWritesAndClearsReplace) {
+  const std::string history = "--history '" + dir.File("history.sqlite") + "' ";
+  ASSERT_EQ(Cli("set '" + ShippedSet("Sample.T61") + "' chargerType=3 -o other").status, 0);
+  StartCharger({"--version-code", "6"});
+  EXPECT_EQ(Cli(history + "--yes write other.T61").status, 1);
+  EXPECT_EQ(Cli(history + "--yes write '" + ShippedSet("Sample.T61") + "'").status, 0);
+  EXPECT_EQ(Cli(history + "--yes clear ah").status, 0);
+  StopCharger();
+  const auto listed = Cli(history + "history");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  std::vector<std::string> actions;
+  for (const char* action : {"before-clear", "write", "before-write"})
+    if (listed.out.find(action) != std::string::npos) actions.push_back(action);
+  EXPECT_EQ(actions, (std::vector<std::string>{"before-clear", "write", "before-write"}))
+      << listed.out;
+  // Newest first: the counters before the clear, the write, what it replaced.
+  EXPECT_LT(listed.out.find("before-clear"), listed.out.find(" write"));
+  EXPECT_LT(listed.out.find(" write"), listed.out.find("before-write"));
+  // Every entry, the write's too, gives the firmware as the charger reported it, revision and all.
+  const auto json = Cli(history + "history --json");
+  std::vector<std::string> firmware;
+  for (auto at = json.out.find("\"firmware\": \""); at != std::string::npos;
+       at = json.out.find("\"firmware\": \"", at + 1))
+    firmware.push_back(json.out.substr(at, json.out.find('"', at + 13) - at));
+  ASSERT_EQ(firmware.size(), 3u) << json.out;
+  EXPECT_EQ(firmware[0], firmware[1]);
+  EXPECT_EQ(firmware[1], firmware[2]);
+}
+
+// clear, erase and write name the charger, and --serial refuses any other.
+TEST_F(CliCharger, ScriptsNameTheCharger) {
+  StartCharger({"--version-code", "6"});
+  const auto other = Cli("--yes clear ah --serial 4386");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("serial 4660, is not charger 4386"), std::string::npos) << other.err;
+  EXPECT_EQ(Cli("--yes erase --serial 4386").status, 1);
+  EXPECT_EQ(Cli("--yes write '" + ShippedSet("Sample.T61") + "' --serial 4386").status, 1);
+  EXPECT_EQ(StopCharger(), Sample().page);
+
+  StartCharger({"--version-code", "6"});
+  const auto cleared = Cli("--yes clear ah --serial 4660");
+  EXPECT_EQ(cleared.status, 0) << cleared.err;
+  EXPECT_NE((cleared.out + cleared.err).find("Ah counters of charger 4660 cleared"),
+            std::string::npos)
+      << cleared.out << cleared.err;
+  EXPECT_EQ(StopCharger()[PageOffset::ahTotal], 0);
 }
 
 }  // namespace

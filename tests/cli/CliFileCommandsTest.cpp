@@ -83,9 +83,15 @@ TEST_F(CliFileCommands, DiffListsTheChangedFieldsByTheirEditNames) {
 
   const auto text = RunCli(dir, "diff " + sample + " b.T61");
   ASSERT_EQ(text.status, 0) << text.err;
+  // Phase 4 comes into use: every value of it is listed.
   EXPECT_EQ(text.out,
             "phases: 3 -> 4\np2.maxVoltage: 28.80 -> 29.20\np3.fan: No -> Yes\n"
-            "p4.minCurrent: 0.00 -> 0.30\np4.maxCurrent: 0.00 -> 0.30\n");
+            "p4.maxVoltage: (not in use) -> 20.00\np4.minCurrent: (not in use) -> 0.30\n"
+            "p4.maxCurrent: (not in use) -> 0.30\np4.timeLimit: (not in use) -> --:--\n"
+            "p4.switch: (not in use) -> ??\np4.condition: (not in use) -> ----\n"
+            "p4.led: (not in use) -> Blink fast\np4.measureAh: (not in use) -> No\n"
+            "p4.tempComp: (not in use) -> No\np4.loadTimeLimit: (not in use) -> No\n"
+            "p4.fan: (not in use) -> No\n");
   const auto json = RunCli(dir, "diff b.T61 " + sample + " --json");
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(
@@ -96,7 +102,22 @@ TEST_F(CliFileCommands, DiffListsTheChangedFieldsByTheirEditNames) {
       << json.out;
   const auto same = RunCli(dir, "diff b.T61 b.T61 --json");
   EXPECT_EQ(same.status, 0);
-  EXPECT_EQ(same.out, "{\"changes\": []}\n");
+  EXPECT_EQ(same.out, "{\"changes\": [], \"alsoDifferent\": []}\n");
+
+  // Parameters the same, other parts of the page not: said on a last line.
+  TParameters other;
+  ASSERT_EQ(LoadFile(other, ShippedSet("Sample.T61")), 0);
+  other.page[PageOffset::KiRaw + 1] ^= 1;
+  other.page[PageOffset::calibrationCheck] ^= 1;
+  other.page[PageOffset::serialNumber] ^= 1;
+  other.page[PageOffset::ahTotal] ^= 1;
+  ASSERT_EQ(SaveFile(other, dir.File("c.T61")), 0);
+  const auto unshown = RunCli(dir, "diff " + sample + " c.T61");
+  EXPECT_EQ(unshown.out, "Also different: calibration, serial number, counters.\n");
+  const auto unshownJson = RunCli(dir, "diff " + sample + " c.T61 --json");
+  EXPECT_EQ(unshownJson.out,
+            "{\"changes\": [], \"alsoDifferent\": [\"calibration\", \"serial number\", "
+            "\"counters\"]}\n");
 
   const auto missing = RunCli(dir, "diff b.T61 none.T61");
   EXPECT_EQ(missing.status, 1);

@@ -32,6 +32,10 @@ struct TChargerFixture {
     charger.page[78] = 0xAC ^ 0x82 ^ 0x00 ^ 0x80 ^ 0x00;
     charger.page[254] = 0x12;
     charger.page[255] = 0x34;
+    // Working values as its last write left them.
+    charger.versionCode = 6;
+    charger.CheckCalibration();
+    charger.DeriveChargerValues();
     charger.UpdateChecks();
     return charger;
   }

@@ -35,6 +35,7 @@ TEST(CounterCommands, ClearExactlyTheirRange) {
   for (const auto& c : kClears) {
     TChargerFixture f;
     f.image.page = f.ChargerPage();
+    f.image.ahReportValid = f.image.statusReportValid = 1;  // this charger's counters are shown
     const TPageBuffer before = f.ChargerPage();
     f.ui.yesNo = {true};
     EXPECT_TRUE((f.commands.*c.command)()) << c.what;
@@ -65,8 +66,8 @@ TEST(CounterCommands, AFailedClearShowsWhatTheChargerHolds) {
     f.image.page = f.ChargerPage();
     const TPageBuffer before = f.ChargerPage();
     f.ui.yesNo = {true};
-    // Every read-back byte damaged: the write is not verified.
-    f.line.Faults().corruptProbability = 0.3;
+    // Every read-back byte damaged once the charger is named: the write is not verified.
+    f.ui.afterQuestion = [&f] { f.line.Faults().corruptProbability = 0.3; };
     EXPECT_FALSE((f.commands.*c.command)()) << c.what;
     const std::string caption = c.first == 82 && c.last == 149 ? "Clear Ah counters"
                                 : c.first == 150               ? "Clear errors and status"
@@ -136,12 +137,80 @@ TEST(IdentityCheck, ResultsAgainstTheImage) {
     EXPECT_EQ(f.commands.IdentifyCharger(), c.result) << c.chargerType << " " << c.serial;
     EXPECT_EQ(f.monitor.identityRead, c.identityRead);
     EXPECT_EQ(f.monitor.otherChargerDetected, c.other);
-    EXPECT_EQ(f.image.valid, c.result == 3 ? 0 : 1);
+    EXPECT_EQ(f.image.valid, 1);  // the set on show stays, whatever is plugged in
   }
   TChargerFixture lost;
   lost.line.CutAfter(0);
   EXPECT_EQ(lost.commands.IdentifyCharger(), -1);
   EXPECT_EQ(lost.link.selected, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The charger connected has serial 4660 (0x1234); the set on screen may be of
+// another charger, of this one, or of none, and a script may name the charger.
+TEST(CounterCommands, ActOnlyOnTheChargerThePersonMeant) {
+  const struct {
+    const char* what;
+    std::optional<unsigned> shownSerial;  // none: no charger's counters are shown
+    std::optional<unsigned> required;
+    bool yes;
+    std::string question;  // empty: none asked
+    bool defaultNo, cleared;
+  } cases[] = {
+      {"the charger shown", 0x1234, {}, true, "Are you sure?", false, true},
+      {"no charger shown", {}, {}, true, "Clear the Ah counters of charger 4660?", false, true},
+      {"another charger, agreed",
+       0x1122,
+       {},
+       true,
+       "The charger connected now, serial 4660, is not the one shown, serial 4386. Clear the Ah "
+       "counters of charger 4660?",
+       true,
+       true},
+      {"another charger, declined",
+       0x1122,
+       {},
+       false,
+       "The charger connected now, serial 4660, is not the one shown, serial 4386. Clear the Ah "
+       "counters of charger 4660?",
+       true,
+       false},
+      {"named by a script", 0x1122, 4660u, true, "Clear the Ah counters of charger 4660?", false,
+       true},
+      {"a script names another", {}, 4386u, true, "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TChargerFixture f;
+    f.image.page = f.ChargerPage();
+    if (c.shownSerial) {
+      f.image.ahReportValid = 1;
+      f.image.page[254] = static_cast<std::uint8_t>(*c.shownSerial >> 8);
+      f.image.page[255] = static_cast<std::uint8_t>(*c.shownSerial);
+    }
+    f.commands.requiredSerial = c.required;
+    const TPageBuffer before = f.ChargerPage();
+    f.ui.yesNo = {c.yes};
+    EXPECT_EQ(f.commands.ClearAhCounters(), c.cleared);
+    if (c.question.empty()) {
+      EXPECT_TRUE(f.ui.questions.empty());
+      EXPECT_EQ(f.ui.messages.at(0).text,
+                "The charger connected now, serial 4660, is not charger 4386: nothing was done.");
+    } else {
+      ASSERT_EQ(f.ui.questions.size(), 1u);
+      EXPECT_EQ(f.ui.questions[0], (TMessage{"Clear Ah Counters", c.question}));
+      EXPECT_EQ(f.ui.questionsDefaultNo.size(), c.defaultNo ? 1u : 0u);
+    }
+    EXPECT_EQ(f.ChargerPage()[PageOffset::ahTotal] == 0, c.cleared);
+    if (c.cleared) {
+      EXPECT_EQ(f.host.succeeded.back(), "Ah counters of charger 4660 cleared");
+    } else {
+      EXPECT_EQ(f.ChargerPage(), before);
+    }
+  }
 }
 
 }  // namespace

@@ -51,20 +51,32 @@ TEST(HistoryRecording, ATransferKeepsTheUncheckedData) {
   EXPECT_EQ(f.sink.entries[0].page, charger.page);
 }
 
-TEST(HistoryRecording, AWriteKeepsTheSetAsWritten) {
-  THistoryFixture f;
-  f.image = SetToWrite();
-  f.image.versionCode = 6;
-  f.image.versionHundredths = 206;
-  f.monitor.rememberedSerial = 0x1234;
-  f.ui.yesNo = {true};
-  ASSERT_TRUE(f.commands.WriteParametersToCharger());
-  ASSERT_EQ(f.sink.entries.size(), 1u);
-  const THistoryEntry& entry = f.sink.entries[0];
-  EXPECT_EQ(entry.action, THistoryAction::write);
-  EXPECT_EQ(entry.page, f.image.page);
-  EXPECT_EQ(entry.serial, 0x1234u);  // the charger's, not the set's
-  for (int i = 0; i < 72; ++i) EXPECT_EQ(entry.page[i], f.ChargerPage()[i]) << i;
+// Every write that goes ahead, asked or reviewed, keeps what the charger held
+// and then what it holds: its own counters, calibration and firmware with the
+// written parameters, never the counters of the set's file.
+TEST(HistoryRecording, AWriteKeepsWhatTheChargerHeldAndHolds) {
+  for (const bool review : {false, true}) {
+    SCOPED_TRACE(review ? "reviewed" : "asked");
+    THistoryFixture f;
+    f.image = SetToWrite();
+    f.image.versionCode = 6;
+    f.image.versionHundredths = 206;
+    f.commands.reviewBeforeWrite = review;
+    const TPage before = f.ChargerPage();
+    f.ui.yesNo = {true};
+    ASSERT_TRUE(f.commands.WriteParametersToCharger());
+    ASSERT_EQ(f.sink.entries.size(), 2u);
+    EXPECT_EQ(f.sink.entries[0].action, THistoryAction::beforeWrite);
+    EXPECT_EQ(f.sink.entries[0].page, before);
+    const THistoryEntry& entry = f.sink.entries[1];
+    EXPECT_EQ(entry.action, THistoryAction::write);
+    EXPECT_EQ(entry.page, f.ChargerPage());
+    EXPECT_EQ(entry.serial, 0x1234u);  // the charger's, not the set's
+    // The firmware as the charger reported it, revision and all.
+    EXPECT_EQ(entry.versionHundredths, 206);
+    EXPECT_EQ(entry.revisionMajor, f.sink.entries[0].revisionMajor);
+    EXPECT_NE(entry.revisionMajor, 255);
+  }
 }
 
 TEST(HistoryRecording, AReviewedWriteKeepsWhatTheChargerHeldFirst) {
@@ -95,6 +107,28 @@ TEST(HistoryRecording, AReviewedWriteKeepsWhatTheChargerHeldFirst) {
 TEST(HistoryRecording, FailedCommandsKeepNothing) {
   TTempDir dir;
   {
+    SCOPED_TRACE("write cut off once started");
+    THistoryFixture f;
+    f.image = SetToWrite();
+    f.image.versionCode = 6;
+    f.image.versionHundredths = 206;
+    const TPage before = f.ChargerPage();
+    // The line goes dead once the charger's type and calibration are read.
+    std::size_t answered = 0;
+    {
+      THistoryFixture probe;
+      probe.image = f.image;
+      probe.commands.WriteConfirmedParameters();
+      answered = probe.line.BytesRead();
+    }
+    f.line.CutAfter(answered - 20);
+    EXPECT_FALSE(f.commands.WriteConfirmedParameters());
+    // Something may have changed: what the charger held is kept, no write entry.
+    ASSERT_EQ(f.sink.entries.size(), 1u);
+    EXPECT_EQ(f.sink.entries[0].action, THistoryAction::beforeWrite);
+    EXPECT_EQ(f.sink.entries[0].page, before);
+  }
+  {
     SCOPED_TRACE("read cut off");
     THistoryFixture f;
     f.line.CutAfter(40);
@@ -119,7 +153,7 @@ TEST(HistoryRecording, FailedCommandsKeepNothing) {
     EXPECT_TRUE(f.sink.entries.empty());
   }
   {
-    SCOPED_TRACE("write cut off");
+    SCOPED_TRACE("write cut off before it started");
     THistoryFixture f;
     f.image = SetToWrite();
     f.image.versionCode = 6;
@@ -128,11 +162,33 @@ TEST(HistoryRecording, FailedCommandsKeepNothing) {
     EXPECT_FALSE(f.commands.WriteConfirmedParameters());
     EXPECT_TRUE(f.sink.entries.empty());
   }
-  {
-    SCOPED_TRACE("write to a charger of another type");
-    THistoryFixture f;
-    f.image = ValidImage(2, 1);
+  // A write refused by any of its checks sends nothing and keeps nothing.
+  const struct {
+    const char* what;
+    TParameters set;
+    bool unsoundCalibration;
+  } refusals[] = {
+      {"another charger type", ValidImage(2, 1), false},
+      {"no switch condition",
+       [] {
+         TParameters set = SetToWrite();
+         set.page[PhaseOffset(1, PhaseByte::switchCondition)] = 0;
+         set.UpdateChecks();
+         return set;
+       }(),
+       false},
+      {"unsound calibration in the charger", SetToWrite(), true},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.what);
+    TParameters charger = THistoryFixture::ChargerImage();
+    if (r.unsoundCalibration) charger.page[78] ^= 0x55;
+    THistoryFixture f(6, 0, charger);
+    f.image = r.set;
+    f.image.versionCode = 6;
+    f.image.versionHundredths = 206;
     EXPECT_FALSE(f.commands.WriteConfirmedParameters());
+    EXPECT_EQ(f.ChargerPage(), charger.page);
     EXPECT_TRUE(f.sink.entries.empty());
   }
 }

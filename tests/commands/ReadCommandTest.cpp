@@ -148,3 +148,37 @@ TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a write cut part of the way the charger may work by values its shown
+// parameters no longer derive to: the read succeeds and says so.
+TEST(ReadCommand, WarnsWhenTheWorkingValuesDisagreeWithTheParameters) {
+  const struct {
+    const char* what;
+    int userByte;  // changed with its check byte, its working value left as it was
+    bool warned;
+  } cases[] = {
+      {"consistent", -1, false},
+      {"phase 1 maximum voltage", PageOffset::phaseMaxVoltage, true},
+      {"maximum voltage", PageOffset::maxVoltage, true},
+      {"a phase not in use", PageOffset::phaseMaxVoltage + 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TParameters charger = TChargerFixture::ChargerImage();
+    if (c.userByte >= 0) {
+      charger.page[c.userByte] -= 5;
+      charger.UpdateChecks();
+    }
+    TChargerFixture f(6, 0, charger);
+    ASSERT_TRUE(f.commands.ReadParametersFromCharger());
+    const TMessage warning{"Read parameters from the charger",
+                           "The charger's working values do not match its parameters; the last "
+                           "write may have been cut. Write the parameters again."};
+    EXPECT_EQ(f.ui.messages, c.warned ? std::vector<TMessage>{warning} : std::vector<TMessage>{});
+    EXPECT_EQ(f.image.valid, 1);
+  }
+}
+
+}  // namespace

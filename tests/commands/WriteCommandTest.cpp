@@ -16,7 +16,8 @@ TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
     const TPageBuffer before = f.ChargerPage();
     f.ui.yesNo = {true};
     ASSERT_TRUE(f.commands.WriteParametersToCharger()) << versionCode;
-    EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger", "Are you sure?"}));
+    EXPECT_EQ(f.ui.questions.at(0),
+              (TMessage{"Write parameters to charger", "Write the parameters to charger 4660?"}));
 
     const auto& charger = f.ChargerPage();
     const TPage intended = IntendedPage(SetToWrite(), before, versionCode, 1234);
@@ -109,7 +110,10 @@ TEST(WriteCommand, NothingWithoutAValidSetOrAYes) {
   f.ui.yesNo = {false};
   EXPECT_FALSE(f.commands.WriteParametersToCharger());
   EXPECT_EQ(f.ChargerPage(), before);
-  EXPECT_EQ(f.line.BytesWritten(), 2u);  // the fixture's select only
+  // The fixture's select and the read of the charger's identity only.
+  TChargerFixture identity;
+  identity.commands.ReadChargerIdentity();
+  EXPECT_EQ(f.line.BytesWritten(), identity.line.BytesWritten());
 }
 
 }  // namespace
@@ -147,8 +151,8 @@ TEST(WriteCommand, ALimitedSetIsWrittenOnlyWhenThePersonAgrees) {
     f.ui.yesNo = {agree};
     EXPECT_EQ(f.commands.WriteConfirmedParameters(), agree);
     ASSERT_GE(f.ui.messages.size(), 1u);
-    EXPECT_EQ(f.ui.messages[0].text, std::string(kLimitedMessage) +
-                                         ":\n\nPhase 1 Max. charg. current [A]: 20.00 -> 17.00");
+    EXPECT_EQ(f.ui.messages[0].text,
+              std::string(kLimitedMessage) + "\n\nPhase 1 Max. charg. current [A]: 20.00 -> 17.00");
     EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger",
                                               "Write the limited parameters to the charger?"}));
     EXPECT_EQ(f.image.page[PageOffset::phaseMaxCurrent], 170);  // the page shows the limited set

@@ -104,7 +104,7 @@ TEST_F(FileCommandsTest, OpenAsksBeforeReplacingChangesAndLimitsTheSet) {
   EXPECT_EQ(image.page[PageOffset::phaseMaxCurrent], 170);
   EXPECT_EQ(ui.messages.back(),
             (TMessage{"", std::string(kLimitedMessage) +
-                              ":\n\n"
+                              "\n\n"
                               "Phase 1 Max. charg. current [A]: 20.00 -> 17.00"}));
 }
 

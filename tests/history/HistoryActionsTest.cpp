@@ -121,7 +121,12 @@ TEST(HistoryActions, WriteOpensTheEntryAndWritesItAsTheWriteCommandDoes) {
 
   f.ui.yesNo = {true};
   ASSERT_TRUE(WriteHistoryEntry(files, f.commands, entry, [] { return true; }));
-  EXPECT_EQ(f.ui.questions.back(), (TMessage{"Write parameters to charger", "Are you sure?"}));
+  // The entry is of charger 30583, the charger connected is 4660: the question names both.
+  EXPECT_EQ(f.ui.questions.back(),
+            (TMessage{"Write parameters to charger",
+                      "The charger connected now, serial 4660, is not the one shown, serial "
+                      "30583. Write the parameters to charger 4660?"}));
+  EXPECT_EQ(f.ui.questionsDefaultNo.size(), 1u);
   for (int i = 0; i < 72; ++i) EXPECT_EQ(f.ChargerPage()[i], f.image.page[i]) << i;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,13 +26,23 @@ class TScriptedUi : public TUserInterface {
   std::vector<std::string> progress;             // "show N caption", "step", "hide"
   std::vector<TChangeReview> reviews;            // every list of changes put before the person
   int processed = 0;
+  // Runs after every Yes/No question, so that a test can change what the
+  // command meets next (a line that goes bad once the question is answered).
+  std::function<void()> afterQuestion;
 
   bool AskYesNo(const std::string& title, const std::string& text) override {
     questions.push_back({title, text});
+    if (afterQuestion) afterQuestion();
     if (yesNo.empty()) return false;
     const bool answer = yesNo.front();
     yesNo.pop_front();
     return answer;
+  }
+  // Kept apart as well: the questions whose safe answer is No.
+  std::vector<TMessage> questionsDefaultNo;
+  bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override {
+    questionsDefaultNo.push_back({title, text});
+    return AskYesNo(title, text);
   }
   TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override {
     questions.push_back({title, text});

@@ -237,7 +237,7 @@ TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
   EXPECT_EQ(timer->interval(), 100);
   for (int i = 0; i < 50 && Panel(*window, 1) != "Connected"; ++i) QTest::qWait(20);
   EXPECT_EQ(Panel(*window, 1), "Connected");
-  EXPECT_EQ(Panel(*window, 2), "TAV Charger");
+  EXPECT_EQ(Panel(*window, 2), "TAV Charger, serial 4660");  // the connected charger's
   EXPECT_EQ(window->Session().monitor.intervalMs, 500);
   EXPECT_LE(timer->interval(), 500);  // less the tick's own work, to keep the rhythm
   EXPECT_EQ(window->Session().link.selected, 1);
@@ -322,7 +322,7 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
   Find<QAction>(*window, "writeItem")->trigger();
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_EQ(ui.messages.back().title, "Write parameters to charger");
-  EXPECT_EQ(ui.messages.back().text.rfind("Bad charger type #.", 0), 0u);
+  EXPECT_EQ(ui.messages.back().text.rfind("Bad charger type #.", 0), 0u) << ui.messages.back().text;
 
   s.image.modified = 0;
   window->close();

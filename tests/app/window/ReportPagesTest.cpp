@@ -402,16 +402,18 @@ TEST_F(CountersInTheWindow, ALostLine) {
   ShowPage("ahPage");
   ui.yesNo = {true, true};
   ui.progress.clear();
+  const TPage before = window->Session().image.page;
+  // Which charger is connected cannot be known: nothing is asked or sent, and
+  // the counters shown stay. The charger is then no longer selected, so the
+  // erase does nothing.
   QTest::mouseClick(Find("ahClearButton"), Qt::LeftButton);
-  EXPECT_EQ(ui.messages.at(0), (TMessage{"Clear Ah counters", "Write error"}));
-  // The Ah clear tries to take back what the charger holds.
-  EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 68 Clear Ah counters"), 2);
-  ui.progress.clear();
   Find<QAction>("eraseItem")->trigger();
-  EXPECT_EQ(ui.messages.at(1), (TMessage{"Clear ALL counters", "Write error"}));
-  EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 159 Clear ALL counters"), 1);
-  const TPage& image = window->Session().image.page;
-  for (int i = 82; i <= 240; ++i) EXPECT_EQ(image[i], 0) << i;  // the erase leaves its zeros
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].title, "Clear Ah Counters");
+  EXPECT_EQ(ui.messages[0].text.rfind("Read error", 0), 0u);
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "show 68 Clear Ah counters"), 0);
+  EXPECT_EQ(window->Session().image.page, before);
 }
 
 }  // namespace

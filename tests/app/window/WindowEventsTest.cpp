@@ -160,7 +160,7 @@ TEST_F(WindowEvents, ACancelledTransferToFileLeavesTheSetAndTheWriteWorks) {
   EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
   EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
   EXPECT_TRUE(
-      Find<QLabel>(*window, "Notice")->text().startsWith("Parameters written to the charger at "));
+      Find<QLabel>(*window, "Notice")->text().startsWith("Parameters written to charger 4660 at "));
   window->close();
   EXPECT_EQ(sim->Stop(), 0);
   EXPECT_EQ(ReadBytes(dir.File("charger.bin")).at(PageOffset::restartDays), 4);
@@ -177,7 +177,7 @@ TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
   ui.yesNo = {true};
   Find<QAction>(*window, "eraseItem")->trigger();
   EXPECT_TRUE(Report(*window, "statusReportText").contains("Total number of charging starts: 0"));
-  EXPECT_TRUE(Find<QLabel>(*window, "Notice")->text().startsWith("All counters erased at "));
+  EXPECT_TRUE(Find<QLabel>(*window, "Notice")->text().startsWith("All counters of charger 4660 erased at "));
 }
 
 TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {

@@ -44,11 +44,11 @@ TEST(LimitCheck, ClampsEveryValueToTheTypeAndReportsOnlyAChange) {
   EXPECT_TRUE(result.limited);
   // The person learns each value as it was stored and as it is now.
   EXPECT_EQ(LimitedMessage(result).text,
-            "Parameters have been limited to max./min. values allowed for this charger:\n\n"
+            "Parameters have been limited to max./min. values allowed for this charger\n\n"
             "Aut. restart charging or Ub < [V]: 12.00 -> 16.00\n"
             "Min. start volt. [V]: 10.00 -> 16.00\n"
-            "Max. voltage [V]: 35.00 -> 33.50\n"
-            "Discharg. table from [V]: 30.00 -> 24.00\n"
+            "Max. voltage [V]: 35.00 (outside the limits) -> 33.50\n"
+            "Discharg. table from [V]: 30.00 (outside the limits) -> 24.00\n"
             "Phase 1 Max. charg. current [A]: 20.00 -> 17.00");
   EXPECT_EQ(page[PageOffset::phaseMaxCurrent], 170);
   EXPECT_EQ(page[PageOffset::restartVoltage], 60);

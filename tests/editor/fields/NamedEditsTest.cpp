@@ -94,7 +94,7 @@ TEST(NamedEdits, ChargerTypeAndPowerReportWhatTheWindowShows) {
   EXPECT_EQ(e.image.typeRecord, &CHARGER_TYPES[14]);
   ASSERT_EQ(type.messages.size(), 1u);
   EXPECT_EQ(type.messages[0].text, std::string(kLimitedMessage) +
-                                       ":\n\n"
+                                       "\n\n"
                                        "Phase 1 Max. charg. current [A]: 8.50 -> 8.00");
   EXPECT_TRUE(e.Apply("chargerType=15").messages.empty());
 

@@ -506,7 +506,7 @@ TEST_F(ParametersPageTest, AChargerTypeChangeReclampsAndSaysSoOnce) {
   EXPECT_EQ(image.ChargerTypeIndex(), 0);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], (TMessage{"", std::string(kLimitedMessage) +
-                                              ":\n\n"
+                                              "\n\n"
                                               "Phase 1 Max. charg. current [A]: 4.00 -> 1.00\n"
                                               "Phase 2 Max. charg. current [A]: 4.00 -> 1.00\n"
                                               "Phase 3 Max. charg. current [A]: 4.00 -> 1.00"}));
