@@ -36,6 +36,11 @@ class TUserInterface {
   virtual bool AskYesNoDefaultNo(const std::string& title, const std::string& text) {
     return AskYesNo(title, text);
   }
+  // A step that cannot be undone: No is what Enter chooses, yet a standing Yes
+  // that a script gives in advance answers it, as it answers AskYesNo.
+  virtual bool ConfirmIrreversible(const std::string& title, const std::string& text) {
+    return AskYesNoDefaultNo(title, text);
+  }
   // The changes a command is about to make, for the person to agree to: true
   // to go on; Cancel is what Enter chooses.
   virtual bool ConfirmChanges(const TChangeReview& review) {

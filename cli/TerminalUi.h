@@ -27,6 +27,10 @@ class TTerminalUi : public TUserInterface {
   bool AskYesNo(const std::string& title, const std::string& text) override;
   // Under --yes, No unless it is `acceptedUnderYes`.
   bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override;
+  // The terminal's own question already takes No for Enter; --yes answers it.
+  bool ConfirmIrreversible(const std::string& title, const std::string& text) override {
+    return AskYesNo(title, text);
+  }
   TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
   // The changes on standard output, then the question "Write these changes to
   // the charger?", No the default.

@@ -49,7 +49,7 @@ std::string TChargerCommands::OtherChargerSentence(unsigned connected) const {
 }
 
 bool TChargerCommands::ConfirmConnectedCharger(const std::string& title,
-                                               const std::string& question, bool defaultNo) {
+                                               const std::string& question, bool irreversible) {
   const auto serial = ConnectedSerial(title);
   if (!serial) return false;
   const std::string named = Naming(question, SerialText(*serial));
@@ -57,7 +57,7 @@ bool TChargerCommands::ConfirmConnectedCharger(const std::string& title,
     return ui_.AskYesNoDefaultNo(title, other + " " + named);
   const auto shown = ShownSerial();
   const std::string text = shown && *shown == *serial ? "Are you sure?" : named;
-  return defaultNo ? ui_.AskYesNoDefaultNo(title, text) : ui_.AskYesNo(title, text);
+  return irreversible ? ui_.ConfirmIrreversible(title, text) : ui_.AskYesNo(title, text);
 }
 
 void TChargerCommands::KeepCountersBeforeClear() {

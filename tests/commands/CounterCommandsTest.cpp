@@ -11,6 +11,7 @@ struct ClearCase {
   int first, last;
   bool (TChargerCommands::*command)();
   TMessage question;
+  bool defaultNo;  // No is what Enter chooses: erasing everything cannot be undone
 };
 
 const ClearCase kClears[] = {
@@ -18,17 +19,20 @@ const ClearCase kClears[] = {
      82,
      149,
      &TChargerCommands::ClearAhCounters,
-     {"Clear Ah Counters", "Are you sure?"}},
+     {"Clear Ah Counters", "Are you sure?"},
+     false},
     {"status",
      150,
      240,
      &TChargerCommands::ClearStatusCounters,
-     {"Clear charger status and errors", "Are you sure?"}},
+     {"Clear charger status and errors", "Are you sure?"},
+     false},
     {"all counters",
      82,
      240,
      &TChargerCommands::EraseAllCounters,
-     {"Clear ALL counters", "Are you sure?"}},
+     {"Clear ALL counters", "Are you sure?"},
+     true},
 };
 
 TEST(CounterCommands, ClearExactlyTheirRange) {
@@ -40,6 +44,7 @@ TEST(CounterCommands, ClearExactlyTheirRange) {
     f.ui.yesNo = {true};
     EXPECT_TRUE((f.commands.*c.command)()) << c.what;
     EXPECT_EQ(f.ui.questions.at(0), c.question);
+    EXPECT_EQ(f.ui.questionsDefaultNo.size(), c.defaultNo ? 1u : 0u) << c.what;
     for (int i = 0; i < 256; ++i) {
       const bool cleared = i >= c.first && i <= c.last;
       EXPECT_EQ(f.ChargerPage()[i], cleared ? 0 : before[i]) << c.what << " " << i;

@@ -114,7 +114,7 @@ TEST_F(NetworkMonitorTest, ADroppedServerIsAPulledCableAndTheMonitorReconnects) 
     ASSERT_TRUE(server->Start()) << server->Log();
     ASSERT_TRUE(TickUntil(TConnectionState::connected, 5)) << name;
     EXPECT_EQ(session->monitor.panels[0], name + " ALL-USB");
-    EXPECT_EQ(session->monitor.panels[2], "TAV Charger");
+    EXPECT_EQ(session->monitor.panels[2], "TAV Charger, serial 4660");
     session->port.Close();
   }
 }
