@@ -137,6 +137,11 @@ std::optional<TMessage> THistoryStore::Open() {
     const QFileInfo file(QString::fromStdString(connection_.database));
     if (!QDir().mkpath(file.absolutePath()))
       return Failure("Could not open", "its folder cannot be made");
+    // A pipe or a device would keep the program waiting or take the pages.
+    std::error_code error;
+    const auto status = std::filesystem::status(connection_.database, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      return Failure("Refused", "it is not a regular file");
   }
   if (!QSqlDatabase::isDriverAvailable(QString::fromStdString(connection_.driver)))
     return Failure("Could not open",

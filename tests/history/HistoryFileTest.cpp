@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +138,30 @@ TEST(HistoryFile, AFileThatIsNoSqliteDatabaseIsRefusedAndLeftAsItIs) {
     std::vector<THistoryEntry> entries;
     EXPECT_EQ(store.List(entries), refusal);
     EXPECT_EQ(ReadBytes(f.path), c.bytes);
+    std::vector<std::string> beside;
+    for (const auto& file : fs::directory_iterator(f.dir.Path()))
+      beside.push_back(file.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"history.sqlite"});
+  }
+}
+
+TEST(HistoryFile, APathThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    THistoryFixture f;
+    c.make(f.path);
+    THistoryStore store(f.Connection(), f.Report());
+    store.Keep(NumberedEntry(1));
+    const TMessage refusal{"History",
+                           "Refused the history " + f.path + ": it is not a regular file"};
+    EXPECT_EQ(f.reported, std::vector<TMessage>{refusal});
     std::vector<std::string> beside;
     for (const auto& file : fs::directory_iterator(f.dir.Path()))
       beside.push_back(file.path().filename().string());
