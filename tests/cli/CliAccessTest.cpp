@@ -182,28 +182,36 @@ TEST_F(CliAccess, NoMessageRepeatsAPin) {
   }
 }
 
-// "--pin -" on a terminal: asked twice, and the digits typed never show.
-TEST_F(CliAccess, APinTypedOnATerminalIsNotShown) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string terminal = ptsname(master);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int slave = open(terminal.c_str(), O_RDWR);
-    dup2(slave, STDIN_FILENO);
-    dup2(slave, STDERR_FILENO);
-    if (chdir(dir.Path().c_str()) != 0) _exit(99);
-    execl(BATLINK_CLI, BATLINK_CLI, "config", "make", "--address", "5", "--rights", "16", "--user",
-          "1234", "--about", "a", "b", "c", "--pin", "-", "-o", "BATLINK.CFG",
-          static_cast<char*>(nullptr));
-    _exit(98);
-  }
-  // Everything the terminal shows until `expected` appears.
+// `config make --pin -` run on a fresh terminal whose controlling side the test holds.
+struct TPinPrompt {
+  int master = -1;
+  pid_t child = -1;
+  std::string terminal;
+  // Everything the terminal showed so far.
   std::string shown;
-  auto waitFor = [&](const std::string& expected) {
+
+  explicit TPinPrompt(const std::string& folder) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    terminal = ptsname(master);
+    child = fork();
+    if (child == 0) {
+      const int slave = open(terminal.c_str(), O_RDWR);
+      dup2(slave, STDIN_FILENO);
+      dup2(slave, STDERR_FILENO);
+      if (chdir(folder.c_str()) != 0) _exit(99);
+      execl(BATLINK_CLI, BATLINK_CLI, "config", "make", "--address", "5", "--rights", "16",
+            "--user", "1234", "--about", "a", "b", "c", "--pin", "-", "-o", "BATLINK.CFG",
+            static_cast<char*>(nullptr));
+      _exit(98);
+    }
+  }
+  ~TPinPrompt() {
+    if (master >= 0) close(master);
+  }
+  bool Started() const { return master >= 0 && child > 0; }
+  // Reads what the terminal shows until `expected` appears, for at most 10 s.
+  bool WaitFor(const std::string& expected) {
     for (int round = 0; round < 100 && shown.find(expected) == std::string::npos; ++round) {
       pollfd wait{master, POLLIN, 0};
       char bytes[256];
@@ -213,74 +221,55 @@ TEST_F(CliAccess, APinTypedOnATerminalIsNotShown) {
       }
     }
     return shown.find(expected) != std::string::npos;
-  };
-  EXPECT_TRUE(waitFor("PIN: "));
-  ASSERT_EQ(write(master, "24680\n", 6), 6);
-  EXPECT_TRUE(waitFor("PIN again: "));
-  ASSERT_EQ(write(master, "24680\n", 6), 6);
+  }
+};
+
+// "--pin -" on a terminal: asked twice, and the digits typed never show.
+TEST_F(CliAccess, APinTypedOnATerminalIsNotShown) {
+  TPinPrompt prompt(dir.Path());
+  ASSERT_TRUE(prompt.Started());
+  EXPECT_TRUE(prompt.WaitFor("PIN: "));
+  ASSERT_EQ(write(prompt.master, "24680\n", 6), 6);
+  EXPECT_TRUE(prompt.WaitFor("PIN again: "));
+  ASSERT_EQ(write(prompt.master, "24680\n", 6), 6);
   // Bounded: a program still waiting for input fails the test, not hangs it.
   int status = -1;
   pid_t ended = 0;
-  for (int round = 0; round < 200 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++round)
+  for (int round = 0; round < 200 && (ended = waitpid(prompt.child, &status, WNOHANG)) == 0;
+       ++round)
     usleep(50 * 1000);
   if (ended == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    kill(prompt.child, SIGKILL);
+    waitpid(prompt.child, &status, 0);
   }
-  waitFor("\n\n");
-  close(master);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
-  EXPECT_EQ(shown.find("2468"), std::string::npos) << shown;
+  prompt.WaitFor("\n\n");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << prompt.shown;
+  EXPECT_EQ(prompt.shown.find("2468"), std::string::npos) << prompt.shown;
   const auto read = ReadConfiguration(dir.File("BATLINK.CFG"), TConfigPolicy{});
   ASSERT_TRUE(std::holds_alternative<TConfiguration>(read));
   EXPECT_TRUE(PinMatches("24680", std::get<TConfiguration>(read).userPinHash));
 }
 
-// As an ordinary user: a file the user may not write is refused and kept, a
-// replaced file keeps its mode, a new one follows the umask, a link stays.
 // Ctrl-C at the hidden prompt ends the program and leaves the terminal
 // echoing, as it was.
 TEST_F(CliAccess, AnInterruptedPinPromptGivesTheEchoBack) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string terminal = ptsname(master);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int slave = open(terminal.c_str(), O_RDWR);
-    dup2(slave, STDIN_FILENO);
-    dup2(slave, STDERR_FILENO);
-    if (chdir(dir.Path().c_str()) != 0) _exit(99);
-    execl(BATLINK_CLI, BATLINK_CLI, "config", "make", "--address", "5", "--rights", "16", "--user",
-          "1234", "--about", "a", "b", "c", "--pin", "-", "-o", "BATLINK.CFG",
-          static_cast<char*>(nullptr));
-    _exit(98);
-  }
-  std::string shown;
-  for (int round = 0; round < 100 && shown.find("PIN: ") == std::string::npos; ++round) {
-    pollfd wait{master, POLLIN, 0};
-    char bytes[256];
-    if (poll(&wait, 1, 100) == 1) {
-      const ssize_t got = read(master, bytes, sizeof bytes);
-      if (got > 0) shown.append(bytes, static_cast<std::size_t>(got));
-    }
-  }
-  ASSERT_NE(shown.find("PIN: "), std::string::npos);
-  ASSERT_EQ(kill(child, SIGINT), 0);
+  TPinPrompt prompt(dir.Path());
+  ASSERT_TRUE(prompt.Started());
+  ASSERT_TRUE(prompt.WaitFor("PIN: "));
+  ASSERT_EQ(kill(prompt.child, SIGINT), 0);
   int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(waitpid(prompt.child, &status, 0), prompt.child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  const int slave = open(prompt.terminal.c_str(), O_RDWR | O_NOCTTY);
   termios settings{};
   ASSERT_EQ(tcgetattr(slave, &settings), 0);
   EXPECT_NE(settings.c_lflag & ECHO, 0u);
   close(slave);
-  close(master);
   EXPECT_FALSE(fs::exists(dir.File("BATLINK.CFG")));
 }
 
+// As an ordinary user: a file the user may not write is refused and kept, a
+// replaced file keeps its mode, a new one follows the umask, a link stays.
 TEST_F(CliAccess, SavesAsAnOrdinaryUser) {
   bool available = false;
   const std::string asUser = AsOrdinaryUser(available);
