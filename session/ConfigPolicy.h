@@ -20,9 +20,9 @@
 // Only this fixed place counts: never the install folder or the environment.
 inline constexpr char kSystemPolicyRoot[] = "/etc/batlink";
 
-// The shortest PIN config make accepts where the policy does not say: one
-// digit, as always, so that no installation's tools stop working.
-inline constexpr int kDefaultMinimumPinDigits = 1;
+// The shortest PIN config make accepts where the policy does not say. Existing
+// configurations with shorter PINs keep working: only new ones are refused.
+inline constexpr int kDefaultMinimumPinDigits = 4;
 
 struct TConfigPolicy {
   bool requireSigned = false;

@@ -77,14 +77,14 @@ TEST_F(CliAccess, SignedConfigurationsUnderThePolicy) {
       "; this computer accepts only configurations signed by a trusted key.\n";
 
   // Forged with every right: refused as a damaged configuration.
-  ASSERT_EQ(Make("--rights 31 --pin 1 -o BATLINK.CFG").status, 0);
-  auto forged = run("--pin 1 new -o forged");
+  ASSERT_EQ(Make("--rights 31 --pin 1357 -o BATLINK.CFG").status, 0);
+  auto forged = run("--pin 1357 new -o forged");
   EXPECT_EQ(forged.status, 1);
   EXPECT_EQ(
       forged.err,
       "BATLINK PC Software: Error in the configuration file\nThe file is not signed" + refusedTail);
-  ASSERT_EQ(Make("--rights 31 --pin 1 -o BATLINK.CFG --sign forger.key").status, 0);
-  forged = run("--pin 1 new -o forged");
+  ASSERT_EQ(Make("--rights 31 --pin 1357 -o BATLINK.CFG --sign forger.key").status, 0);
+  forged = run("--pin 1357 new -o forged");
   EXPECT_EQ(forged.status, 1);
   EXPECT_NE(forged.err.find("\nThe file is signed by key "), std::string::npos) << forged.err;
   EXPECT_NE(forged.err.find(", which this computer does not trust"), std::string::npos);
@@ -95,8 +95,8 @@ TEST_F(CliAccess, SignedConfigurationsUnderThePolicy) {
 
   // Without the policy file everything works as before.
   fs::remove(dir.File("etc/policy"));
-  EXPECT_EQ(run("--pin 1 new -o forged").status, 0);
-  ASSERT_EQ(Make("--rights 31 --pin 1 -o BATLINK.CFG --sign missing.key").status, 1);
+  EXPECT_EQ(run("--pin 1357 new -o forged").status, 0);
+  ASSERT_EQ(Make("--rights 31 --pin 1357 -o BATLINK.CFG --sign missing.key").status, 1);
 }
 
 // A policy folder an ordinary user may not look into requires signatures all
@@ -105,13 +105,13 @@ TEST_F(CliAccess, APolicyTheUserMayNotReadIsTakenStrictly) {
   bool available = false;
   const std::string asUser = AsOrdinaryUser(available);
   if (!available || ::geteuid() != 0) GTEST_SKIP() << "needs root and setpriv";
-  ASSERT_EQ(Make("--rights 17 --pin 1 -o BATLINK.CFG").status, 0);
+  ASSERT_EQ(Make("--rights 17 --pin 1357 -o BATLINK.CFG").status, 0);
   ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown(dir.File("BATLINK.CFG").c_str(), 65534, 65534), 0);
   fs::create_directories(dir.File("etc/trusted-keys"));
   std::ofstream(dir.File("etc/policy")) << "require-signed-configuration\n";
   fs::permissions(dir.File("etc"), fs::perms::owner_all);
-  const auto run = RunCli(dir, "'" + dir.File("etc") + "' --pin 1 --install-dir . new -o x",
+  const auto run = RunCli(dir, "'" + dir.File("etc") + "' --pin 1357 --install-dir . new -o x",
                           TCliSetup().Program(BATLINK_CLI_POLICY_ROOT).Environment(asUser));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("The file is not signed"), std::string::npos) << run.err;
@@ -274,7 +274,7 @@ TEST_F(CliAccess, SavesAsAnOrdinaryUser) {
   bool available = false;
   const std::string asUser = AsOrdinaryUser(available);
   if (!available) GTEST_SKIP() << "no setpriv to run as an ordinary user";
-  ASSERT_EQ(Make("--rights 17 --pin 1 -o BATLINK.CFG").status, 0);
+  ASSERT_EQ(Make("--rights 17 --pin 1357 -o BATLINK.CFG").status, 0);
   // The folder is the user's; the configuration readable to them.
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
@@ -294,7 +294,7 @@ TEST_F(CliAccess, SavesAsAnOrdinaryUser) {
   fs::create_symlink("narrow.T61", dir.File("linked.T61"));
 
   auto set = [&](const std::string& arguments) {
-    return RunCli(dir, "--pin 1 --install-dir . set " + arguments,
+    return RunCli(dir, "--pin 1357 --install-dir . set " + arguments,
                   TCliSetup().Environment("umask 027 && " + asUser));
   };
   for (const char* refused : {"theirs.T61", "readonly.T61"}) {
@@ -317,7 +317,7 @@ TEST_F(CliAccess, SavesAsAnOrdinaryUser) {
   // A configuration over one the user may not write.
   fs::permissions(dir.File("BATLINK.CFG"), P::owner_read);
   const auto config = RunCli(
-      dir, "config make --address 5 --user 1 --rights 1 --pin 1" + kAbout + " -o BATLINK.CFG",
+      dir, "config make --address 5 --user 1 --rights 1 --pin 1357" + kAbout + " -o BATLINK.CFG",
       TCliSetup().Environment(asUser));
   EXPECT_EQ(config.status, 1);
   EXPECT_EQ(config.err, "batlink-cli: BATLINK.CFG is read-only\n");
@@ -382,8 +382,8 @@ TEST_F(CliAccess, ConfigMakeRefusesAnAddressOrKeyThatWouldNotWork) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    const auto run = RunCli(dir, std::string("config make --rights 1 --user 7 --pin 1") + kAbout +
-                                     " -o BATLINK.CFG " + c.options);
+    const auto run = RunCli(dir, std::string("config make --rights 1 --user 7 --pin 1357") +
+                                     kAbout + " -o BATLINK.CFG " + c.options);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     EXPECT_FALSE(fs::exists(dir.File("BATLINK.CFG")));
@@ -402,6 +402,13 @@ TEST_F(CliAccess, ThePolicySetsTheShortestPinAndIsShown) {
                       " --rights 1 --pin " + pin + " -o BATLINK.CFG",
                   underPolicy);
   };
+  // Without a policy a new PIN has at least four digits.
+  const auto withoutPolicy = RunCli(
+      dir, "config make --address 5 --user 1234" + kAbout + " --rights 1 --pin 246 -o x.CFG");
+  EXPECT_EQ(withoutPolicy.status, 2);
+  EXPECT_EQ(withoutPolicy.err.rfind("batlink-cli: the PIN has at least 4 digits", 0), 0u)
+      << withoutPolicy.err;
+  EXPECT_FALSE(fs::exists(dir.File("x.CFG")));
   const auto shortPin = make("1234567");
   EXPECT_EQ(shortPin.status, 2);
   EXPECT_EQ(shortPin.err.rfind("batlink-cli: the PIN has at least 8 digits on this computer", 0),

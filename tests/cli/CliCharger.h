@@ -20,7 +20,7 @@ class CliCharger : public ::testing::Test {
 
   void SetUp() override {
     const auto made = RunCli(dir,
-                             "config make --address 3 --rights 31 --user 189 --pin 1 "
+                             "config make --address 3 --rights 31 --user 189 --pin 1357 "
                              "--about 'TAV service' 'Road 1' '+1 555' -o BATLINK.CFG");
     ASSERT_EQ(made.status, 0) << made.err;
   }

@@ -101,7 +101,7 @@ TEST_F(CliCharger, ADryRunShowsWhatAWriteWouldChangeAndWritesNothing) {
 
   // A dry run only reads: without the PIN it runs where the write is refused.
   const auto made = RunCli(
-      dir, "config make --address 3 --rights 31 --user 77 --pin 1 --about a b c -o BATLINK.CFG");
+      dir, "config make --address 3 --rights 31 --user 77 --pin 1357 --about a b c -o BATLINK.CFG");
   ASSERT_EQ(made.status, 0) << made.err;
   StartCharger({"--version-code", "6"});
   EXPECT_EQ(Cli("write set.T61 --dry-run").status, 0);
@@ -201,7 +201,7 @@ TEST_F(CliCharger, WithoutACharger) {
 TEST_F(CliCharger, RightsAreCheckedBeforeTheLineIsTouched) {
   ASSERT_EQ(
       RunCli(dir,
-             "config make --address 3 --rights 3 --user 77 --pin 1 --about a b c -o BATLINK.CFG")
+             "config make --address 3 --rights 3 --user 77 --pin 1357 --about a b c -o BATLINK.CFG")
           .status,
       0);
   StartCharger({});

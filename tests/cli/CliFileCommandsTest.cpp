@@ -271,7 +271,7 @@ TEST_F(CliFileCommands, ConfigurationFiles) {
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.err, "BATLINK PC Software: Error in the configuration file\n");
   const auto refused =
-      RunCli(dir, "config make --address 0 --rights 1 --user 5 --pin 1 --about a b c -o x.CFG");
+      RunCli(dir, "config make --address 0 --rights 1 --user 5 --pin 1357 --about a b c -o x.CFG");
   EXPECT_EQ(refused.status, 2);
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.CFG")));
 }

@@ -103,7 +103,7 @@ TEST(CliHistory, MistakesAndMissingEntries) {
     EXPECT_EQ(run.err.substr(0, run.err.find("(see")), c.err) << c.arguments;
   }
   const auto made = RunCli(dir,
-                           "config make --address 3 --rights 1 --user 77 --pin 1 --about a b c "
+                           "config make --address 3 --rights 1 --user 77 --pin 1357 --about a b c "
                            "-o BATLINK.CFG");
   ASSERT_EQ(made.status, 0) << made.err;
   const auto run = RunCli(dir, "--install-dir . --history h.sqlite history export 7 -o x.T61");
@@ -132,7 +132,7 @@ TEST_F(CliCharger, ExportingNeedsTheRightToSave) {
     std::filesystem::remove(dir.File("BATLINK.CFG"));
     if (c.rights) {
       const auto made = RunCli(dir, std::string("config make --address 3 --rights ") + c.rights +
-                                        " --user 77 --pin 1 --about a b c -o BATLINK.CFG");
+                                        " --user 77 --pin 1357 --about a b c -o BATLINK.CFG");
       ASSERT_EQ(made.status, 0) << made.err;
     }
     const auto run = Cli(history + "history export 1 -o kept.T61");

@@ -47,7 +47,7 @@ TEST(CliInstall, TheConfigurationComesFromTheFirstPlaceThatHasIt) {
   fs::create_directories(dir.File("home"));
   fs::create_directories(dir.File("empty"));
   const auto made = RunCli(dir,
-                           "config make --address 5 --rights 31 --user 189 --pin 1 --about "
+                           "config make --address 5 --rights 31 --user 189 --pin 1357 --about "
                            "'TAV service' 'Road 1' '+1 555' -o home/BATLINK.CFG");
   ASSERT_EQ(made.status, 0) << made.err;
   const std::string home = "BATLINK_HOME='" + dir.File("home") + "'";

@@ -20,7 +20,7 @@ class CliOutput : public ::testing::Test {
     fs::copy_file(ShippedSet("New.T61"), dir.File("New.T61"));
     const auto made =
         RunCli(dir,
-               "config make --address 5 --rights 31 --user 189 --pin 1 --about 'TAV service' "
+               "config make --address 5 --rights 31 --user 189 --pin 1357 --about 'TAV service' "
                "'Road 1' '+1 555' -o BATLINK.CFG");
     ASSERT_EQ(made.status, 0) << made.err;
   }
@@ -137,7 +137,7 @@ TEST_F(CliOutput, OutputFilesThatAreNoWritableFileAreRefused) {
       "--history h.sqlite history export 1 -o ",
       "--port /nonexistent read -o ",
       "--port /nonexistent transfer -o ",
-      "config make --address 5 --rights 1 --user 7 --pin 1 --about a b c -o ",
+      "config make --address 5 --rights 1 --user 7 --pin 1357 --about a b c -o ",
   };
   const struct {
     std::string target;
@@ -195,7 +195,7 @@ TEST_F(CliOutput, AConfigurationThatIsAPipeIsRefusedWithoutWaiting) {
 // read is called damaged.
 TEST_F(CliOutput, ConfigShowEscapesControlCharactersAndNamesADamagedPin) {
   const auto made = RunCli(dir,
-                           "config make --address 5 --rights 1 --user 7 --pin 1 --about "
+                           "config make --address 5 --rights 1 --user 7 --pin 1357 --about "
                            "\"$(printf 'TAV\\033[2J')\" \"$(printf 'a\\tb\\\\c')\" x -o odd.CFG");
   ASSERT_EQ(made.status, 0) << made.err;
   const auto shown = RunCli(dir, "config show odd.CFG");

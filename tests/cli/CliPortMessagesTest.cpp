@@ -13,7 +13,7 @@ namespace {
 TEST_F(CliCharger, AChargerThatDoesNotAnswerIsNamedAsSuch) {
   StartCharger({});
   ASSERT_EQ(RunCli(dir,
-                   "config make --address 4 --rights 31 --user 189 --pin 1 --about a b c "
+                   "config make --address 4 --rights 31 --user 189 --pin 1357 --about a b c "
                    "-o BATLINK.CFG")
                 .status,
             0);
