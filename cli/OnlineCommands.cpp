@@ -169,8 +169,8 @@ int RunErase(TCliContext& context) {
   if (!context.args.empty()) return UsageError("erase takes no arguments");
   if (const auto refused = RefuseUnanswerable(context, "erase")) return *refused;
   return WithCharger(context, {TOperation::Erase}, nullptr,
-                     [serial](TTerminalSession&, TSession& session) {
+                     [serial](TTerminalSession& terminal, TSession& session) {
                        session.commands.requiredSerial = serial;
-                       return session.commands.EraseAllCounters();
+                       return SaySucceeded(terminal, session.commands.EraseAllCounters());
                      });
 }

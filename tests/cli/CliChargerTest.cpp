@@ -396,6 +396,14 @@ TEST_F(CliCharger, ScriptsNameTheCharger) {
             std::string::npos)
       << cleared.out << cleared.err;
   EXPECT_EQ(StopCharger()[PageOffset::ahTotal], 0);
+
+  StartCharger({"--version-code", "6"});
+  const auto erased = Cli("--yes erase --serial 4660");
+  EXPECT_EQ(erased.status, 0) << erased.err;
+  EXPECT_NE((erased.out + erased.err).find("All counters of charger 4660 erased"),
+            std::string::npos)
+      << erased.out << erased.err;
+  StopCharger();
 }
 
 }  // namespace
