@@ -150,14 +150,15 @@ const std::map<std::string, std::string> kCommandHelp = {
      "                             [--valid-until YYYY-MM-DD] [--for PC]...]\n"
      "       batlink-cli config show FILE\n"
      "       batlink-cli config keygen -o NAME\n"
-     "make writes a configuration file, readable by its owner alone (the PIN, 1 to 16\n"
-     "digits, only as a salted hash; --pin - reads it from the terminal without showing\n"
-     "it, or from standard input). Rights: 1 save, 2 read, 4 clear counters, 8 clear\n"
-     "counters and write with the PIN, 16 edit with the PIN. --sign signs the file with\n"
-     "a key of keygen; a signed file may say the last day it holds (--valid-until) and\n"
-     "the PCs it is for (--for, host names). show prints the values and the signature,\n"
-     "never the PIN, then the policy and whether this computer accepts the file. keygen\n"
-     "makes NAME.key (secret, mode 0600) and NAME.pub (for /etc/batlink/trusted-keys).\n"},
+     "make writes a configuration file, readable by its owner alone (the PIN, 4 to 16\n"
+     "digits or as the policy says, only as a salted hash; --pin - reads it from the\n"
+     "terminal without showing it, or from standard input). Rights: 1 save, 2 read,\n"
+     "4 clear counters, 8 clear counters and write with the PIN, 16 edit with the PIN.\n"
+     "--sign signs the file with a key of keygen; a signed file may say the last day it\n"
+     "holds (--valid-until) and the PCs it is for (--for, host names). show prints the\n"
+     "values and the signature, never the PIN, then the policy and whether this\n"
+     "computer accepts the file. keygen makes NAME.key (secret, mode 0600) and NAME.pub\n"
+     "(for /etc/batlink/trusted-keys).\n"},
 };
 
 // The folder of the running program, as Qt finds it on every system.

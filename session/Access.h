@@ -19,7 +19,7 @@ inline constexpr int kRightEdit = 16;  // editing after the PIN
 inline constexpr char kWrongPinText[] = "PIN Code not correct";
 inline constexpr char kUncheckedPinText[] = "The PIN could not be checked: ";
 
-// A PIN is 1 to 16 decimal digits.
+// A PIN is 1 to 16 decimal digits; config make asks for at least the policy's minimum.
 inline constexpr std::size_t kMaxPinDigits = 16;
 
 // How long the programs keep a person waiting after a PIN that does not open:
