@@ -174,11 +174,14 @@ bool TChargerCommands::TransferChargerDataToFile() {
   // show is neither replaced nor touched.
   TParameters data = image_;
   if (ReadChargerPage(data) < 0) return false;
-  bool saved = false;
-  if (const auto path = ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""})) {
-    saved = SaveFile(data, WithDefaultExtension(*path, ".T61")) == kFileOk;
-    if (!saved) ui_.ShowMessage({"Save", kWriteError});
+  const auto path = ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""});
+  if (!path) return false;
+  const std::string file = WithDefaultExtension(*path, ".T61");
+  if (SaveFile(data, file) != kFileOk) {
+    ui_.ShowMessage({"Save", kWriteError});
+    return false;
   }
-  if (saved) Keep(THistoryAction::transfer, data);
-  return saved;
+  Keep(THistoryAction::transfer, data);
+  host_.CommandSucceeded(WithRepeats("Charger data saved to " + file));
+  return true;
 }

@@ -91,9 +91,8 @@ void TMainWindow::BuildActions() {
   on(Action("writeItem", "&Write parameters to the charger", QKeySequence("Ctrl+W")), write);
   on(Action("readItem", "&Read parameters from the charger", QKeySequence("Ctrl+R")), read);
   on(Action("transferItem", "&Transfer the complete charger data to file"), [this, &s] {
-    RunCommand("Charger data not transferred to a file", [this, &s] {
-      if (s.commands.TransferChargerDataToFile()) CommandSucceeded("Charger data saved to a file");
-    });
+    RunCommand("Charger data not transferred to a file",
+               [&s] { s.commands.TransferChargerDataToFile(); });
   });
   on(Action("eraseItem", "&Erase ALL counters", QKeySequence("F8")),
      [this, &s] { RunCommand("Counters not erased", [&s] { s.commands.EraseAllCounters(); }); });

@@ -136,6 +136,7 @@ TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
   TParameters saved;
   LoadFile(saved, dir.File("all.T61"));
   EXPECT_EQ(saved.page, charger.page);
+  EXPECT_EQ(f.host.succeeded.back(), "Charger data saved to " + dir.File("all.T61"));
 
   // A cancelled save dialog saves nothing and leaves the set as it was.
   f.ui.files = {std::nullopt};
