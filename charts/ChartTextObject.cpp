@@ -15,14 +15,21 @@ namespace {
 
 constexpr int kChartObject = QTextFormat::UserObject + 1;
 constexpr int kWidthProperty = QTextFormat::UserProperty + 1;
+constexpr int kHeightProperty = QTextFormat::UserProperty + 2;
 // On paper the chart's texts are printed at this share of their size on the
 // screen: small enough for five phases side by side, large enough to read.
 constexpr qreal kPaperTextScale = 0.8;
 
-// The size to lay a chart out at, in pixels of the screen, for `widthPoints`.
-QSizeF LayoutSize(qreal widthPoints) {
-  const qreal width = widthPoints * 96 / 72 / kPaperTextScale;
-  return {width, width * kChartLayoutSize.height() / kChartLayoutSize.width()};
+// The height of a chart `widthPoints` wide as `format` asks for it, in points.
+qreal HeightPoints(const QTextFormat& format, qreal widthPoints) {
+  const qreal height = format.doubleProperty(kHeightProperty);
+  return height > 0 ? height : widthPoints * kChartLayoutSize.height() / kChartLayoutSize.width();
+}
+
+// The size to lay a chart out at, in pixels of the screen, for its size in points.
+QSizeF LayoutSize(qreal widthPoints, qreal heightPoints) {
+  const qreal scale = 96 / 72 / kPaperTextScale;
+  return {widthPoints * scale, heightPoints * scale};
 }
 
 // Lays the chart out in the document and paints it where the text layout put it.
@@ -39,13 +46,14 @@ class TChartTextObject : public QObject, public QTextObjectInterface {
     const QPaintDevice* device = document->documentLayout()->paintDevice();
     const qreal dpi =
         device ? device->logicalDpiX() : QGuiApplication::primaryScreen()->logicalDotsPerInch();
-    const qreal width = format.doubleProperty(kWidthProperty) * dpi / 72;
-    return {width, width * kChartLayoutSize.height() / kChartLayoutSize.width()};
+    const qreal widthPoints = format.doubleProperty(kWidthProperty);
+    return {widthPoints * dpi / 72, HeightPoints(format, widthPoints) * dpi / 72};
   }
 
   void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
                   const QTextFormat& format) override {
-    PaintChart(chart_, LayoutSize(format.doubleProperty(kWidthProperty)), *painter, rect);
+    const qreal widthPoints = format.doubleProperty(kWidthProperty);
+    PaintChart(chart_, LayoutSize(widthPoints, HeightPoints(format, widthPoints)), *painter, rect);
   }
 
  private:
@@ -54,11 +62,12 @@ class TChartTextObject : public QObject, public QTextObjectInterface {
 
 }  // namespace
 
-void AppendChart(QTextDocument& document, QChart& chart, qreal widthPoints) {
+void AppendChart(QTextDocument& document, QChart& chart, qreal widthPoints, qreal heightPoints) {
   document.documentLayout()->registerHandler(kChartObject, new TChartTextObject(chart, &document));
   QTextCharFormat format;
   format.setObjectType(kChartObject);
   format.setProperty(kWidthProperty, widthPoints);
+  format.setProperty(kHeightProperty, heightPoints);
   QTextCursor cursor(&document);
   cursor.movePosition(QTextCursor::End);
   cursor.insertBlock();
