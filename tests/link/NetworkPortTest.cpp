@@ -31,19 +31,11 @@ class NetworkPortTest : public ::testing::Test {
 
   // A server for the charger's device, started.
   std::unique_ptr<TSer2netProcess> Serve(TSer2netProcess::TKind kind) {
-    auto server = std::make_unique<TSer2netProcess>(dir, dir.File("charger-link"), kind);
-    EXPECT_TRUE(server->Start()) << server->Log();
-    return server;
+    return StartedServer(dir, dir.File("charger-link"), kind);
   }
 
-  // The rate the server's device runs at, as its terminal settings say.
-  speed_t DeviceSpeed() const {
-    const int fd = open(dir.File("charger-link").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios settings{};
-    const bool read = fd >= 0 && tcgetattr(fd, &settings) == 0;
-    if (fd >= 0) close(fd);
-    return read ? cfgetospeed(&settings) : B0;
-  }
+  // The rate the server's device runs at.
+  speed_t DeviceSpeed() const { return TerminalSpeed(dir.File("charger-link")); }
 
   // Sends `sent` and reads as many bytes back.
   TBytes Exchange(const TBytes& sent, std::size_t count) {

@@ -2,16 +2,19 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -126,3 +129,21 @@ class TSer2netProcess {
   std::string name_;
   pid_t pid_ = -1;
 };
+
+// A server for `device`, started.
+inline std::unique_ptr<TSer2netProcess> StartedServer(const TTempDir& dir,
+                                                      const std::string& device,
+                                                      TSer2netProcess::TKind kind) {
+  auto server = std::make_unique<TSer2netProcess>(dir, device, kind);
+  if (!server->Start()) ADD_FAILURE() << server->Log();
+  return server;
+}
+
+// The rate `device` runs at, as its terminal settings say; B0 when they cannot be read.
+inline speed_t TerminalSpeed(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  termios settings{};
+  const bool read = fd >= 0 && tcgetattr(fd, &settings) == 0;
+  if (fd >= 0) close(fd);
+  return read ? cfgetospeed(&settings) : B0;
+}
