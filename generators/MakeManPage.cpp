@@ -121,9 +121,12 @@ int main(int argc, char** argv) {
   }
 
   // The manual: a title, an introduction, then "## " sections.
+  // A picture with its caption is a paragraph of its own, left out of the page.
   QList<QPair<QString, QStringList>> sections{{"DESCRIPTION", {}}};
+  bool inPicture = false;
   for (const QString& line : QString::fromUtf8(manualFile.readAll()).split('\n')) {
-    if (line.startsWith("# ")) continue;
+    inPicture = line.startsWith("![") || (inPicture && !line.trimmed().isEmpty());
+    if (inPicture || line.startsWith("# ")) continue;
     if (line.startsWith("## "))
       sections.append({line.mid(3).toUpper(), {}});
     else
