@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -183,6 +184,10 @@ void Settle() {
 }
 
 void MakePictures(const QString& sim, const QString& binDir, const QDir& install, const QDir& out) {
+  // Without a font every text of the window would show as empty boxes.
+  for (const QFont& font : {QApplication::font(), QFont("Monospace")})
+    if (!QFontMetrics(font).inFont('A'))
+      throw TFailure("no font draws the window's text (Debian: fonts-dejavu-core)");
   const std::string installDir = install.path().toStdString();
   if (!QFile::copy(QDir(binDir).filePath("New.T61"), install.filePath("New.T61")))
     throw TFailure("cannot copy New.T61 from " + binDir.toStdString());
