@@ -29,6 +29,7 @@
 #include "app/window/ChangesDialog.h"
 #include "app/window/HistoryDialog.h"
 #include "app/window/MainWindow.h"
+#include "base/BuildInfo.h"
 #include "session/Configuration.h"
 
 namespace {
@@ -107,9 +108,9 @@ void Keep(QWidget& widget, const QDir& out, const char* name) {
     throw TFailure(std::string("cannot write ") + out.filePath(name).toStdString());
 }
 
-// Watches the modal boxes while the window works. A dialog of the kind a step
-// expects is handed to it; any message box is a failure (its text is kept and
-// the box closed, so the window goes on to the end of the command).
+// Watches the modal windows while the window works. A dialog of the kind a
+// step expects is handed to it; anything else that waits for a person is a
+// failure (what it said is kept and it is closed, so the command ends).
 class TModalWatch {
  public:
   TModalWatch() {
@@ -126,10 +127,12 @@ class TModalWatch {
     bool handled = false;
     expected_ = [&, settled = 0](QWidget& modal) mutable {
       auto* dialog = dynamic_cast<D*>(&modal);
-      if (!dialog || ++settled < 4) return;
+      if (!dialog) return false;
+      if (++settled < 4) return true;
       expected_ = nullptr;
       handled = true;
       handle(*dialog);
+      return true;
     };
     command();
     expected_ = nullptr;
@@ -137,7 +140,7 @@ class TModalWatch {
     if (!handled) throw TFailure(std::string("no ") + what + " opened");
   }
 
-  // Throws when a message box came up.
+  // Throws when something unexpected waited for a person.
   void Check() const {
     if (!message_.isEmpty()) throw TFailure(message_.toStdString());
   }
@@ -146,22 +149,23 @@ class TModalWatch {
   void Look() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      message_ = "the window said: " + box->windowTitle() + ": " + box->text();
-      box->done(QMessageBox::Cancel);
-    } else if (expected_) {
-      // Nothing may leave through the dialog's event loop: a failure closes it.
-      try {
-        expected_(*modal);
-      } catch (const TFailure& failure) {
-        message_ = failure.what();
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-      }
+    try {
+      // Nothing may leave through the dialog's event loop.
+      if (expected_ && expected_(*modal)) return;
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      message_ = box ? "the window said: " + box->windowTitle() + ": " + box->text()
+                     : "an unexpected window opened: " + modal->windowTitle();
+    } catch (const TFailure& failure) {
+      message_ = failure.what();
     }
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
   }
 
   QTimer timer_;
-  std::function<void(QWidget&)> expected_;
+  std::function<bool(QWidget&)> expected_;  // whether `modal` is the expected kind
   QString message_;
 };
 
@@ -289,6 +293,8 @@ int main(int argc, char** argv) {
   }
   UseScratchHome(scratch.filePath("home"));
   QApplication application(argc, argv);
+  QApplication::setApplicationName("BATLINK PC Software");
+  QApplication::setApplicationVersion(kProjectVersion);
   const QDir out(QString::fromLocal8Bit(argv[3]));
   if (!QDir().mkpath(out.path())) {
     std::fprintf(stderr, "make-manual-pictures: cannot make %s\n", argv[3]);

@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "support/TempDir.h"
 
 namespace {
 
@@ -101,6 +104,22 @@ TEST(ManualPictures, TheManualEmbedsEachPicture) {
   EXPECT_NE(firstPage.find("Quick start"), std::string::npos) << firstPage;
   EXPECT_NE(firstPage.find("Save."), std::string::npos) << firstPage;
   EXPECT_EQ(firstPage.find("Installing"), std::string::npos) << firstPage;
+}
+
+// A picture the text names that the build did not make stops the build with
+// its name: no manual with a gap is made.
+TEST(ManualPictures, AMissingPictureMakesNoManual) {
+  TTempDir dir;
+  std::filesystem::create_directories(dir.File("pictures"));
+  std::filesystem::copy_file(BATLINK_MANUAL_PICTURES "/main-window.png",
+                             dir.File("pictures/main-window.png"));
+  const std::string out =
+      Output("QT_QPA_PLATFORM=offscreen '" BATLINK_MAKE_MANUAL "' '" BATLINK_MANUAL_SOURCE "' '" +
+             dir.Path().string() + "' '" + dir.File("Manual.pdf") + "' 2>&1; echo \"exit $?\"");
+  EXPECT_NE(out.find("cannot read the picture pictures/review-before-write.png"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Manual.pdf")));
 }
 
 }  // namespace
