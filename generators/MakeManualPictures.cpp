@@ -5,6 +5,9 @@
 // review of a real change), history.png and ah-counters.png. The window runs in
 // a scratch home with scratch settings and history; nothing of the person's is
 // read or written. Any failure ends the program with a message and status 1.
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -74,6 +78,13 @@ class TCharger {
     process_.setProgram(program);
     process_.setArguments({"--link", link, "--address", "1", "--version-code", "6"});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The charger ends with this program, however it ends: left behind it would
+    // keep the build's output open and the build waiting.
+    const pid_t parent = getpid();
+    process_.setChildProcessModifier([parent] {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+    });
     process_.start();
     if (!process_.waitForStarted()) throw TFailure("cannot start " + program.toStdString());
     WaitFor([this] { return process_.canReadLine() || process_.state() != QProcess::Running; },
@@ -128,10 +139,10 @@ class TModalWatch {
     expected_ = [&, settled = 0](QWidget& modal) mutable {
       auto* dialog = dynamic_cast<D*>(&modal);
       if (!dialog) return false;
-      if (++settled < 4) return true;
-      expected_ = nullptr;
-      handled = true;
-      handle(*dialog);
+      if (!handled && ++settled >= 4) {
+        handled = true;
+        handle(*dialog);
+      }
       return true;
     };
     command();
