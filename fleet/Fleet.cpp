@@ -8,7 +8,9 @@
 
 struct TFleet::TShared {
   TShared(TFleetJob job_, TFleetObserver& observer_)
-      : job(std::move(job_)), observer(observer_), commons{{}, TFleetFolder(job.folder)} {}
+      : job(std::move(job_)),
+        observer(observer_),
+        commons{TFleetHistory(job.historyLocation), TFleetFolder(job.folder)} {}
 
   const TFleetJob job;
   TFleetObserver& observer;

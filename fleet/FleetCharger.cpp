@@ -30,19 +30,18 @@ class TFleetHost : public TCommandHost {
   bool monitorRunning_ = false;
 };
 
-// The fleet's history: each charger's own connection (a database connection
-// serves only the thread that opened it), one entry stored at a time.
-class TLockedHistory : public THistorySink {
+// The fleet's history as one charger's commands keep their sets in it: what
+// the history says of an entry is said to that charger.
+class TChargerHistory : public THistorySink {
  public:
-  TLockedHistory(THistorySink& store, std::mutex& lock) : store_(store), lock_(lock) {}
+  TChargerHistory(TFleetHistory& history, TUserInterface& ui) : history_(history), ui_(ui) {}
   void Keep(const THistoryEntry& entry) override {
-    const std::lock_guard hold(lock_);
-    store_.Keep(entry);
+    if (const auto said = history_.Keep(entry)) ui_.ShowMessage(*said);
   }
 
  private:
-  THistorySink& store_;
-  std::mutex& lock_;
+  TFleetHistory& history_;
+  TUserInterface& ui_;
 };
 
 // The serial number of the charger whose set the image holds.
@@ -104,8 +103,7 @@ TFleetChargerResult RunFleetCharger(const TFleetJob& job, std::size_t index, TFl
   TMonitorView view;
   TNamedPort port;
   TSession session(port, job.format, ui, host, view, job.configuration, job.sharedFilesDir);
-  session.KeepHistory(job.historyLocation);  // a refusal is told when a set is kept
-  TLockedHistory history(*session.history, commons.historyLock);
+  TChargerHistory history(commons.history, ui);
   session.commands.SetHistory(&history);
   session.SetAccess(job.access);
   session.link.retries = job.retries;
