@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -291,6 +292,41 @@ TEST_F(CliFleet, TheWriteIsAskedOnceForTheWholeFleet) {
   const auto pages = StopFleet();
   for (std::size_t i = 0; i < pages.size(); ++i)
     EXPECT_EQ(pages[i], IntendedPage(Sample(), chargers[i].page, 6, 189));
+}
+
+// The fleet's rights and PIN are the single command's, checked once before
+// any charger is touched.
+TEST_F(CliFleet, TheAccessRulesAndThePinHoldForTheWholeFleet) {
+  StartFleet(2);
+  ASSERT_EQ(RunCli(dir,
+                   "config make --address 3 --rights 31 --user 1234 --pin 1357 "
+                   "--about 'TAV service' 'Road 1' '+1 555' -o BATLINK.CFG")
+                .status,
+            0);
+  const std::string write = "fleet write '" + ShippedSet("Sample.T61") + "' --ports " + Ports();
+  const auto withoutPin = Cli("--yes " + write);
+  EXPECT_EQ(withoutPin.status, 3);
+  EXPECT_NE(withoutPin.err.find("refused: writing to the charger needs"), std::string::npos)
+      << withoutPin.err;
+  EXPECT_EQ(withoutPin.out, "");
+  const auto wrongPin = Cli("--yes --pin 1111 " + write);
+  EXPECT_EQ(wrongPin.status, 3);
+
+  const auto info = Cli("fleet info --ports " + Ports());
+  EXPECT_EQ(info.status, 0) << info.err;
+  // Plain lines where the output is no terminal: one per charger, then the summary.
+  EXPECT_EQ(info.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(info.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), 3) << info.out;
+  EXPECT_NE(info.out.find(chargers[1].link + "  5001  TC-101 24V 17A  2.06"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("\n2 identified\n"), std::string::npos) << info.out;
+
+  const auto withPin = Cli("--yes --pin 1357 " + write);
+  EXPECT_EQ(withPin.status, 0) << withPin.err;
+  const auto pages = StopFleet();
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    EXPECT_EQ(pages[i], IntendedPage(Sample(), chargers[i].page, 6, 1234));
 }
 
 TEST_F(CliFleet, BadArgumentsAreRefusedBeforeAnyChargerIsTouched) {
