@@ -71,6 +71,9 @@ bool Operate(const TFleetJob& job, TSession& session, TFleetUi& ui, TFleetCommon
     case TFleetOperation::write: return session.commands.WriteParametersToCharger();
     case TFleetOperation::review: {
       result.changes = session.commands.ReviewWrite();
+      // Why the write would be refused is the charger's message.
+      if (result.changes && result.changes->refused)
+        ui.ShowMessage({result.changes->title, result.changes->text});
       return result.changes && !result.changes->refused;
     }
   }

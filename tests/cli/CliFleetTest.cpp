@@ -250,15 +250,21 @@ TEST_F(CliFleet, AMixedFleetWritesTheGoodChargersAndSaysWhyForTheOthers) {
 
 TEST_F(CliFleet, ADryRunShowsEachChargersChangesAndWritesNothing) {
   StartFleet(4);
+  StartCharger(ChargerPage(6002, true));
   ASSERT_EQ(Cli("set '" + ShippedSet("Sample.T61") + "' restartDays=9 -o set").status, 0);
   const auto run = Cli("fleet write set.T61 --dry-run --ports " + Ports());
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   std::size_t shown = 0;
   for (auto at = run.out.find("restartDays: 30 -> 9\n"); at != std::string::npos;
        at = run.out.find("restartDays: 30 -> 9\n", at + 1))
     ++shown;
   EXPECT_EQ(shown, 4u) << run.out;
-  EXPECT_NE(run.out.find("\n4 reviewed\n"), std::string::npos) << run.out;
+  // The charger of another type: why the write would be refused, on its line.
+  EXPECT_NE(run.out.find(chargers[4].link + "  6002"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("refused  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The write would be refused: Bad charger type #."), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n4 reviewed, 1 refused\n"), std::string::npos) << run.out;
   const auto pages = StopFleet();
   for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i], chargers[i].page);
 }
