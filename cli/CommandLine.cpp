@@ -64,7 +64,10 @@ const char kUsage[] =
     "  history check                 checks the whole history\n"
     "  history copy --to HISTORY     copies every entry into another history\n"
     "Many chargers at once, one port each (--ports P1,P2,... or --ports-from FILE):\n"
-    "  fleet info|read -o DIR|write FILE [--dry-run] --ports P1,P2,... [--json]\n"
+    "  fleet info --ports P1,P2,...  firmware, type and serial number of every charger\n"
+    "  fleet read --ports ... -o DIR every charger's parameters to DIR/SERIAL.T61\n"
+    "  fleet write FILE --ports ... [--dry-run]\n"
+    "                                the parameters of FILE to every charger\n"
     "\n"
     "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
     "access rules. 'batlink-cli COMMAND --help' tells more.\n";
