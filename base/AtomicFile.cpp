@@ -118,7 +118,8 @@ bool Adopt(std::FILE* file, const fs::path& created, const TTarget& target,
 
 // A fresh name beside `target` that no other file has.
 std::FILE* CreateBeside(const fs::path& target, fs::path& created) {
-  static std::mt19937_64 generator{std::random_device{}()};
+  // One a thread: files are written on many at once.
+  thread_local std::mt19937_64 generator{std::random_device{}()};
   for (int attempt = 0; attempt < 16; ++attempt) {
     created = target;
     created += ".tmp" + std::to_string(generator() % 1000000000u);

@@ -61,3 +61,4 @@ int RunTransfer(TCliContext& context);
 int RunClear(TCliContext& context);
 int RunErase(TCliContext& context);
 int RunHistory(TCliContext& context);
+int RunFleet(TCliContext& context);

@@ -63,6 +63,11 @@ const char kUsage[] =
     "  history export ID -o OUT      an entry of the history as a parameter file\n"
     "  history check                 checks the whole history\n"
     "  history copy --to HISTORY     copies every entry into another history\n"
+    "Many chargers at once, one port each (--ports P1,P2,... or --ports-from FILE):\n"
+    "  fleet info --ports P1,P2,...  firmware, type and serial number of every charger\n"
+    "  fleet read --ports ... -o DIR every charger's parameters to DIR/SERIAL.T61\n"
+    "  fleet write FILE --ports ... [--dry-run]\n"
+    "                                the parameters of FILE to every charger\n"
     "\n"
     "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused by the\n"
     "access rules. 'batlink-cli COMMAND --help' tells more.\n";
@@ -144,6 +149,27 @@ const std::map<std::string, std::string> kCommandHelp = {
      "every entry whole. copy adds every entry to HISTORY (a file or a database\n"
      "address) that it does not hold yet: run twice, nothing is doubled. The history\n"
      "is the one --history names (see --help).\n"},
+    {"fleet",
+     "usage: batlink-cli fleet info  --ports P1,P2,... [--json]\n"
+     "       batlink-cli fleet read  --ports P1,P2,... -o DIR [--json]\n"
+     "       batlink-cli fleet write FILE --ports P1,P2,... [--dry-run] [--accept-limits] "
+     "[--json]\n"
+     "Does to the charger on each port at once what info, read or write does to one:\n"
+     "each on its own port with its own retries, checks and history entries.\n"
+     "--ports-from FILE takes the ports one a line (blank lines and # comments skipped)\n"
+     "instead of, or besides, --ports. read saves each charger's set in DIR, named by its\n"
+     "serial number (4660.T61; 4660-2.T61 when that is taken: nothing is written over).\n"
+     "write asks once for the whole fleet, naming the set, the ports and how many chargers\n"
+     "(--yes answers it); a question a single write would ask of one charger refuses that\n"
+     "charger, as does a charger of another type than the set; the others go ahead.\n"
+     "--dry-run shows per charger what a write would change, writing nothing.\n"
+     "A line per charger as each finishes (port, serial number, type, firmware, result,\n"
+     "seconds, retries, file, messages), then a summary (\"14 written, 1 refused, 1 not\n"
+     "answering\"); on a terminal a progress line per charger at work. --json prints one\n"
+     "object instead: {\"chargers\": [{\"port\", \"serial\", \"chargerType\", \"firmware\",\n"
+     "\"result\" (ok, refused or failed), \"message\", \"file\", \"seconds\", \"retries\"}],\n"
+     "\"summary\": {\"ok\", \"refused\", \"notAnswering\", \"failed\", \"text\"}}. Exit status 0\n"
+     "only when every charger succeeded, 1 otherwise, 2 for a usage error.\n"},
     {"config",
      "usage: batlink-cli config make --address N --rights N --user TEXT --pin PIN|-\n"
      "                             --about LINE1 LINE2 LINE3 -o FILE [--sign NAME.key\n"
@@ -262,6 +288,7 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   if (command == "clear") return RunClear(context);
   if (command == "erase") return RunErase(context);
   if (command == "history") return RunHistory(context);
+  if (command == "fleet") return RunFleet(context);
   return UsageError("unknown command " + command);
 }
 

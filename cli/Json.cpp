@@ -22,3 +22,17 @@ std::string JsonString(const std::string& text) {
   }
   return out + "\"";
 }
+
+std::string ChangesJson(const std::vector<TFieldChange>& changes,
+                        const std::vector<std::string>& alsoDifferent) {
+  std::string json = "{\"changes\": [";
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const TFieldChange& change = changes[i];
+    json += (i == 0 ? "" : ", ") + std::string("{\"name\": ") + JsonString(change.name) +
+            ", \"from\": " + JsonString(change.from) + ", \"to\": " + JsonString(change.to) + "}";
+  }
+  json += "], \"alsoDifferent\": [";
+  for (size_t i = 0; i < alsoDifferent.size(); ++i)
+    json += (i == 0 ? "" : ", ") + JsonString(alsoDifferent[i]);
+  return json + "]}";
+}

@@ -17,7 +17,8 @@ constexpr std::size_t kVariant = 610;
 constexpr std::uint8_t kVariantCurrent = 0, kVariantOlderGeneration = 2;
 
 std::uint8_t RandomByte() {
-  static std::mt19937 generator{std::random_device{}()};
+  // One a thread: files are saved on many at once.
+  thread_local std::mt19937 generator{std::random_device{}()};
   return static_cast<std::uint8_t>(generator() & 0xFF);
 }
 
