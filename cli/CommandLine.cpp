@@ -45,6 +45,8 @@ const char kUsage[] =
     "  set FILE EDIT... [-o OUT] [--strict]\n"
     "                                edit a parameter file and save it\n"
     "  new -o OUT                    a new parameter file from the template\n"
+    "  export FILE [-o OUT.json]     a parameter file as a portable set (JSON)\n"
+    "  import SET.json -o OUT        a portable set as a parameter file\n"
     "  report status|ah FILE         the Status or Ah Counters report of a file\n"
     "  chart program|ah FILE -o OUT  the charging program or Ah history as a chart\n"
     "                                (.png, .svg or .pdf)\n"
@@ -54,7 +56,8 @@ const char kUsage[] =
     "  info                          firmware version, type and serial number\n"
     "  read -o OUT                   read the parameters and save them to OUT\n"
     "  write FILE [--dry-run|--review]\n"
-    "                                write the parameters of FILE to the charger\n"
+    "                                write the parameters of FILE (or SET.json) to the\n"
+    "                                charger\n"
     "  transfer -o OUT               the complete charger data, unchecked, to OUT\n"
     "  clear ah|status               clear the Ah or the time and error counters\n"
     "  erase                         erase all counters\n"
@@ -94,6 +97,23 @@ const std::map<std::string, std::string> kCommandHelp = {
      "usage: batlink-cli new -o OUT\n"
      "Starts a parameter set from the template New.T61 of the install folder and saves\n"
      "it to OUT.\n"},
+    {"export",
+     "usage: batlink-cli export FILE [-o OUT.json]\n"
+     "Opens FILE as dump does and writes it as a portable set, to OUT or to standard\n"
+     "output: a JSON object with the charger type (\"code\" 1 to 22 and \"name\"), the\n"
+     "phase count (\"phases\"), every field by the name set and diff use with the text\n"
+     "set takes (\"fields\": general fields, then p1. to p5., also the phases beyond the\n"
+     "count, which the set keeps; a time limit is the stored time also where the phase\n"
+     "does not use it), and \"kept\": the minimum current of a phase without switch,\n"
+     "whose field holds the temperature compensation.\n"},
+    {"import",
+     "usage: batlink-cli import SET.json -o OUT\n"
+     "Builds a set from the template New.T61: the charger type of SET.json, then each\n"
+     "field applied as set --strict applies it, then saves it to OUT. An unknown name, a\n"
+     "missing field, a text that is no value, a value outside the limits or a phase above\n"
+     "the charger's power, an unknown charger type or no JSON is refused, each on a line\n"
+     "of its own (exit status 2, nothing saved). export then import gives back the same\n"
+     "parameter bytes; calibration, counters and serial number are the template's.\n"},
     {"report",
      "usage: batlink-cli report status|ah FILE [--user N] [--capacity TEXT]\n"
      "Prints the report the Status or Ah Counters page shows for FILE. --user is the user\n"
@@ -108,7 +128,8 @@ const std::map<std::string, std::string> kCommandHelp = {
      "to OUT.\n"},
     {"write",
      "usage: batlink-cli write FILE [--dry-run|--review] [--accept-limits] [--serial N]\n"
-     "Opens FILE and writes its parameters to the charger of the same type, every byte\n"
+     "Opens FILE (a portable set SET.json is built as import builds it) and writes its\n"
+     "parameters to the charger of the same type, every byte\n"
      "read back. Asks before writing, naming the charger's serial number (--yes answers\n"
      "it). A set that the charger type's limits change is written only after \"Write the\n"
      "limited parameters to the charger?\", which --yes answers No unless --accept-limits\n"
@@ -252,6 +273,8 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   if (command == "diff") return RunDiff(context);
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);
+  if (command == "export") return RunExport(context);
+  if (command == "import") return RunImport(context);
   if (command == "report") return RunReport(context);
   if (command == "chart") return RunChart(context);
   if (command == "config") return RunConfig(context);
