@@ -101,11 +101,11 @@ const std::map<std::string, std::string> kCommandHelp = {
      "usage: batlink-cli export FILE [-o OUT.json]\n"
      "Opens FILE as dump does and writes it as a portable set, to OUT or to standard\n"
      "output: a JSON object with the charger type (\"code\" 1 to 22 and \"name\"), the\n"
-     "phase count (\"phases\"), every field by the name set and diff use with the text\n"
-     "set takes (\"fields\": general fields, then p1. to p5., also the phases beyond the\n"
-     "count, which the set keeps; a time limit is the stored time also where the phase\n"
-     "does not use it), and \"kept\": the minimum current of a phase without switch,\n"
-     "whose field holds the temperature compensation.\n"},
+     "phase count (\"phases\"), each field of the phases in use by the name set and\n"
+     "diff use with the text set takes (\"fields\"; a time limit is the stored time,\n"
+     "also where the phase does not use it), and what the page keeps unshown\n"
+     "(\"kept\"): the minimum current of a phase without switch, whose field holds the\n"
+     "temperature compensation, and the bytes of each phase not in use, in hex.\n"},
     {"import",
      "usage: batlink-cli import SET.json -o OUT\n"
      "Builds a set from the template New.T61: the charger type of SET.json, then each\n"

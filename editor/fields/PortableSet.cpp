@@ -1,7 +1,9 @@
 #include "editor/fields/PortableSet.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <string_view>
 
 #include "editor/fields/FieldEditor.h"
 #include "editor/fields/Fields.h"
@@ -12,8 +14,8 @@
 namespace {
 
 constexpr char kOptionNames[][14] = {"led", "measureAh", "tempComp", "loadTimeLimit", "fan"};
-// A switch condition under which a phase's minimum current cell shows the current.
-constexpr char kSwitchShowingCurrent[] = "Ub >= Umax";
+// The cells whose stored bytes a page may hide, kept as bytes where it does.
+constexpr const char* kHideableCells[] = {"minCurrent", "timeLimit"};
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
@@ -46,9 +48,63 @@ std::string OptionText(const TOptionsPanel& panel, int option) {
   return "?";
 }
 
-bool IsKeptName(const std::string& name) {
-  return name.size() == 13 && name[0] == 'p' && name[1] >= '1' && name[1] <= '5' &&
-         name.substr(2) == ".minCurrent";
+// The phase 1 to 5 of a name "pN.what", 0 for a general name.
+int PhaseOf(const std::string& name) {
+  if (name.size() > 3 && name[0] == 'p' && name[1] >= '1' && name[1] <= '5' && name[2] == '.')
+    return name[1] - '0';
+  return 0;
+}
+
+// The page bytes of phase index `k` as a phase not in use keeps them: its
+// record, then its voltage, minimum and maximum current codes.
+std::vector<int> PhaseBytes(int k) {
+  std::vector<int> offsets;
+  for (int byte = 0; byte < kPhaseRecordSize; ++byte) offsets.push_back(PhaseOffset(k, byte));
+  for (const int first :
+       {PageOffset::phaseMaxVoltage, PageOffset::phaseMinCurrent, PageOffset::phaseMaxCurrent})
+    offsets.push_back(first + k);
+  return offsets;
+}
+
+// The bytes of cell `what` of phase index `k` where the page hides them: the
+// minimum current of a phase without switch (its cell shows the temperature
+// compensation), the time limit of a phase that does not use it. None where
+// the cell shows its value.
+std::vector<int> HiddenCellBytes(const TPage& page, int k, std::string_view what) {
+  const std::uint8_t switchCode = page[PhaseOffset(k, PhaseByte::switchCondition)];
+  const bool timed = page[PhaseOffset(k, PhaseByte::flags)] & PhaseFlag::loadTimeLimit;
+  if (what == "minCurrent" && (switchCode & kNoSwitchBit)) return {PageOffset::phaseMinCurrent + k};
+  if (what == "timeLimit" && ((switchCode & kNoSwitchBit) || !timed))
+    return {PhaseOffset(k, PhaseByte::timeLimit), PhaseOffset(k, PhaseByte::timeLimit) + 1};
+  return {};
+}
+
+std::string HexBytes(const TPage& page, const std::vector<int>& offsets) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const int offset : offsets) {
+    if (!text.empty()) text += ' ';
+    text += kDigits[page[offset] >> 4];
+    text += kDigits[page[offset] & 15];
+  }
+  return text;
+}
+
+// Bytes written as HexBytes writes them, `count` of them; none when the text is other.
+std::optional<std::vector<std::uint8_t>> ReadHexBytes(const std::string& text, size_t count) {
+  if (text.size() != count * 3 - 1) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  for (size_t i = 0; i < text.size(); i += 3) {
+    if (i + 2 < text.size() && text[i + 2] != ' ') return std::nullopt;
+    int value = 0;
+    for (const char c : text.substr(i, 2)) {
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + digit;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(value));
+  }
+  return bytes;
 }
 
 // Applies the named values in the order that lets each one reach its byte.
@@ -62,24 +118,33 @@ class TBuilder {
   }
 
   void Build(const TPortableSet& portable) {
-    CheckNames(portable);
+    bool known = true;
+    if (portable.phases < 1 || portable.phases > kPhaseMax) {
+      built_.refused.push_back("phases: " + std::to_string(portable.phases) +
+                               " is no phase count (1 to " + std::to_string(kPhaseMax) + ")");
+      known = false;
+    }
     if (portable.chargerType < 1 || portable.chargerType > kChargerTypeCount) {
       built_.refused.push_back("chargerType: " + std::to_string(portable.chargerType) +
                                " is no charger type (1 to " + std::to_string(kChargerTypeCount) +
                                ")");
-      return;
+      known = false;
     }
+    if (!known) return;
+    inUse_ = portable.phases;
+    CheckNames(portable);
     // The template as the type's: what it pulls into the type's limits is replaced below.
     Edit("chargerType", std::to_string(portable.chargerType), Check::no);
     // Every phase open to edits, each under its lowest current so that no phase
     // power check acts on a current about to be replaced.
     Edit("phases", std::to_string(kPhaseMax), Check::no);
-    for (int column = 1; column <= kPhaseMax; ++column) {
-      Edit(PhaseName(column, "switch"), kSwitchShowingCurrent, Check::no);
+    for (int column = inUse_ + 1; column <= kPhaseMax; ++column) UnusedPhase(column);
+    for (int column = 1; column <= inUse_; ++column)
       Edit(PhaseName(column, "maxCurrent"), "0", Check::no);
-    }
     for (int id = 1; id < kGeneralFieldCount; ++id) Value(kGeneralFieldNames[id]);
-    for (int column = 1; column <= kPhaseMax; ++column) Phase(column);
+    for (int column = 1; column <= inUse_; ++column) Phase(column);
+    for (int column = 1; column <= inUse_; ++column)
+      for (const char* what : kHideableCells) HiddenCell(column, what);
     Edit("phases", std::to_string(portable.phases), Check::all);
     if (!built_.refused.empty()) return;
     image_.UpdateChecks();
@@ -91,14 +156,57 @@ class TBuilder {
 
   void CheckNames(const TPortableSet& portable) {
     const auto& names = PortableValueNames();
-    for (const auto& value : portable.values)
+    const std::string count = " (" + std::to_string(inUse_) + " phases)";
+    for (const auto& value : portable.values) {
       if (std::find(names.begin(), names.end(), value.name) == names.end())
         built_.refused.push_back("unknown parameter \"" + value.name + "\"");
-    for (const auto& value : portable.kept)
-      if (!IsKeptName(value.name))
-        built_.refused.push_back("unknown kept parameter \"" + value.name + "\"");
+      else if (const int phase = PhaseOf(value.name); phase > inUse_)
+        built_.refused.push_back(value.name + ": phase " + std::to_string(phase) +
+                                 " is not in use" + count);
+    }
+    for (const auto& value : portable.kept) {
+      const int phase = PhaseOf(value.name);
+      const std::string what = phase ? value.name.substr(3) : "";
+      if (what != "minCurrent" && what != "timeLimit" && what != "bytes")
+        built_.refused.push_back("unknown kept value \"" + value.name + "\"");
+      else if ((what == "bytes") != (phase > inUse_))
+        built_.refused.push_back("kept " + value.name + ": phase " + std::to_string(phase) +
+                                 (phase > inUse_ ? " is not in use" : " is in use") + count);
+    }
     for (const auto& name : names)
-      if (!values_.count(name)) built_.refused.push_back(name + " is missing");
+      if (PhaseOf(name) <= inUse_ && !values_.count(name))
+        built_.refused.push_back(name + " is missing");
+  }
+
+  // A phase not in use keeps its bytes as they were, values or not: no edit reaches them.
+  void UnusedPhase(int column) {
+    const auto kept = kept_.find(PhaseName(column, "bytes"));
+    if (kept == kept_.end()) return;
+    const std::vector<int> offsets = PhaseBytes(column - 1);
+    const auto bytes = ReadHexBytes(kept->second, offsets.size());
+    if (!bytes)
+      return built_.refused.push_back("kept " + kept->first + "=" + kept->second + ": " +
+                                      std::to_string(offsets.size()) +
+                                      " bytes in hex are kept for a phase not in use");
+    for (size_t i = 0; i < offsets.size(); ++i) image_.page[offsets[i]] = (*bytes)[i];
+    image_.SyncReference();
+  }
+
+  // A cell the page hides keeps its bytes as they were, inside the limits or
+  // not: the field's text brought back only what the page would take.
+  void HiddenCell(int column, const char* what) {
+    const auto kept = kept_.find(PhaseName(column, what));
+    if (kept == kept_.end()) return;
+    const std::vector<int> offsets = HiddenCellBytes(image_.page, column - 1, what);
+    if (offsets.empty())
+      return built_.refused.push_back("kept " + kept->first + ": the page shows it, the field " +
+                                      "gives it");
+    const auto bytes = ReadHexBytes(kept->second, offsets.size());
+    if (!bytes)
+      return built_.refused.push_back("kept " + kept->first + "=" + kept->second + ": " +
+                                      std::to_string(offsets.size()) + " bytes in hex");
+    for (size_t i = 0; i < offsets.size(); ++i) image_.page[offsets[i]] = (*bytes)[i];
+    image_.SyncReference();
   }
 
   // One named edit; false when it was refused.
@@ -120,11 +228,10 @@ class TBuilder {
   }
 
   void Phase(int column) {
-    if (const auto current = kept_.find(PhaseName(column, "minCurrent")); current != kept_.end())
-      Edit(current->first, current->second, Check::all);
     Value(PhaseName(column, "maxVoltage"));
     MaxCurrent(column);
-    Value(PhaseName(column, "timeLimit"));
+    // A time limit the phase does not use comes as its kept bytes.
+    if (!kept_.count(PhaseName(column, "timeLimit"))) Value(PhaseName(column, "timeLimit"));
     Value(PhaseName(column, "switch"));
     // After the switch: a phase without one takes its temperature compensation here.
     Value(PhaseName(column, "minCurrent"));
@@ -149,6 +256,7 @@ class TBuilder {
   TParameters image_;
   TFieldEditor fields_;
   TBuiltSet& built_;
+  int inUse_ = kPhaseMax;
   std::map<std::string, std::string, std::less<>> values_, kept_;
 };
 
@@ -177,11 +285,11 @@ TPortableSet PortableSetOf(const TParameters& set, const TNumberFormat& format) 
   for (int column = 1; column <= kPhaseMax; ++column)
     fields.RenderField(CellField(column, kOptionsRow));
 
-  // The same page with every phase showing its current and its time limit.
+  // The same page with every phase showing its time limit.
   TParameters revealed = shown;
   TFieldEditor revealedFields(revealed, format);
   const double ic = shown.typeRecord->ampsPerCount;
-  for (int column = 1; column <= kPhaseMax; ++column) {
+  for (int column = 1; column <= shown.phaseCount; ++column) {
     const int k = column - 1;
     const std::uint8_t switchCode = shown.page[PhaseOffset(k, PhaseByte::switchCondition)];
     revealed.page[PhaseOffset(k, PhaseByte::switchCondition)] = 1;
@@ -201,11 +309,13 @@ TPortableSet PortableSetOf(const TParameters& set, const TNumberFormat& format) 
     for (int option = 0; option < static_cast<int>(std::size(kOptionNames)); ++option)
       add(kOptionNames[option], OptionText(options, option));
 
-    if (switchCode & kNoSwitchBit)
-      portable.kept.push_back(
-          {PhaseName(column, "minCurrent"),
-           Trimmed(revealedFields.RenderField(CellField(column, kMinCurrentRow)))});
+    for (const char* what : kHideableCells)
+      if (const auto offsets = HiddenCellBytes(shown.page, k, what); !offsets.empty())
+        portable.kept.push_back({PhaseName(column, what), HexBytes(shown.page, offsets)});
   }
+  for (int column = shown.phaseCount + 1; column <= kPhaseMax; ++column)
+    portable.kept.push_back(
+        {PhaseName(column, "bytes"), HexBytes(set.page, PhaseBytes(column - 1))});
   return portable;
 }
 

@@ -20,18 +20,22 @@ struct TNamedValue {
 struct TPortableSet {
   int chargerType = 0;  // 1 to 22, as the type selector numbers them
   int phases = 0;
-  // Every value of the page, in the page's order, for all five phases: the
-  // phases beyond `phases` are kept by the set, though not run. A time limit
-  // is the stored time, also where the phase does not use it.
+  // Every value of the page, in the page's order, for the phases in use. A
+  // time limit is the stored time, also where the phase does not use it.
   std::vector<TNamedValue> values;
-  // Stored values that the page does not show: the minimum current of a phase
-  // without switch, whose cell shows the phase's temperature compensation.
+  // The bytes the page keeps without showing them, in hex: of a phase without
+  // switch its minimum current ("p2.minCurrent": "0a"; the field shows the
+  // phase's temperature compensation), of a phase that does not use its time
+  // limit the stored ticks ("p2.timeLimit": "40 38"), of each phase not in use
+  // its record, then its voltage, minimum and maximum current codes
+  // ("p4.bytes"). No named edit reaches them, and they need not be within the
+  // limits.
   std::vector<TNamedValue> kept;
 
   bool operator==(const TPortableSet&) const = default;
 };
 
-// The names of `values`, in their order.
+// The names of `values` of a set of five phases, in their order.
 const std::vector<std::string>& PortableValueNames();
 
 TPortableSet PortableSetOf(const TParameters& set, const TNumberFormat& format);
@@ -43,8 +47,9 @@ struct TBuiltSet {
 };
 
 // The set of `portable` on `templateSet`: its charger type chosen and each
-// value applied as a named edit, refusing unknown and missing names, texts that
-// are no value and values outside the limits. The template's calibration,
-// counters and serial number stay.
+// value applied as a named edit, refusing unknown and missing names, names of
+// phases not in use, texts that are no value, values outside the limits and a
+// phase above the type's power. The template's calibration, counters and serial
+// number stay.
 TBuiltSet BuildPortableSet(const TParameters& templateSet, const TPortableSet& portable,
                            const TNumberFormat& format);

@@ -249,7 +249,8 @@ TEST_F(CliFileCommands, ExportAndImportAPortableSet) {
   // Each refused value is named; nothing is saved.
   std::string bad = json;
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"\"restartDays\"", "\"restartDay\""}, {"\"phases\": ", "\"phases\": 1"}}) {
+           {"\"restartDays\"", "\"restartDay\""},
+           {"\"battTempMax\": \"", "\"battTempMax\": \"1"}}) {
     const auto at = bad.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     bad.replace(at, from.size(), to);
@@ -261,7 +262,8 @@ TEST_F(CliFileCommands, ExportAndImportAPortableSet) {
                              "batlink-cli: bad.json: restartDays is missing\n"),
             std::string::npos)
       << refused.err;
-  EXPECT_NE(refused.err.find("bad.json: phases=1"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("batlink-cli: bad.json: battTempMax=1"), std::string::npos)
+      << refused.err;
   EXPECT_NE(refused.err.find("batlink-cli: nothing was saved\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.T61")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("out")));

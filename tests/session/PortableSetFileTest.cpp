@@ -92,8 +92,10 @@ TEST(PortableSetFile, IsPrettyPrintedInThePagesOrder) {
                       "    \"p2.minCurrent\": \"2.4 mV/\u00B0C\",\n"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("  \"kept\": {\n    \"p2.minCurrent\": \"1.00\"\n  }\n}\n"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("  \"kept\": {\n    \"p2.minCurrent\": \"0a\",\n    \"p2.timeLimit\": \"40 38\",\n"
+                "    \"p4.bytes\": \"c4 00 00 00 00 40 38 01 f8 b4 0a 28\",\n"),
+      std::string::npos)
       << json;
 }
 
@@ -123,15 +125,20 @@ TEST(PortableSetFile, RefusesWhatIsNoSetNamingEachFault) {
                 "\"p1.maxCurrent\": \"4.00\"", "\"p1.maxCurrent\": \"17.00\""),
        {"p1.maxCurrent=17.00: with p1.maxVoltage the charging power is above the charger "
         "type's 500 W"}},
-      {Replaced(valid, "\"phases\": 3", "\"phases\": 6"), {"phases=6: outside the limits"}},
+      {Replaced(valid, "\"phases\": 3", "\"phases\": 6"), {"phases: 6 is no phase count (1 to 5)"}},
+      {Replaced(valid, "\"fields\": {\n", "\"fields\": {\n    \"p4.fan\": \"1\",\n"),
+       {"p4.fan: phase 4 is not in use (3 phases)"}},
+      {Replaced(valid, "\"p4.bytes\"", "\"p2.bytes\""),
+       {"kept p2.bytes: phase 2 is in use (3 phases)"}},
+      {Replaced(valid, "\"p5.bytes\": \"", "\"p5.bytes\": \"0x"), {"kept p5.bytes=0x"}},
       {Replaced(valid, "\"phases\": 3", "\"phases\": \"3\""), {"phases is missing"}},
       {Replaced(valid, "\"code\": 2", "\"code\": 23"), {"chargerType: 23 is no charger type"}},
       {Replaced(valid, "TC-101 24V 17A", "TC-102 24V 20A"),
        {"chargerType: code 2 is \"TC-101 24V 17A\", not \"TC-102 24V 20A\""}},
       {Replaced(valid, "\"restartDays\": \"0\"", "\"restartDays\": 0"),
        {"restartDays: the value is no text in quotes"}},
-      {Replaced(valid, "\"kept\": {}", "\"kept\": {\"p2.maxCurrent\": \"1\"}"),
-       {"unknown kept parameter \"p2.maxCurrent\""}},
+      {Replaced(valid, "\"kept\": {\n", "\"kept\": {\n    \"p2.maxCurrent\": \"1\",\n"),
+       {"unknown kept value \"p2.maxCurrent\""}},
       {Replaced(valid, "\"phases\"", "\"phase\""),
        {"unknown member \"phase\"", "phases is missing"}},
       {valid.substr(0, valid.size() - 3), {"no JSON: "}},
