@@ -103,17 +103,19 @@ const std::map<std::string, std::string> kCommandHelp = {
      "output: a JSON object with the charger type (\"code\" 1 to 22 and \"name\"), the\n"
      "phase count (\"phases\"), each field of the phases in use by the name set and\n"
      "diff use with the text set takes (\"fields\"; a time limit is the stored time,\n"
-     "also where the phase does not use it), and what the page keeps unshown\n"
-     "(\"kept\"): the minimum current of a phase without switch, whose field holds the\n"
-     "temperature compensation, and the bytes of each phase not in use, in hex.\n"},
+     "also where the phase does not use it), and the bytes the page keeps unshown, in\n"
+     "hex (\"kept\"): the minimum current of a phase without switch, whose field holds\n"
+     "the temperature compensation, a time limit the phase does not use, and each phase\n"
+     "not in use.\n"},
     {"import",
      "usage: batlink-cli import SET.json -o OUT\n"
      "Builds a set from the template New.T61: the charger type of SET.json, then each\n"
-     "field applied as set --strict applies it, then saves it to OUT. An unknown name, a\n"
-     "missing field, a text that is no value, a value outside the limits or a phase above\n"
-     "the charger's power, an unknown charger type or no JSON is refused, each on a line\n"
-     "of its own (exit status 2, nothing saved). export then import gives back the same\n"
-     "parameter bytes; calibration, counters and serial number are the template's.\n"},
+     "field applied as set --strict applies it and the kept bytes as they are, then\n"
+     "saves it to OUT. An unknown name, a missing field, a text that is no value, a\n"
+     "value outside the limits or a phase above the charger's power, an unknown charger\n"
+     "type or no JSON is refused, each on a line of its own (exit status 2, nothing\n"
+     "saved). export then import gives back the same parameter bytes; calibration,\n"
+     "counters and serial number are the template's.\n"},
     {"report",
      "usage: batlink-cli report status|ah FILE [--user N] [--capacity TEXT]\n"
      "Prints the report the Status or Ah Counters page shows for FILE. --user is the user\n"

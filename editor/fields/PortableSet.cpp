@@ -216,7 +216,11 @@ class TBuilder {
     const auto nonValue = check == Check::all ? TNonValue::refuse : TNonValue::keepOldValue;
     TEditResult result = ApplyNamedEdit(fields_, name + "=" + text, nonValue, outOfLimits);
     if (check == Check::no) return result.ok;
-    if (!result.ok) built_.refused.push_back(result.error);
+    // Every refusal names the value it refuses.
+    if (!result.ok)
+      built_.refused.push_back(result.error.rfind(name, 0) == 0
+                                   ? result.error
+                                   : name + "=" + text + ": " + result.error);
     for (auto& note : result.notes) built_.notes.push_back(std::move(note));
     if (messages) *messages = std::move(result.messages);
     return result.ok;

@@ -29,7 +29,7 @@ struct TPortableSet {
   // limit the stored ticks ("p2.timeLimit": "40 38"), of each phase not in use
   // its record, then its voltage, minimum and maximum current codes
   // ("p4.bytes"). No named edit reaches them, and they need not be within the
-  // limits.
+  // limits; where they are given, they stand for the field of the same name.
   std::vector<TNamedValue> kept;
 
   bool operator==(const TPortableSet&) const = default;

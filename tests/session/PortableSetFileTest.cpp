@@ -47,6 +47,16 @@ struct PortableSetFiles {
   }
 };
 
+// The user bytes of phase 4: its record but the check byte, its voltage and currents.
+std::vector<int> PhaseOffsetsOfFourthPhase() {
+  std::vector<int> offsets;
+  for (int byte = 0; byte < PhaseByte::phaseCheck; ++byte) offsets.push_back(PhaseOffset(3, byte));
+  for (const int first :
+       {PageOffset::phaseMaxVoltage, PageOffset::phaseMinCurrent, PageOffset::phaseMaxCurrent})
+    offsets.push_back(first + 3);
+  return offsets;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
@@ -73,6 +83,27 @@ TEST(PortableSetFile, ExportThenImportGivesBackTheParameterBytesOfRandomSetsOfEv
         EXPECT_EQ(built.page[offset], templateSet.page[offset]) << where << " byte " << offset;
     }
   }
+}
+
+// What the page hides comes back as it was, also outside the limits and where
+// it is no value at all.
+TEST(PortableSetFile, KeepsWhatThePageHidesByteForByte) {
+  TParameters set = ValidImage(1, 3);
+  set.page[PhaseOffset(1, PhaseByte::switchCondition)] = 8;  // no switch
+  set.page[PageOffset::phaseMinCurrent + 1] = 0;             // below the lowest current
+  set.page[PhaseOffset(1, PhaseByte::timeLimit)] = 0;        // below the shortest time
+  set.page[PhaseOffset(1, PhaseByte::timeLimit) + 1] = 0;
+  set.page[PhaseOffset(2, PhaseByte::flags)] &= ~PhaseFlag::loadTimeLimit;
+  set.SetU16(PhaseOffset(2, PhaseByte::timeLimit), 0xFFFF);
+  for (const int offset : PhaseOffsetsOfFourthPhase()) set.page[offset] = 0xEE;
+  set.UpdateChecks();
+  PortableSetFiles files;
+  const std::string json = PortableSetJson(PortableSetOf(set, kFormat));
+  const TSetForWriting loaded = files.Load(json);
+  ASSERT_TRUE(loaded.set) << Lines(loaded.refused) << json;
+  EXPECT_EQ(WrittenValues(*loaded.set), WrittenValues(set)) << json;
+  EXPECT_NE(json.find("\"p3.timeLimit\": \"36:24\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"p3.timeLimit\": \"ff ff\""), std::string::npos) << json;
 }
 
 TEST(PortableSetFile, IsPrettyPrintedInThePagesOrder) {
@@ -120,7 +151,8 @@ TEST(PortableSetFile, RefusesWhatIsNoSetNamingEachFault) {
         "p1.maxVoltage=40: outside the limits; p1.maxVoltage takes"}},
       {Replaced(valid, "\"p3.timeLimit\": \"8:00\"", "\"p3.timeLimit\": \"soon\""),
        {"p3.timeLimit=soon: "}},
-      {Replaced(valid, "\"p2.led\": \"on\"", "\"p2.led\": \"bright\""), {"led is off, on, slow"}},
+      {Replaced(valid, "\"p2.led\": \"on\"", "\"p2.led\": \"bright\""),
+       {"p2.led=bright: led is off, on, slow"}},
       {Replaced(Replaced(valid, "\"p1.maxVoltage\": \"28.00\"", "\"p1.maxVoltage\": \"33.00\""),
                 "\"p1.maxCurrent\": \"4.00\"", "\"p1.maxCurrent\": \"17.00\""),
        {"p1.maxCurrent=17.00: with p1.maxVoltage the charging power is above the charger "
