@@ -107,6 +107,20 @@ std::optional<std::vector<std::uint8_t>> ReadHexBytes(const std::string& text, s
   return bytes;
 }
 
+// The names of the fields of a set of five phases, in the page's order.
+const std::vector<std::string>& PortableValueNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list(kGeneralFieldNames.begin() + 1, kGeneralFieldNames.end());
+    for (int column = 1; column <= kPhaseMax; ++column) {
+      for (int row = kMaxVoltageRow; row <= kConditionRow; ++row)
+        if (row != kConditionRow || column > 1) list.push_back(PhaseName(column, kRowNames[row]));
+      for (const char* option : kOptionNames) list.push_back(PhaseName(column, option));
+    }
+    return list;
+  }();
+  return names;
+}
+
 // Applies the named values in the order that lets each one reach its byte.
 class TBuilder {
  public:
@@ -265,19 +279,6 @@ class TBuilder {
 };
 
 }  // namespace
-
-const std::vector<std::string>& PortableValueNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> list(kGeneralFieldNames.begin() + 1, kGeneralFieldNames.end());
-    for (int column = 1; column <= kPhaseMax; ++column) {
-      for (int row = kMaxVoltageRow; row <= kConditionRow; ++row)
-        if (row != kConditionRow || column > 1) list.push_back(PhaseName(column, kRowNames[row]));
-      for (const char* option : kOptionNames) list.push_back(PhaseName(column, option));
-    }
-    return list;
-  }();
-  return names;
-}
 
 TPortableSet PortableSetOf(const TParameters& set, const TNumberFormat& format) {
   // Rendering may normalise a page: it works on copies.

@@ -35,9 +35,6 @@ struct TPortableSet {
   bool operator==(const TPortableSet&) const = default;
 };
 
-// The names of `values` of a set of five phases, in their order.
-const std::vector<std::string>& PortableValueNames();
-
 TPortableSet PortableSetOf(const TParameters& set, const TNumberFormat& format);
 
 struct TBuiltSet {
