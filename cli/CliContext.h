@@ -52,6 +52,8 @@ int RunDump(TCliContext& context);
 int RunDiff(TCliContext& context);
 int RunSet(TCliContext& context);
 int RunNew(TCliContext& context);
+int RunExport(TCliContext& context);
+int RunImport(TCliContext& context);
 int RunReport(TCliContext& context);
 int RunConfig(TCliContext& context);
 int RunInfo(TCliContext& context);

@@ -45,6 +45,8 @@ const char kUsage[] =
     "  set FILE EDIT... [-o OUT] [--strict]\n"
     "                                edit a parameter file and save it\n"
     "  new -o OUT                    a new parameter file from the template\n"
+    "  export FILE [-o OUT.json]     a parameter file as a portable set (JSON)\n"
+    "  import SET.json -o OUT        a portable set as a parameter file\n"
     "  report status|ah FILE         the Status or Ah Counters report of a file\n"
     "  chart program|ah FILE -o OUT  the charging program or Ah history as a chart\n"
     "                                (.png, .svg or .pdf)\n"
@@ -54,7 +56,8 @@ const char kUsage[] =
     "  info                          firmware version, type and serial number\n"
     "  read -o OUT                   read the parameters and save them to OUT\n"
     "  write FILE [--dry-run|--review]\n"
-    "                                write the parameters of FILE to the charger\n"
+    "                                write the parameters of FILE (or SET.json) to the\n"
+    "                                charger\n"
     "  transfer -o OUT               the complete charger data, unchecked, to OUT\n"
     "  clear ah|status               clear the Ah or the time and error counters\n"
     "  erase                         erase all counters\n"
@@ -99,6 +102,25 @@ const std::map<std::string, std::string> kCommandHelp = {
      "usage: batlink-cli new -o OUT\n"
      "Starts a parameter set from the template New.T61 of the install folder and saves\n"
      "it to OUT.\n"},
+    {"export",
+     "usage: batlink-cli export FILE [-o OUT.json]\n"
+     "Opens FILE as dump does and writes it as a portable set, to OUT or to standard\n"
+     "output: a JSON object with the charger type (\"code\" 1 to 22 and \"name\"), the\n"
+     "phase count (\"phases\"), each field of the phases in use by the name set and\n"
+     "diff use with the text set takes (\"fields\"; a time limit is the stored time,\n"
+     "also where the phase does not use it), and the bytes the page keeps unshown, in\n"
+     "hex (\"kept\"): the minimum current of a phase without switch, whose field holds\n"
+     "the temperature compensation, a time limit the phase does not use, and each phase\n"
+     "not in use.\n"},
+    {"import",
+     "usage: batlink-cli import SET.json -o OUT\n"
+     "Builds a set from the template New.T61: the charger type of SET.json, then each\n"
+     "field applied as set --strict applies it and the kept bytes as they are, then\n"
+     "saves it to OUT. An unknown name, a missing field, a text that is no value, a\n"
+     "value outside the limits or a phase above the charger's power, an unknown charger\n"
+     "type or no JSON is refused, each on a line of its own (exit status 2, nothing\n"
+     "saved). export then import gives back the same parameter bytes; calibration,\n"
+     "counters and serial number are the template's.\n"},
     {"report",
      "usage: batlink-cli report status|ah FILE [--user N] [--capacity TEXT]\n"
      "Prints the report the Status or Ah Counters page shows for FILE. --user is the user\n"
@@ -113,7 +135,8 @@ const std::map<std::string, std::string> kCommandHelp = {
      "to OUT.\n"},
     {"write",
      "usage: batlink-cli write FILE [--dry-run|--review] [--accept-limits] [--serial N]\n"
-     "Opens FILE and writes its parameters to the charger of the same type, every byte\n"
+     "Opens FILE (a portable set SET.json is built as import builds it) and writes its\n"
+     "parameters to the charger of the same type, every byte\n"
      "read back. Asks before writing, naming the charger's serial number (--yes answers\n"
      "it). A set that the charger type's limits change is written only after \"Write the\n"
      "limited parameters to the charger?\", which --yes answers No unless --accept-limits\n"
@@ -278,6 +301,8 @@ int RunCommand(const std::vector<std::string>& args, const std::string& programD
   if (command == "diff") return RunDiff(context);
   if (command == "set") return RunSet(context);
   if (command == "new") return RunNew(context);
+  if (command == "export") return RunExport(context);
+  if (command == "import") return RunImport(context);
   if (command == "report") return RunReport(context);
   if (command == "chart") return RunChart(context);
   if (command == "config") return RunConfig(context);

@@ -4,6 +4,7 @@
 #include "cli/CliHistory.h"
 #include "cli/CliQtCore.h"
 #include "cli/Installation.h"
+#include "cli/LoadedSet.h"
 #include "cli/TerminalSession.h"
 #include "commands/WritePlan.h"
 #include "files/ParameterFile.h"
@@ -64,6 +65,18 @@ std::optional<std::string> OutputOf(TCliContext& context) {
   return out;
 }
 
+// File > Open of a parameter file, or a portable set (.json) built on the
+// template and shown as Open shows a set.
+TFileCommands::TOpenResult OpenSetToWrite(TTerminalSession& terminal, TSession& session,
+                                          const std::string& file) {
+  if (!IsPortableSetPath(file)) return terminal.Open(file);
+  const TSetForWriting loaded =
+      LoadSetForWriting(file, session.SharedFilePath("New.T61"), kCliNumberFormat);
+  SayLoadedSet(loaded, file);
+  if (!loaded.set) return {};
+  return session.files.OpenSet(*loaded.set, file);
+}
+
 }  // namespace
 
 int RunInfo(TCliContext& context) {
@@ -114,8 +127,8 @@ int RunWrite(TCliContext& context) {
   bool limited = false;
   return WithCharger(
       context, {dryRun ? TOperation::Read : TOperation::Write},
-      [&](TTerminalSession& terminal, TSession&) {
-        const auto opened = terminal.Open(file);
+      [&](TTerminalSession& terminal, TSession& session) {
+        const auto opened = OpenSetToWrite(terminal, session, file);
         limited = opened.limited;
         return opened.loaded;
       },

@@ -63,14 +63,15 @@ bool TFileCommands::CheckLimits() {
   return result.limited;
 }
 
+TMessage LoadFailureMessage(int result, const std::string& path, const TParameters& set) {
+  if (result == kUnsupportedType) return UnsupportedTypeMessage(set);
+  if (result == kFileVariantUnknown)
+    return {kOpenTitle, "This software does not support the type of parameter file"};
+  return {kOpenTitle, "Error reading file \"" + path + "\""};
+}
+
 void TFileCommands::ShowLoadFailure(int result, const std::string& path, const TParameters& set) {
-  if (result == kUnsupportedType) {
-    ui_.ShowMessage(UnsupportedTypeMessage(set));
-  } else if (result == kFileVariantUnknown) {
-    ui_.ShowMessage({kOpenTitle, "This software does not support the type of parameter file"});
-  } else {
-    ui_.ShowMessage({kOpenTitle, "Error reading file \"" + path + "\""});
-  }
+  ui_.ShowMessage(LoadFailureMessage(result, path, set));
 }
 
 std::optional<TParameters> TFileCommands::ReadSet(const std::string& path) {
@@ -154,7 +155,7 @@ void TFileCommands::New() {
   if (!MayReplaceShownSet()) return;
   image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
   if (LoadFile(image_, templatePath_) != kFileOk) {
-    ui_.ShowMessage({kOpenTitle, "File NEW not found or problem with reading from the file"});
+    ui_.ShowMessage({kOpenTitle, kTemplateUnreadable});
     host_.Changed(Change::locking);
   } else {
     image_.fileName = kUntitled;

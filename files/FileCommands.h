@@ -11,6 +11,11 @@
 inline constexpr char kParameterChangedTitle[] = "Parameter changed!";
 inline constexpr char kUntitled[] = "Untitled";
 inline constexpr char kChargerData[] = "Charger data";
+inline constexpr char kTemplateUnreadable[] =
+    "File NEW not found or problem with reading from the file";
+
+// What a person is told of a parameter file that LoadFile refused with `result`.
+TMessage LoadFailureMessage(int result, const std::string& path, const TParameters& set);
 
 // New, Open, Save, Save As and the question before closing, with every message
 // and question going through the user interface seam.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "CliCharger.h"
@@ -11,6 +12,10 @@
 #include "support/WriteFixture.h"
 
 namespace {
+
+void SaveText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 TEST_F(CliCharger, InfoNamesTheCharger) {
   StartCharger({"--version-code", "6", "--revision", "2.7"});
@@ -69,6 +74,37 @@ TEST_F(CliCharger, WritesTheParametersOfAFile) {
     for (int i = 74; i <= 78; ++i) EXPECT_EQ(charger[i], before[i]);
     for (int i = 80; i <= 241; ++i) EXPECT_EQ(charger[i], before[i]) << i;
   }
+}
+
+// A portable set is written as the parameter file it was exported from; one
+// that import refuses reaches no charger.
+TEST_F(CliCharger, WritesAPortableSet) {
+  StartCharger({});
+  ASSERT_EQ(
+      Cli("set '" + ShippedSet("Sample.T61") + "' p1.maxVoltage=28.0 restartDays=9 -o set").status,
+      0);
+  const auto exported = Cli("export set.T61 -o set.json");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::string json = ReadText(dir.File("set.json"));
+  const std::string days = "\"restartDays\": \"9\"";
+  const auto at = json.find(days);
+  ASSERT_NE(at, std::string::npos) << json;
+  SaveText(dir.File("bad.json"), json.replace(at, days.size(), "\"restartDays\": \"300\""));
+
+  const auto refused = Cli("--yes write bad.json");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.rfind("batlink-cli: bad.json: restartDays=300: outside the limits", 0), 0u)
+      << refused.err;
+  const auto run = Cli("--yes write set.json");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TPage charger = StopCharger();
+
+  TParameters set;
+  ASSERT_EQ(LoadFile(set, dir.File("set.T61")), 0);
+  const TPage intended = IntendedPage(set, Sample().page, 6, 189);
+  for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], intended[i]) << i;
+  EXPECT_EQ(charger[PageOffset::restartDays], 9);
+  for (int i = 74; i <= 241; ++i) EXPECT_EQ(charger[i], Sample().page[i]) << i;
 }
 
 TEST_F(CliCharger, ADryRunShowsWhatAWriteWouldChangeAndWritesNothing) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "CliRunner.h"
 #include "base/BuildInfo.h"
 #include "files/ParameterFile.h"
 
 namespace {
+
+void SaveText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 // An install folder with the template and a configuration of the given user.
 struct CliFileCommands : ::testing::Test {
@@ -216,6 +221,57 @@ TEST_F(CliFileCommands, NewFromTheTemplate) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "Open: File NEW not found or problem with reading from the file\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("again.T61")));
+}
+
+// A set exported and imported again differs from the original in nothing that
+// diff lists; the charger's own bytes are the template's.
+TEST_F(CliFileCommands, ExportAndImportAPortableSet) {
+  Install("189", 1);
+  const std::string sample = "'" + ShippedSet("Sample.T61") + "'";
+  const auto exported = RunCli(dir, "export " + sample + " -o set.json");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string json = ReadText(dir.File("set.json"));
+  EXPECT_EQ(RunCli(dir, "export " + sample).out, json);
+  EXPECT_EQ(json.rfind("{\n  \"chargerType\": {\n    \"code\": ", 0), 0u) << json;
+
+  const auto imported = RunCli(dir, Cli("import set.json -o back"));
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "batlink-cli: wrote back.T61\n");
+  const auto diff = RunCli(dir, "diff " + sample + " back.T61 --json");
+  EXPECT_EQ(diff.out.rfind("{\"changes\": [], ", 0), 0u) << diff.out;
+  TParameters shipped;
+  ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), 0);
+  const TParameters back = Load("back.T61");
+  for (int i = PageOffset::KiRaw; i <= PageOffset::calibrationCheck; ++i)
+    EXPECT_EQ(back.page[i], shipped.page[i]) << i;
+  EXPECT_EQ(back.SerialNumberText(), shipped.SerialNumberText());
+
+  // Each refused value is named; nothing is saved.
+  std::string bad = json;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"\"restartDays\"", "\"restartDay\""},
+           {"\"battTempMax\": \"", "\"battTempMax\": \"1"}}) {
+    const auto at = bad.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bad.replace(at, from.size(), to);
+  }
+  SaveText(dir.File("bad.json"), bad);
+  const auto refused = RunCli(dir, Cli("import bad.json -o out"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("batlink-cli: bad.json: unknown parameter \"restartDay\"\n"
+                             "batlink-cli: bad.json: restartDays is missing\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("batlink-cli: bad.json: battTempMax=1"), std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("batlink-cli: nothing was saved\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.T61")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+
+  const auto missing = RunCli(dir, Cli("import none.json -o out"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "batlink-cli: none.json: Error reading file \"none.json\"\n");
+  EXPECT_EQ(RunCli(dir, Cli("import " + sample + " -o out")).status, 2);
 }
 
 TEST_F(CliFileCommands, Reports) {

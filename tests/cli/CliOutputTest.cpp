@@ -134,6 +134,8 @@ TEST_F(CliOutput, OutputFilesThatAreNoWritableFileAreRefused) {
   const std::vector<std::string> commands = {
       "new -o ",
       "set " + sample + " restartDays=3 -o ",
+      "export " + sample + " -o ",
+      "import set.json -o ",
       "--history h.sqlite history export 1 -o ",
       "--port /nonexistent read -o ",
       "--port /nonexistent transfer -o ",
