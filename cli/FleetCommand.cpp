@@ -9,6 +9,7 @@
 #include "cli/CliQtCore.h"
 #include "cli/FleetOutput.h"
 #include "cli/Installation.h"
+#include "cli/LoadedSet.h"
 #include "cli/TerminalSession.h"
 #include "commands/WritePlan.h"
 #include "model/ChargerTypes.h"
@@ -116,7 +117,7 @@ bool PrepareFolder(const std::string& folder) {
 // The fleet's set, opened as write opens a parameter file: false when it cannot be, the reason
 // shown; `limited` when the limit check changed it.
 bool OpenFleetSet(TTerminalSession& terminal, const std::string& path, bool& limited) {
-  const auto opened = terminal.Open(path);
+  const auto opened = OpenSetToWrite(terminal, path);
   limited = opened.limited;
   return opened.loaded;
 }

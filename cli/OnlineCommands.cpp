@@ -65,18 +65,6 @@ std::optional<std::string> OutputOf(TCliContext& context) {
   return out;
 }
 
-// File > Open of a parameter file, or a portable set (.json) built on the
-// template and shown as Open shows a set.
-TFileCommands::TOpenResult OpenSetToWrite(TTerminalSession& terminal, TSession& session,
-                                          const std::string& file) {
-  if (!IsPortableSetPath(file)) return terminal.Open(file);
-  const TSetForWriting loaded =
-      LoadSetForWriting(file, session.SharedFilePath("New.T61"), kCliNumberFormat);
-  SayLoadedSet(loaded, file);
-  if (!loaded.set) return {};
-  return session.files.OpenSet(*loaded.set, file);
-}
-
 }  // namespace
 
 int RunInfo(TCliContext& context) {
@@ -128,7 +116,7 @@ int RunWrite(TCliContext& context) {
   return WithCharger(
       context, {dryRun ? TOperation::Read : TOperation::Write},
       [&](TTerminalSession& terminal, TSession& session) {
-        const auto opened = OpenSetToWrite(terminal, session, file);
+        const auto opened = OpenSetToWrite(terminal, file);
         limited = opened.limited;
         return opened.loaded;
       },

@@ -6,13 +6,6 @@
 #include "cli/LoadedSet.h"
 #include "cli/TerminalSession.h"
 
-void SayLoadedSet(const TSetForWriting& loaded, const std::string& path) {
-  for (const auto& note : loaded.notes)
-    std::cerr << "batlink-cli: " << path << ": " << note << '\n';
-  for (const auto& refused : loaded.refused)
-    std::cerr << "batlink-cli: " << path << ": " << refused << '\n';
-}
-
 int RunExport(TCliContext& context) {
   auto& args = context.args;
   bool missing = false;
