@@ -221,4 +221,77 @@ TEST_F(FleetWindow, ReadsTheChargersOfAllPortsToAFolderAndWritesTheSetOnScreenTo
   EXPECT_EQ(kept, expected);
 }
 
+// The window lets go of its own port while the dialog is open, and takes it up
+// again after; a comparison changes nothing and shows each charger's
+// differences as the review before a write does; a folder that cannot take the
+// files is refused before any charger is touched.
+TEST_F(FleetWindow, ComparesWithTheSetOnScreenWhileTheWindowLetsGoOfItsPort) {
+  Settings()->setValue("HISTORY_FILE", QString::fromStdString(dir.File("history.sqlite")));
+  StartCharger(ChargerPage(7101));
+  StartCharger(ChargerPage(7102));
+  TParameters set = Sample();
+  set.page[PageOffset::restartDays] = 9;
+  set.UpdateChecks();
+  const std::string setFile = dir.File("set.T61");
+  ASSERT_EQ(SaveFile(set, setFile), kFileOk);
+  auto window = Window(chargers[0].link);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(WaitFor([&] { return Panel(*window, 1) == "Connected"; }));
+  TSession& s = window->Session();
+  ASSERT_TRUE(s.files.LoadParameters(setFile));
+
+  WhenOpen<TFleetDialog>([&](TFleetDialog& dialog) {
+    EXPECT_EQ(s.port.isOpen, 0);
+    for (const TCharger& charger : chargers) TypePort(dialog, charger.link);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return RowOf(dialog, chargers[0].link) >= 0 && RowOf(dialog, chargers[1].link) >= 0 &&
+                 Cell(dialog, RowOf(dialog, chargers[0].link), TFleetTableModel::serialColumn) ==
+                     "7101" &&
+                 Cell(dialog, RowOf(dialog, chargers[1].link), TFleetTableModel::serialColumn) ==
+                     "7102";
+        },
+        kOperationMs));
+    auto* table = dialog.findChild<QTableView*>("fleetTable");
+    const auto selectPorts = [&](std::vector<std::string> ports) {
+      table->clearSelection();
+      for (const std::string& port : ports)
+        table->selectionModel()->select(dialog.Model().index(RowOf(dialog, port), 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    selectPorts({chargers[0].link, chargers[1].link});
+
+    ASSERT_TRUE(RunOperation(dialog, "compareButton"));
+    EXPECT_EQ(dialog.Summary().toStdString(), "2 reviewed");
+    selectPorts({chargers[1].link});
+    dialog.findChild<QPushButton*>("differencesButton")->click();
+    ASSERT_EQ(ui.reviews.size(), 1u);
+    EXPECT_FALSE(ui.reviews[0].refused);
+    EXPECT_EQ(ChangeLines(ui.reviews[0].changes), "Aut. restart charging [days]: 30 -> 9\n");
+
+    // No folder of a read that cannot take the chargers' files.
+    dialog.chooseFolder = [&](const std::string&) { return dir.File("missing"); };
+    dialog.findChild<QPushButton*>("readButton")->click();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().title, "Read to folder");
+    EXPECT_EQ(ui.messages.back().text, "The chargers' files cannot go in " + dir.File("missing") +
+                                           ": the folder " + dir.File("missing") +
+                                           " does not exist.");
+    EXPECT_EQ(dialog.Summary().toStdString(), "2 reviewed");
+    dialog.reject();
+  });
+  Find<QAction>(*window, "fleetItem")->trigger();
+  EXPECT_FALSE(fs::exists(dir.File("missing")));
+  EXPECT_TRUE(WaitFor([&] { return s.port.isOpen == 1 && Panel(*window, 1) == "Connected"; }));
+
+  // Compared, nothing changed: nothing kept, as after the single review.
+  std::vector<THistoryEntry> entries;
+  ASSERT_EQ(s.history->List(entries), std::nullopt);
+  EXPECT_TRUE(entries.empty());
+  const auto pages = StopChargers();
+  EXPECT_EQ(pages[0], chargers[0].page);
+  EXPECT_EQ(pages[1], chargers[1].page);
+}
+
 }  // namespace
