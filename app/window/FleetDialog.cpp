@@ -108,6 +108,9 @@ TFleetDialog::TFleetDialog(TFleetDialogSetup setup, TUserInterface& ui, QWidget*
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setItemDelegateForColumn(TFleetTableModel::progressColumn, new TProgressDelegate(table_));
   table_->verticalHeader()->hide();
+  // One line a charger; a long port name keeps its end in view, the tool tips say the rest.
+  table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideMiddle);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(TFleetTableModel::portColumn, 170);
   table_->setColumnWidth(TFleetTableModel::typeColumn, 130);

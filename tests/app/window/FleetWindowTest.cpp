@@ -294,4 +294,40 @@ TEST_F(FleetWindow, ComparesWithTheSetOnScreenWhileTheWindowLetsGoOfItsPort) {
   EXPECT_EQ(pages[1], chargers[1].page);
 }
 
+// Rights that do not allow an operation refuse it for the whole selection
+// before anything is asked, chosen or started, with the single command's words.
+TEST_F(FleetWindow, RightsThatRefuseAnOperationRefuseItBeforeAnyCharger) {
+  // Neither reading nor writing the charger, for a user the PIN has not opened more to.
+  Configure("42", kRightSave | kRightClear | kRightEdit);
+  const std::string setFile = dir.File("set.T61");
+  ASSERT_EQ(SaveFile(Sample(), setFile), kFileOk);
+  auto window = Window(dir.File("window-port"));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(window->Session().files.LoadParameters(setFile));
+
+  bool folderChosen = false;
+  WhenOpen<TFleetDialog>([&](TFleetDialog& dialog) {
+    dialog.chooseFolder = [&](const std::string&) {
+      folderChosen = true;
+      return dir.Path().string();
+    };
+    TypePort(dialog, dir.File("no-charger-here"));
+    dialog.findChild<QTableView*>("fleetTable")->selectAll();
+    for (const char* button : {"readButton", "writeButton", "compareButton"}) {
+      SCOPED_TRACE(button);
+      ui.messages.clear();
+      ASSERT_TRUE(WaitFor([&] { return dialog.findChild<QPushButton*>(button)->isEnabled(); }));
+      dialog.findChild<QPushButton*>(button)->click();
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text.rfind("refused: ", 0), 0u) << ui.messages[0].text;
+      EXPECT_TRUE(dialog.Summary().isEmpty());
+    }
+    dialog.reject();
+  });
+  Find<QAction>(*window, "fleetItem")->trigger();
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_FALSE(folderChosen);
+}
+
 }  // namespace
