@@ -350,9 +350,7 @@ void TFleetDialog::ChargerFinished(std::size_t index, const TFleetChargerResult&
 void TFleetDialog::FleetFinished() {
   fleet_.reset();
   relay_.reset();
-  if (operation_ == TFleetOperation::info) {
-    emit PortsLookedAt();
-  } else {
+  if (operation_ != TFleetOperation::info) {
     summary_->setText(QString::fromStdString(SummaryText(operation_, Summarize(results_))));
     emit OperationFinished();
   }

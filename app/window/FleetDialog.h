@@ -56,8 +56,6 @@ class TFleetDialog : public QDialog {
  signals:
   // An operation ended: every selected charger is done.
   void OperationFinished();
-  // A look at every port ended.
-  void PortsLookedAt();
 
  private:
   class TRelay;

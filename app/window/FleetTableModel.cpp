@@ -52,24 +52,17 @@ void TFleetTableModel::SetListedPorts(const std::vector<std::string>& ports) {
   }
 }
 
-bool TFleetTableModel::AddTypedPort(const std::string& name) {
+void TFleetTableModel::AddTypedPort(const std::string& name) {
   const auto known = std::find_if(rows_.begin(), rows_.end(),
                                   [&name](const TRow& each) { return each.port == name; });
   if (known != rows_.end()) {
     known->typed = true;
-    return false;
+    return;
   }
   const int row = static_cast<int>(rows_.size());
   beginInsertRows({}, row, row);
   rows_.push_back(TRow{name, true, {}, {}, {}, {}, {}});
   endInsertRows();
-  return true;
-}
-
-std::vector<std::string> TFleetTableModel::Ports() const {
-  std::vector<std::string> ports;
-  for (const TRow& each : rows_) ports.push_back(each.port);
-  return ports;
 }
 
 void TFleetTableModel::Found(int row, const TFleetChargerResult& found) {

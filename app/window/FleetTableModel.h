@@ -40,9 +40,8 @@ class TFleetTableModel : public QAbstractTableModel {
   // The ports the system lists: new ones are added, typed ones kept, the
   // others that are gone removed.
   void SetListedPorts(const std::vector<std::string>& ports);
-  // False when the port is in the table already.
-  bool AddTypedPort(const std::string& name);
-  std::vector<std::string> Ports() const;
+  // A port typed in; one the table has already is kept from now on.
+  void AddTypedPort(const std::string& name);
 
   // What a look at the port `row` found.
   void Found(int row, const TFleetChargerResult& found);
