@@ -80,6 +80,18 @@ class TProgressDelegate : public QStyledItemDelegate {
   }
 };
 
+// A port name keeps its end, "ttyUSB3", in view.
+class TMiddleElideDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideMiddle;
+  }
+};
+
 QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
@@ -108,13 +120,15 @@ TFleetDialog::TFleetDialog(TFleetDialogSetup setup, TUserInterface& ui, QWidget*
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setItemDelegateForColumn(TFleetTableModel::progressColumn, new TProgressDelegate(table_));
   table_->verticalHeader()->hide();
-  // One line a charger; a long port name keeps its end in view, the tool tips say the rest.
+  // One line a charger; the tool tips say what is cut off.
   table_->setWordWrap(false);
-  table_->setTextElideMode(Qt::ElideMiddle);
+  table_->setItemDelegateForColumn(TFleetTableModel::portColumn, new TMiddleElideDelegate(table_));
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(TFleetTableModel::portColumn, 170);
   table_->setColumnWidth(TFleetTableModel::typeColumn, 130);
-  table_->setColumnWidth(TFleetTableModel::progressColumn, 110);
+  table_->setColumnWidth(TFleetTableModel::firmwareColumn, 150);
+  table_->setColumnWidth(TFleetTableModel::stateColumn, 100);
+  table_->setColumnWidth(TFleetTableModel::progressColumn, 100);
 
   typedPort_ = new QLineEdit(this);
   typedPort_->setObjectName("typedPort");
@@ -152,7 +166,7 @@ TFleetDialog::TFleetDialog(TFleetDialogSetup setup, TUserInterface& ui, QWidget*
   layout->addLayout(typed);
   layout->addLayout(operations);
   layout->addLayout(bottom);
-  resize(900, 420);
+  resize(1000, 420);
 
   connect(addPort, &QPushButton::clicked, this, &TFleetDialog::AddTypedPort);
   connect(typedPort_, &QLineEdit::returnPressed, this, &TFleetDialog::AddTypedPort);

@@ -128,7 +128,8 @@ QVariant TFleetTableModel::data(const QModelIndex& index, int role) const {
     return step.total > 0 ? double(step.done) / step.total : 0.0;
   }
   if (role == Qt::ToolTipRole) {
-    if (index.column() == portColumn) return Text(each.port);
+    if (index.column() == portColumn || index.column() == firmwareColumn)
+      return index.data().toString();
     if (index.column() == stateColumn && found) return Text(found->message);
     if (index.column() == resultColumn) return Text(each.resultDetail);
     return {};

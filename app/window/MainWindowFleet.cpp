@@ -23,7 +23,7 @@ void TMainWindow::ShowFleet() {
   setup.intervalMs = kSelectedIntervalMs;
   if (s.image.valid == 1) {
     setup.set = s.image;
-    setup.setName = s.image.fileName;
+    setup.setName = s.image.fileName.empty() ? kUntitled : s.image.fileName;
   }
   setup.startFolder = std::filesystem::path(s.files.openDialogFileName).parent_path().string();
 
