@@ -82,17 +82,29 @@ TFleetSummary Summarize(const std::vector<TFleetChargerResult>& results) {
   return summary;
 }
 
+std::string FleetOutcomeWord(TFleetOperation operation, TFleetOutcome outcome) {
+  switch (outcome) {
+    case TFleetOutcome::ok:
+      return operation == TFleetOperation::info    ? "identified"
+             : operation == TFleetOperation::read  ? "read"
+             : operation == TFleetOperation::write ? "written"
+                                                   : "reviewed";
+    case TFleetOutcome::refused: return "refused";
+    case TFleetOutcome::notAnswering: return "not answering";
+    case TFleetOutcome::failed: break;
+  }
+  return "failed";
+}
+
 std::string SummaryText(TFleetOperation operation, const TFleetSummary& summary) {
-  const char* done = operation == TFleetOperation::info    ? "identified"
-                     : operation == TFleetOperation::read  ? "read"
-                     : operation == TFleetOperation::write ? "written"
-                                                           : "reviewed";
-  std::string text = std::to_string(summary.ok) + " " + done;
-  const auto add = [&text](int count, const char* what) {
-    if (count > 0) text += ", " + std::to_string(count) + " " + what;
+  std::string text =
+      std::to_string(summary.ok) + " " + FleetOutcomeWord(operation, TFleetOutcome::ok);
+  const auto add = [&text, operation](int count, TFleetOutcome outcome) {
+    if (count > 0)
+      text += ", " + std::to_string(count) + " " + FleetOutcomeWord(operation, outcome);
   };
-  add(summary.refused, "refused");
-  add(summary.notAnswering, "not answering");
-  add(summary.failed, "failed");
+  add(summary.refused, TFleetOutcome::refused);
+  add(summary.notAnswering, TFleetOutcome::notAnswering);
+  add(summary.failed, TFleetOutcome::failed);
   return text;
 }

@@ -48,6 +48,8 @@ struct TFleetSummary {
   bool AllOk() const { return refused + notAnswering + failed == 0; }
 };
 TFleetSummary Summarize(const std::vector<TFleetChargerResult>& results);
+// "written", "refused", "not answering", "failed": how a charger came out of `operation`.
+std::string FleetOutcomeWord(TFleetOperation operation, TFleetOutcome outcome);
 // "14 written, 1 refused, 1 not answering": the chargers done, then the others
 // that there are.
 std::string SummaryText(TFleetOperation operation, const TFleetSummary& summary);

@@ -27,12 +27,18 @@ bool IsDatabaseFile(const fs::path& file) {
 
 }  // namespace
 
+std::optional<std::string> FolderProblem(const std::string& folder) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return "the folder " + folder + " does not exist";
+  if (!TakesNewFiles(folder)) return "no file can be made in the folder " + folder;
+  return std::nullopt;
+}
+
 std::optional<std::string> HistoryFileProblem(const std::string& path) {
   const fs::path file = fs::absolute(fs::path(path));
   const fs::path folder = file.parent_path();
+  if (auto problem = FolderProblem(folder.string())) return problem;
   std::error_code error;
-  if (!fs::is_directory(folder, error)) return "the folder " + folder.string() + " does not exist";
-  if (!TakesNewFiles(folder)) return "no file can be made in the folder " + folder.string();
   const fs::file_status status = fs::status(file, error);
   if (status.type() == fs::file_type::not_found) return std::nullopt;
   if (status.type() == fs::file_type::directory) return "it is a folder";

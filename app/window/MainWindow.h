@@ -143,6 +143,9 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   // Tools > History... and Options > History file... (MainWindowHistory.cpp).
   void ShowHistory();
   void ChooseHistoryFile();
+  // Tools > Chargers on all ports...: the window's own port is closed, and its
+  // monitor stopped, while the dialog works on every port (MainWindowFleet.cpp).
+  void ShowFleet();
   // A set from a file may be written with service access to a selected charger.
   bool MayWriteLoadedSet() const;
   void ChangePort(const std::string& name);

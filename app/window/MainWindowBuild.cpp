@@ -97,6 +97,7 @@ void TMainWindow::BuildActions() {
   on(Action("eraseItem", "&Erase ALL counters", QKeySequence("F8")),
      [this, &s] { RunCommand("Counters not erased", [&s] { s.commands.EraseAllCounters(); }); });
   on(Action("historyItem", "&History\u2026"), [this] { ShowHistory(); });
+  on(Action("fleetItem", "Chargers on all &ports\u2026"), [this] { ShowFleet(); });
   // Options
   on(Action("otherPortItem", "&Other port\u2026"), [this] { ChooseOtherPort(); });
   actions_["otherPortItem"]->setCheckable(true);
@@ -187,6 +188,7 @@ void TMainWindow::BuildMenus() {
     tools->addAction(actions_[name]);
   separator(tools, "historySeparator");
   tools->addAction(actions_["historyItem"]);
+  tools->addAction(actions_["fleetItem"]);
 
   options_ = menu("optionsMenu", "&Options");
   options_->setToolTip("Comm port settings");

@@ -1,0 +1,42 @@
+// Tools > Chargers on all ports...
+#include <QTimer>
+#include <filesystem>
+
+#include "app/window/FleetDialog.h"
+#include "app/window/MainWindow.h"
+
+void TMainWindow::ShowFleet() {
+  TSession& s = *session_;
+  if (s.image.valid == 1) UpdateParameters();
+  TFleetDialogSetup setup;
+  setup.job.configuration = s.configuration;
+  setup.job.access = s.Access();
+  setup.job.sharedFilesDir = s.sharedFilesDir;
+  setup.job.historyLocation = historyLocation_;
+  setup.job.retries = s.link.retries;
+  setup.job.format = s.fields.Format();
+  setup.listPorts = [&s] {
+    s.monitor.RefreshCommPortNames();
+    return s.monitor.Ports();
+  };
+  // The rhythm of the monitor with a charger on the line: every row is one.
+  setup.intervalMs = kSelectedIntervalMs;
+  if (s.image.valid == 1) {
+    setup.set = s.image;
+    setup.setName = s.image.fileName.empty() ? kUntitled : s.image.fileName;
+  }
+  setup.startFolder = std::filesystem::path(s.files.openDialogFileName).parent_path().string();
+
+  // One session a port: the window's own lets go of its port until the dialog is closed.
+  const bool monitorWasRunning = MonitorRunning();
+  monitorTimer_->stop();
+  const std::string ownPort = s.port.portName;
+  s.port.Close();
+  {
+    TFleetDialog dialog(std::move(setup), *ui_, this);
+    dialog.exec();
+  }
+  s.monitor.ChangeComm(ownPort);
+  RefreshLocking();
+  if (monitorWasRunning) monitorTimer_->start(s.monitor.intervalMs);
+}

@@ -1,0 +1,32 @@
+#include "fleet/FleetChecks.h"
+
+#include "commands/ChargerCommands.h"
+#include "model/ChargerTypes.h"
+#include "session/Locking.h"
+
+std::optional<std::string> FleetRefusal(TFleetOperation operation, int rights,
+                                        const TAccess& access, const std::string& userNumber) {
+  std::vector<TOperation> operations;
+  switch (operation) {
+    case TFleetOperation::info: break;
+    case TFleetOperation::read: operations = {TOperation::Read, TOperation::Save}; break;
+    case TFleetOperation::write: operations = {TOperation::Write}; break;
+    case TFleetOperation::review: operations = {TOperation::Read}; break;
+  }
+  for (const TOperation each : operations)
+    if (auto refusal = RefusalOf(each, rights, access, userNumber)) return refusal;
+  return std::nullopt;
+}
+
+std::string FleetWriteQuestion(const TParameters& set, const std::string& setName,
+                               const std::vector<std::string>& ports) {
+  std::string text = "Write the parameters of " + setName + " (" +
+                     CHARGER_TYPES[static_cast<std::size_t>(set.ChargerTypeIndex())].name;
+  if (set.statusReportValid == 1)
+    text += ", read from charger " + SerialText(set.page[PageOffset::serialNumber] * 256u +
+                                                set.page[PageOffset::serialNumber + 1]);
+  text += ") to the " + std::to_string(ports.size()) +
+          (ports.size() == 1 ? " charger on " : " chargers on ");
+  for (std::size_t i = 0; i < ports.size(); ++i) text += (i ? ", " : "") + ports[i];
+  return text + "?";
+}
