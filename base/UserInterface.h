@@ -67,6 +67,13 @@ class TUserInterface {
   virtual void HideProgress() = 0;
   // A word on the transfer under way, such as blocks repeated on a noisy line.
   virtual void NoteProgress(const std::string& note) { (void)note; }
+  // What the transfer under way does, in plain words: "Reading the parameters
+  // from the charger". Said after ShowProgress, whose caption is the title, it
+  // holds until HideProgress.
+  virtual void SayProgress(const std::string& doing) { (void)doing; }
+  // Whether the person asked to stop the transfer under way since it was
+  // shown. Asked at each block boundary, never in the middle of a block.
+  virtual bool ProgressCancelRequested() { return false; }
 
   // Lets the window handle what is pending, once.
   virtual void ProcessPendingMessages() = 0;

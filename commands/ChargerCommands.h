@@ -15,6 +15,13 @@ inline constexpr char kReadTitle[] = "Read parameters from the charger";
 inline constexpr char kReadCaption[] = "Reading parameters and data from the charger";
 inline constexpr char kReadError[] = "Read error";
 inline constexpr char kWriteError[] = "Write error";
+// What a transfer the person stopped left behind.
+inline constexpr char kReadCancelled[] = "Read cancelled: nothing was changed.";
+inline constexpr char kWriteCancelled[] = "Write cancelled";
+inline constexpr char kWriteCancelledUnsent[] =
+    "Write cancelled: nothing was written to the charger.";
+inline constexpr char kClearCancelled[] =
+    "Clear cancelled: some of the counters may already be cleared.";
 // What a person can do about a transfer that failed on the line.
 // What a person must know of a write that failed part of the way.
 inline constexpr char kIncompleteSet[] =
@@ -94,14 +101,18 @@ class TChargerCommands {
   std::optional<TChargerSet> ReadChargerSet();
   // The changes a write makes from `charger` to the set on show.
   TChangeReview WriteReview(const TChargerSet& charger) const;
-  // The charger's page into `data` with the transfer's progress, the monitor
-  // paused; 0 or -1 (the read error shown under `title`).
-  int ReadChargerPage(TParameters& data, const char* title = kReadTitle);
+  // The charger's page into `data` with the transfer's progress, which says
+  // what the read is `doing`, the monitor paused; 0, or below 0 with the read
+  // error or the cancel shown under `title`.
+  int ReadChargerPage(TParameters& data, const char* doing, const char* title = kReadTitle);
+  // The message of a read that did not succeed: cancelled, or failed on the line.
+  static std::string ReadFailure(int result);
   // `set` into the history, when there is one.
   void Keep(THistoryAction action, const TParameters& set);
-  // Clears `count` counter bytes from `start` in the charger; on failure
-  // `readBack` takes back into the image what the charger holds.
-  bool ClearCounters(int start, int count, const char* caption, bool readBack);
+  // Clears `count` counter bytes from `start` in the charger, the progress
+  // saying what it is `doing`; on failure `readBack` takes back into the image
+  // what the charger holds.
+  bool ClearCounters(int start, int count, const char* caption, const char* doing, bool readBack);
   void ShowWriteRefusal(const char* text);
   // `done`, and the blocks the link repeated, if any.
   std::string WithRepeats(const std::string& done) const;

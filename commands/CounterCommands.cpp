@@ -64,19 +64,24 @@ void TChargerCommands::KeepCountersBeforeClear() {
   if (!history_) return;
   TParameters held = image_;
   // Nothing kept is no reason to keep the counters: the clear goes on.
-  if (ReadChargerPage(held) == 0) Keep(THistoryAction::beforeClear, held);
+  if (ReadChargerPage(held, "Reading the counters before they are cleared") == 0)
+    Keep(THistoryAction::beforeClear, held);
 }
 
-bool TChargerCommands::ClearCounters(int start, int count, const char* caption, bool readBack) {
+bool TChargerCommands::ClearCounters(int start, int count, const char* caption, const char* doing,
+                                     bool readBack) {
   std::fill_n(image_.page.begin() + start, count, 0);
   ui_.ShowProgress(count, caption);
-  const bool cleared = link_.WriteRange(image_.page, start, count) == 0;
+  ui_.SayProgress(doing);
+  const int result = link_.WriteRange(image_.page, start, count);
+  const bool cleared = result == 0;
   ui_.HideProgress();
   if (!cleared) {
-    ui_.ShowMessage({caption, kWriteError});
+    ui_.ShowMessage({caption, result == kLinkCancelled ? kClearCancelled : kWriteError});
     if (readBack) {
       // Show what the charger holds now, not counters it may still have.
       ui_.ShowProgress(count, caption);
+      ui_.SayProgress("Reading back the counters the charger holds");
       link_.ReadRange(image_.page, start, count, true);
       ui_.HideProgress();
     }
@@ -90,9 +95,9 @@ bool TChargerCommands::ClearStatusCounters() {
     return false;
   KeepCountersBeforeClear();
   link_.PrepareTransfer();
-  const bool cleared = ClearCounters(PageOffset::statusBlockFirst,
-                                     PageOffset::statusBlockLast - PageOffset::statusBlockFirst + 1,
-                                     "Clear errors and status", true);
+  const bool cleared = ClearCounters(
+      PageOffset::statusBlockFirst, PageOffset::statusBlockLast - PageOffset::statusBlockFirst + 1,
+      "Clear errors and status", "Clearing the status and error counters", true);
   host_.Changed(Change::statusCounters);
   if (cleared)
     host_.CommandSucceeded(WithRepeats("Status and error counters of charger " +
@@ -106,7 +111,7 @@ bool TChargerCommands::ClearAhCounters() {
   link_.PrepareTransfer();
   const bool cleared = ClearCounters(PageOffset::ahBlockFirst,
                                      PageOffset::ahBlockLast - PageOffset::ahBlockFirst + 1,
-                                     "Clear Ah counters", true);
+                                     "Clear Ah counters", "Clearing the Ah counters", true);
   host_.Changed(Change::ahCounters);
   if (cleared)
     host_.CommandSucceeded(WithRepeats("Ah counters of charger " +
@@ -121,9 +126,9 @@ bool TChargerCommands::EraseAllCounters() {
   KeepCountersBeforeClear();
   link_.PrepareTransfer();
   // A failed erase leaves the zeros in the image: the counters are to go anyway.
-  const bool erased =
-      ClearCounters(PageOffset::ahBlockFirst,
-                    PageOffset::statusBlockLast - PageOffset::ahBlockFirst + 1, kEraseTitle, false);
+  const bool erased = ClearCounters(PageOffset::ahBlockFirst,
+                                    PageOffset::statusBlockLast - PageOffset::ahBlockFirst + 1,
+                                    kEraseTitle, "Erasing all counters", false);
   // The report pages show the counters the image now holds.
   host_.Changed(Change::ahCounters);
   host_.Changed(Change::statusCounters);

@@ -62,6 +62,10 @@ int TChargerCommands::ReadWholePage(TParameters& target) {
   return link_.ReadPage(target.page);
 }
 
+std::string TChargerCommands::ReadFailure(int result) {
+  return result == kLinkCancelled ? kReadCancelled : std::string(kReadError) + kCheckTheLine;
+}
+
 std::string TChargerCommands::WithRepeats(const std::string& done) const {
   const int repeats = link_.Repeats();
   return repeats == 0 ? done : done + " (" + TProtocol::RepeatsText(repeats) + ")";
@@ -94,12 +98,13 @@ bool TChargerCommands::ReadParametersFromCharger() {
     const TMonitorPause pause(host_);
     link_.PrepareTransfer();
     ui_.ShowProgress(256, kReadCaption);
+    ui_.SayProgress("Reading the parameters from the charger");
     result = ReadWholePageIntoImage();
     ui_.HideProgress();
   }
   if (result < 0) {
     keepShownSet();
-    ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
+    ui_.ShowMessage({kReadTitle, ReadFailure(result)});
     return false;
   }
   monitor_.lastReadType = image_.ChargerTypeIndex();
@@ -143,8 +148,9 @@ void TChargerCommands::ReadParametersAndShow() {
   host_.Changed(Change::parameters);
 }
 
-int TChargerCommands::ReadChargerPage(TParameters& data, const char* title) {
+int TChargerCommands::ReadChargerPage(TParameters& data, const char* doing, const char* title) {
   ui_.ShowProgress(256, kReadCaption);
+  ui_.SayProgress(doing);
   int result;
   {
     const TMonitorPause pause(host_);
@@ -152,7 +158,7 @@ int TChargerCommands::ReadChargerPage(TParameters& data, const char* title) {
     result = ReadWholePage(data);
     ui_.HideProgress();
   }
-  if (result < 0) ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
+  if (result < 0) ui_.ShowMessage({title, ReadFailure(result)});
   return result;
 }
 
@@ -161,7 +167,8 @@ std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() 
   host_.UpdateParameters();
   // The firmware version and everything else but the page stay the image's.
   TChargerSet charger{image_, kValid};
-  if (ReadChargerPage(charger.set) < 0) return std::nullopt;
+  if (ReadChargerPage(charger.set, "Reading the charger's parameters to compare them") < 0)
+    return std::nullopt;
   charger.validity = charger.set.Validate();
   charger.set.valid = charger.validity == kValid ? 1 : 0;
   charger.set.modified = 0;
@@ -173,7 +180,7 @@ bool TChargerCommands::TransferChargerDataToFile() {
   // The data go to the file as the charger holds them, unchecked; the set on
   // show is neither replaced nor touched.
   TParameters data = image_;
-  if (ReadChargerPage(data) < 0) return false;
+  if (ReadChargerPage(data, "Reading the charger's data for the file") < 0) return false;
   const auto path = ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""});
   if (!path) return false;
   const std::string file = WithDefaultExtension(*path, ".T61");

@@ -112,17 +112,21 @@ bool TChargerCommands::WriteConfirmedParameters() {
     std::optional<TParameters> before;
     if (history_) {
       before = image_;
-      if (ReadChargerPage(*before, kWriteParametersTitle) < 0) before.reset();
+      if (ReadChargerPage(*before, "Reading what the charger holds before the write",
+                          kWriteParametersTitle) < 0)
+        before.reset();
     }
     const bool newer = image_.versionCode > 5;
     if (!history_ || before) {
       ui_.ShowProgress(newer ? kWriteCountNewer : kWriteCountOlder,
                        "Writing parameters to the charger");
+      ui_.SayProgress("Writing the parameters to the charger");
       link_.PrepareTransfer();
     }
     written = (!history_ || before) && [&] {
-      if (link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 1, true) != 0) {
-        ShowWriteRefusal(kReadError);
+      if (const int result = link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 1, true);
+          result != 0) {
+        ShowWriteRefusal(result == kLinkCancelled ? kWriteCancelledUnsent : kReadError);
         return false;
       }
       const int chargerType = image_.scratchPage[PageOffset::chargerType];
@@ -132,8 +136,9 @@ bool TChargerCommands::WriteConfirmedParameters() {
         return false;
       }
       // The charger's own calibration replaces the image's and is never written.
-      if (link_.ReadRange(image_.page, PageOffset::KiRaw, 5, true) != 0) {
-        ShowWriteRefusal(kReadError);
+      if (const int result = link_.ReadRange(image_.page, PageOffset::KiRaw, 5, true);
+          result != 0) {
+        ShowWriteRefusal(result == kLinkCancelled ? kWriteCancelledUnsent : kReadError);
         return false;
       }
       if (CheckChargerCalibration() != 0) {
@@ -145,9 +150,11 @@ bool TChargerCommands::WriteConfirmedParameters() {
 
       if (before) Keep(THistoryAction::beforeWrite, *before);
       for (const TWriteRange& range : WriteRanges(newer)) {
-        if (link_.WriteRange(image_.page, range.start, range.count) != 0) {
+        if (const int result = link_.WriteRange(image_.page, range.start, range.count);
+            result != 0) {
           ui_.HideProgress();
-          ui_.ShowMessage({kWriteParametersTitle, std::string(kWriteError) + kIncompleteSet});
+          const char* what = result == kLinkCancelled ? kWriteCancelled : kWriteError;
+          ui_.ShowMessage({kWriteParametersTitle, std::string(what) + kIncompleteSet});
           return false;
         }
       }

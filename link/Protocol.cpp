@@ -151,20 +151,34 @@ void TProtocol::NoteRepeat() {
   ui_.NoteProgress(RepeatsText(repeats_));
 }
 
+bool TProtocol::StopAsked() {
+  if (!cancelled_) cancelled_ = ui_.ProgressCancelRequested();
+  return cancelled_;
+}
+
+bool TProtocol::BlockStarts(int start, int at) {
+  return (at - start) % kBlockSize == 0;
+}
+
 std::string TProtocol::RepeatsText(int repeats) {
   return std::to_string(repeats) + (repeats == 1 ? " block" : " blocks") +
          " repeated \u2014 check the cable";
 }
 
 TLinkResult TProtocol::ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass) {
+  cancelled_ = false;
   std::vector<TPageBuffer> readings;
   const int passes = 2 + retries;
   for (int n = 0; n < passes; ++n) {
     if (n > 0) BetweenPagePasses();
+    // The charger sends a page in one stream: a pass is the block here.
+    if (StopAsked()) return kLinkCancelled;
     if (n >= 2) NoteRepeat();
     TPageBuffer work{};
     const TPageBuffer* mustEqual = retries == 0 && n == 1 ? &readings.front() : nullptr;
-    if (!(this->*pass)(work, mustEqual, n < 2)) {
+    const bool read = (this->*pass)(work, mustEqual, n < 2);
+    if (StopAsked()) return kLinkCancelled;
+    if (!read) {
       if (retries == 0) return kLinkFailed;
       // Whatever spoiled the pass may have left the charger deselected.
       Settle();
@@ -227,6 +241,7 @@ bool TProtocol::StartRangePass(int start) {
 
 bool TProtocol::ReadPass(TReading& reading, int start, int count, bool withBar) {
   for (int i = start; i < start + count; ++i) {
+    if (BlockStarts(start, i) && StopAsked()) return false;
     std::uint8_t value = 0;
     if (ReadNextByte(value) != 0) return false;
     reading[i] = value;
@@ -237,6 +252,7 @@ bool TProtocol::ReadPass(TReading& reading, int start, int count, bool withBar) 
 
 bool TProtocol::WritePass(const TPageBuffer& buffer, int start, int count, bool withBar) {
   for (int i = start; i < start + count; ++i) {
+    if (BlockStarts(start, i) && StopAsked()) return false;
     if (WriteNextByte(buffer[i]) != 0) return false;
     if (withBar) ui_.StepProgress();
   }
@@ -254,26 +270,34 @@ TLinkResult TProtocol::ReadRangeOnce(TPageBuffer& buffer, int start, int count, 
   // A monitor tick may have moved the charger's address pointer meanwhile.
   if (SetMemoryAddress(address) != 0) return kLinkFailed;
   for (int i = start; i < start + count; ++i) {
+    if (BlockStarts(start, i) && StopAsked()) return kLinkCancelled;
     std::uint8_t value = 0;
     if (ReadNextByte(value) != 0) return kLinkFailed;
     if (withBar) ui_.StepProgress();
     if (value != first[i]) return kLinkFailed;
   }
+  // Nothing of a read the person stopped reaches the caller.
+  if (StopAsked()) return kLinkCancelled;
   for (int i = start; i < start + count; ++i) buffer[i] = static_cast<std::uint8_t>(first[i]);
   return kLinkOk;
 }
 
 TLinkResult TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool withBar) {
+  cancelled_ = false;
   if (!ValidRange(start, count)) return kLinkFailed;
-  if (retries == 0) return ReadRangeOnce(buffer, start, count, withBar);
+  if (retries == 0) return Outcome(ReadRangeOnce(buffer, start, count, withBar));
   // The two passes as without retries; then each block on which they do not
   // agree is read again until two of its readings agree.
   std::vector<TReading> passes(2, TReading(kPageSize, -1));
-  if (!StartRangePass(start) || !ReadPass(passes[0], start, count, withBar)) Settle();
+  const bool firstRead = StartRangePass(start) && ReadPass(passes[0], start, count, withBar);
+  if (cancelled_) return kLinkCancelled;
+  if (!firstRead) Settle();
   Breathe();
   const bool again =
       SetMemoryAddress(static_cast<std::uint8_t>(start)) == 0 || (Settle(), StartRangePass(start));
-  if (!again || !ReadPass(passes[1], start, count, withBar)) Settle();
+  const bool secondRead = again && ReadPass(passes[1], start, count, withBar);
+  if (cancelled_) return kLinkCancelled;
+  if (!secondRead) Settle();
 
   TPageBuffer work = buffer;
   for (int from = start; from < start + count; from += kBlockSize) {
@@ -289,6 +313,7 @@ TLinkResult TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool
       if (complete(block(pass))) readings.push_back(block(pass));
     bool agreed = readings.size() == 2 && readings[0] == readings[1];
     for (int attempt = 0; !agreed && attempt < retries; ++attempt) {
+      if (StopAsked()) return kLinkCancelled;
       NoteRepeat();
       TReading reading(kPageSize, -1);
       if (!StartRangePass(from) || !ReadPass(reading, from, length, false)) {
@@ -301,6 +326,7 @@ TLinkResult TProtocol::ReadRange(TPageBuffer& buffer, int start, int count, bool
     if (!agreed) return kLinkFailed;
     for (int i = 0; i < length; ++i) work[from + i] = static_cast<std::uint8_t>(readings.back()[i]);
   }
+  if (StopAsked()) return kLinkCancelled;
   std::copy_n(work.begin() + start, count, buffer.begin() + start);
   return kLinkOk;
 }
@@ -314,6 +340,7 @@ TLinkResult TProtocol::WriteRangeOnce(const TPageBuffer& buffer, int start, int 
   Breathe();
   if (SetMemoryAddress(address) != 0) return kLinkFailed;
   for (int i = start; i < start + count; ++i) {
+    if (BlockStarts(start, i) && StopAsked()) return kLinkCancelled;
     std::uint8_t value = 0;
     if (ReadNextByte(value) != 0) return kLinkFailed;
     ui_.StepProgress();
@@ -323,16 +350,21 @@ TLinkResult TProtocol::WriteRangeOnce(const TPageBuffer& buffer, int start, int 
 }
 
 TLinkResult TProtocol::WriteRange(const TPageBuffer& buffer, int start, int count) {
+  cancelled_ = false;
   if (!ValidRange(start, count)) return kLinkFailed;
-  if (retries == 0) return WriteRangeOnce(buffer, start, count);
+  if (retries == 0) return Outcome(WriteRangeOnce(buffer, start, count));
   // The write and its read-back as without retries; then each block whose
   // read-back is not what was written is written and read back again.
-  if (!StartRangePass(start) || !WritePass(buffer, start, count, true)) Settle();
+  const bool writeSent = StartRangePass(start) && WritePass(buffer, start, count, true);
+  if (cancelled_) return kLinkCancelled;
+  if (!writeSent) Settle();
   Breathe();
   TReading readBack(kPageSize, -1);
   const bool again =
       SetMemoryAddress(static_cast<std::uint8_t>(start)) == 0 || (Settle(), StartRangePass(start));
-  if (!again || !ReadPass(readBack, start, count, true)) Settle();
+  const bool readBackDone = again && ReadPass(readBack, start, count, true);
+  if (cancelled_) return kLinkCancelled;
+  if (!readBackDone) Settle();
 
   for (int from = start; from < start + count; from += kBlockSize) {
     const int length = std::min(kBlockSize, start + count - from);
@@ -343,6 +375,7 @@ TLinkResult TProtocol::WriteRange(const TPageBuffer& buffer, int start, int coun
     };
     bool verified = written(readBack);
     for (int attempt = 0; !verified && attempt < retries; ++attempt) {
+      if (StopAsked()) return kLinkCancelled;
       NoteRepeat();
       TReading reading(kPageSize, -1);
       verified = StartRangePass(from) && WritePass(buffer, from, length, false) &&

@@ -35,8 +35,9 @@ inline constexpr int kTransferCooldownMs = 2000;
 using TPageBuffer = TPage;
 
 // What a link operation gives back: kLinkOk, or kLinkFailed on any time-out or
-// echo mismatch.
-enum TLinkResult : int { kLinkOk = 0, kLinkFailed = -1 };
+// echo mismatch; kLinkCancelled when the person stopped a transfer, which then
+// ends at a block boundary as a failed one does.
+enum TLinkResult : int { kLinkOk = 0, kLinkFailed = -1, kLinkCancelled = -2 };
 
 // What a transfer repeats on a noisy line unless told otherwise: extra passes of
 // a page read, extra attempts of each block of a ranged read or write.
@@ -88,7 +89,10 @@ class TProtocol {
   TLinkResult ReadRevision(std::uint8_t& major, std::uint8_t& minor);
 
   // Block transfers. Each reads or writes in two passes and steps the progress
-  // bar once per byte and pass (a ranged read only `withBar`).
+  // bar once per byte and pass (a ranged read only `withBar`). The person may
+  // stop one through the user interface: a page read between its passes, a
+  // ranged read or write between two blocks, so that the charger never gets
+  // part of a block.
   TLinkResult ReadPage(TPageBuffer& buffer);
   // Two passes with sum and xor, which must both check and agree byte for byte.
   TLinkResult ReadCheckedPage(TPageBuffer& buffer);
@@ -107,6 +111,12 @@ class TProtocol {
   // from a spoiled exchange would spoil the next one.
   void Settle();
   void NoteRepeat();
+  // Whether the person asked to stop the transfer; once asked, until the next
+  // transfer starts.
+  bool StopAsked();
+  // Whether the next byte from `start` at `at` begins a block.
+  static bool BlockStarts(int start, int at);
+  TLinkResult Outcome(TLinkResult result) const { return cancelled_ ? kLinkCancelled : result; }
   // Drain, select and set the address pointer: a pass starting afresh.
   bool StartRangePass(int start);
   // Reads `count` bytes from the address pointer into `reading` from `start`;
@@ -144,4 +154,5 @@ class TProtocol {
   TByteLine& line_;
   TUserInterface& ui_;
   int repeats_ = 0;
+  bool cancelled_ = false;
 };

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/window/TitleRoom.h"
 
 namespace {
 
@@ -67,5 +70,6 @@ TChangesDialog::TChangesDialog(const TChangeReview& review, TPurpose purpose, QW
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(640, review.changes.empty() ? 140 : 420);
+  setMinimumWidth(TitleRoom(windowTitle()));
+  resize(std::max(640, minimumWidth()), review.changes.empty() ? 140 : 420);
 }

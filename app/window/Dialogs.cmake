@@ -7,6 +7,7 @@ add_library(batlink_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ChangesDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgressWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtUserInterface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TitleRoom.cpp
 )
 set_target_properties(batlink_dialogs PROPERTIES AUTOMOC ON)
 target_link_libraries(batlink_dialogs PUBLIC batlink_session Qt6::Widgets)

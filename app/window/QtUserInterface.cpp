@@ -1,12 +1,10 @@
 #include "app/window/QtUserInterface.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,15 +49,6 @@ bool IsKernelFolder(const QString& folder) {
 }
 
 }  // namespace
-
-int TitleRoom(const QString& title) {
-  // Window managers draw titles a little larger and bolder than the text of a window.
-  constexpr int kIconAndButtons = 140;
-  QFont font = QApplication::font();
-  font.setBold(true);
-  font.setPointSizeF(font.pointSizeF() * 1.2);
-  return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
-}
 
 QStringList NameFilters(const std::string& filter) {
   QStringList filters;
@@ -180,6 +169,14 @@ void TQtUserInterface::HideProgress() {
 
 void TQtUserInterface::NoteProgress(const std::string& note) {
   if (progress_) progress_->Note(Text(note));
+}
+
+void TQtUserInterface::SayProgress(const std::string& doing) {
+  if (progress_) progress_->Say(Text(doing));
+}
+
+bool TQtUserInterface::ProgressCancelRequested() {
+  return progress_ && progress_->CancelRequested();
 }
 
 void TQtUserInterface::ProcessPendingMessages() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/window/TitleRoom.h"
 #include "base/UserInterface.h"
 
 class QWidget;
@@ -19,10 +20,6 @@ QStringList NameFilters(const std::string& filter);
 // The person at the window: modal message boxes, file dialogs and the progress
 // window, all owned by `parent`. The message boxes and file dialogs carry the
 // object names "MessageBox" and "FileDialog".
-// The width a window needs for the window manager to show `title` whole
-// beside its icon and buttons.
-int TitleRoom(const QString& title);
-
 // A file dialog starts only in a folder where one of them was used before
 // (or one the window names with FolderSeenWorking), otherwise in the home
 // folder: a folder never seen to answer, such as a lost network share or the
@@ -56,6 +53,9 @@ class TQtUserInterface : public TUserInterface {
   void StepProgress() override;
   void HideProgress() override;
   void NoteProgress(const std::string& note) override;
+  void SayProgress(const std::string& doing) override;
+  // The progress window's Cancel or Escape, taken when the transfer asks.
+  bool ProgressCancelRequested() override;
 
   void ProcessPendingMessages() override;
 

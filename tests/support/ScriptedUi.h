@@ -23,9 +23,12 @@ class TScriptedUi : public TUserInterface {
   std::vector<TMessage> messages;                // every message shown
   std::vector<TMessage> questions;               // every question asked
   std::vector<TFileDialog> dialogs;              // every file dialog opened
-  std::vector<std::string> progress;             // "show N caption", "step", "hide"
+  std::vector<std::string> progress;             // "show N caption", "say doing", "step", "hide"
   std::vector<TChangeReview> reviews;            // every list of changes put before the person
   int processed = 0;
+  // The person presses Cancel once the progress shown has taken this many
+  // steps since it was shown, for that showing only; never while negative.
+  int cancelAfterSteps = -1;
   // Runs after every Yes/No question, so that a test can change what the
   // command meets next (a line that goes bad once the question is answered).
   std::function<void()> afterQuestion;
@@ -66,13 +69,33 @@ class TScriptedUi : public TUserInterface {
   }
   void ShowProgress(int count, const std::string& caption) override {
     progress.push_back("show " + std::to_string(count) + " " + caption);
+    if (!progressShown_) stepsShown_ = 0;
+    progressShown_ = true;
   }
-  void StepProgress() override { progress.push_back("step"); }
-  void HideProgress() override { progress.push_back("hide"); }
+  void SayProgress(const std::string& doing) override { progress.push_back("say " + doing); }
+  void StepProgress() override {
+    progress.push_back("step");
+    ++stepsShown_;
+  }
+  void HideProgress() override {
+    progress.push_back("hide");
+    progressShown_ = false;
+    if (cancelAsked_) cancelAfterSteps = -1;
+    cancelAsked_ = false;
+  }
   void NoteProgress(const std::string& note) override { progress.push_back("note " + note); }
+  bool ProgressCancelRequested() override {
+    if (progressShown_ && cancelAfterSteps >= 0 && stepsShown_ >= cancelAfterSteps)
+      cancelAsked_ = true;
+    return cancelAsked_;
+  }
   void ProcessPendingMessages() override { ++processed; }
 
  private:
+  bool progressShown_ = false;
+  int stepsShown_ = 0;
+  bool cancelAsked_ = false;
+
   std::optional<std::string> Choose(const TFileDialog& dialog) {
     dialogs.push_back(dialog);
     if (files.empty()) return std::nullopt;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 #include "app/window/ProgressWindow.h"
 #include "app/window/QtUserInterface.h"
@@ -26,7 +29,7 @@ class ProgressWindowTest : public ::testing::Test {
 
 TEST_F(ProgressWindowTest, IsAFixedSmallDialogWithoutSystemButtonsAlwaysOnTop) {
   EXPECT_EQ(progress.objectName(), "progressWindow");
-  EXPECT_EQ(progress.size(), QSize(470, 84));
+  EXPECT_EQ(progress.width(), 470);
   EXPECT_EQ(progress.minimumSize(), progress.maximumSize());
   const Qt::WindowFlags flags = progress.windowFlags();
   EXPECT_EQ(progress.windowType(), Qt::Dialog);
@@ -131,6 +134,108 @@ TEST_F(ProgressWindowTest, SaysWhenBlocksWereRepeatedUntilTheNextTransfer) {
   EXPECT_LE(note->geometry().bottom(), progress.height());  // inside the small window
   progress.ShowProgress(3, "Clear");
   EXPECT_FALSE(note->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+QLabel& Label(QWidget& window, const char* name) {
+  return *window.findChild<QLabel*>(name);
+}
+
+QPushButton& CancelButton(QWidget& window) {
+  return *window.findChild<QPushButton*>("ProgressCancel");
+}
+
+TEST_F(ProgressWindowTest, SaysWhatIsDoneAndHowManyBytesOfTheWhole) {
+  progress.ShowProgress(256, "Reading parameters and data from the charger");
+  progress.Say("Reading the parameters from the charger");
+  EXPECT_EQ(Label(progress, "ProgressText").text(),
+            "Reading the parameters from the charger\u2026");
+  EXPECT_EQ(Label(progress, "ProgressCount").text(), "0 of 512 bytes");
+  for (int step = 0; step < 128; ++step) progress.Step();
+  EXPECT_EQ(Label(progress, "ProgressCount").text(), "128 of 512 bytes");
+  EXPECT_EQ(Bar(progress).text(), "25 %");
+  // A second showing within the same command keeps what it does.
+  progress.ShowProgress(256, "Reading parameters and data from the charger");
+  EXPECT_EQ(Label(progress, "ProgressText").text(),
+            "Reading the parameters from the charger\u2026");
+  QPushButton& cancel = CancelButton(progress);
+  EXPECT_TRUE(cancel.isVisible());
+  EXPECT_TRUE(cancel.isEnabled());
+  EXPECT_EQ(cancel.text(), "&Cancel");
+  EXPECT_FALSE(cancel.autoDefault());  // Enter stops nothing by chance
+  for (QLabel* label : progress.findChildren<QLabel*>())
+    EXPECT_LE(label->geometry().bottom(), progress.height()) << label->objectName().toStdString();
+
+  // Said until the window is hidden; the next command says its own.
+  progress.Hide();
+  progress.ShowProgress(3, "Clear Ah counters");
+  EXPECT_EQ(Label(progress, "ProgressText").text(), "Clear Ah counters\u2026");
+  EXPECT_EQ(Label(progress, "ProgressCount").text(), "0 of 6 bytes");
+}
+
+TEST_F(ProgressWindowTest, CancelOrEscapeAsksTheTransferToStopForThisShowingOnly) {
+  const std::function<void(TProgressWindow&)> presses[] = {
+      [](TProgressWindow& window) { QTest::mouseClick(&CancelButton(window), Qt::LeftButton); },
+      [](TProgressWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); },
+  };
+  for (const auto& press : presses) {
+    progress.ShowProgress(128, "Reading parameters and data from the charger");
+    EXPECT_FALSE(progress.CancelRequested());
+    press(progress);
+    EXPECT_TRUE(progress.isVisible());  // the transfer hides it when it has stopped
+    EXPECT_TRUE(progress.CancelRequested());
+    EXPECT_FALSE(CancelButton(progress).isEnabled());
+    progress.Hide();
+    EXPECT_FALSE(progress.CancelRequested());
+    progress.ShowProgress(128, "Reading parameters and data from the charger");
+    EXPECT_FALSE(progress.CancelRequested());
+    EXPECT_TRUE(CancelButton(progress).isEnabled());
+    progress.Hide();
+  }
+}
+
+// While the transfer looks for a Cancel, a click in the main window starts
+// nothing; Escape pressed there is Cancel.
+TEST_F(ProgressWindowTest, OtherWindowsTakeNoInputWhileTheTransferAsksButEscapeCancels) {
+  auto* command = new QPushButton("Write", &owner);
+  command->setGeometry(10, 10, 80, 30);
+  command->show();
+  int started = 0;
+  QObject::connect(command, &QPushButton::clicked, [&] { ++started; });
+  progress.ShowProgress(128, "Reading parameters and data from the charger");
+
+  const QPointF at(5, 5);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(
+        command, new QMouseEvent(type, at, command->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                 Qt::NoModifier));
+  EXPECT_FALSE(progress.CancelRequested());
+  EXPECT_EQ(started, 0);
+
+  QCoreApplication::postEvent(&owner,
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  EXPECT_TRUE(progress.CancelRequested());
+  progress.Hide();
+}
+
+TEST_F(ProgressWindowTest, TheUserInterfaceSaysWhatIsDoneAndPassesTheCancelOn) {
+  TQtUserInterface ui(&owner);
+  EXPECT_FALSE(ui.ProgressCancelRequested());  // nothing shown: nothing to cancel
+  ui.ShowProgress(86, "Writing parameters to the charger");
+  ui.SayProgress("Writing the parameters to the charger");
+  TProgressWindow* window = nullptr;
+  for (auto* candidate : owner.findChildren<TProgressWindow*>())
+    if (candidate != &progress) window = candidate;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Label(*window, "ProgressText").text(), "Writing the parameters to the charger\u2026");
+  EXPECT_FALSE(ui.ProgressCancelRequested());
+  QTest::mouseClick(&CancelButton(*window), Qt::LeftButton);
+  EXPECT_TRUE(ui.ProgressCancelRequested());
+  ui.HideProgress();
+  EXPECT_FALSE(ui.ProgressCancelRequested());
 }
 
 }  // namespace
