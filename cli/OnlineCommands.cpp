@@ -115,7 +115,7 @@ int RunWrite(TCliContext& context) {
   bool limited = false;
   return WithCharger(
       context, {dryRun ? TOperation::Read : TOperation::Write},
-      [&](TTerminalSession& terminal, TSession& session) {
+      [&](TTerminalSession& terminal, TSession&) {
         const auto opened = OpenSetToWrite(terminal, file);
         limited = opened.limited;
         return opened.loaded;
