@@ -26,7 +26,7 @@ std::optional<unsigned> TChargerCommands::ShownSerial() const {
 }
 
 std::optional<unsigned> TChargerCommands::ConnectedSerial(const std::string& title) {
-  if (ReadChargerIdentity() < 0) {
+  if (!ReadChargerIdentity()) {
     ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
     return std::nullopt;
   }
@@ -64,7 +64,7 @@ void TChargerCommands::KeepCountersBeforeClear() {
   if (!history_) return;
   TParameters held = image_;
   // Nothing kept is no reason to keep the counters: the clear goes on.
-  if (ReadChargerPage(held) == 0) Keep(THistoryAction::beforeClear, held);
+  if (ReadChargerPage(held)) Keep(THistoryAction::beforeClear, held);
 }
 
 bool TChargerCommands::ClearCounters(int start, int count, const char* caption, bool readBack) {
@@ -133,11 +133,11 @@ bool TChargerCommands::EraseAllCounters() {
   return erased;
 }
 
-int TChargerCommands::ReadChargerIdentity() {
+std::optional<int> TChargerCommands::ReadChargerIdentity() {
   if (link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 3, false) != 0) {
     link_.selected = 0;
     monitor_.identityRead = 0;
-    return -1;
+    return std::nullopt;
   }
   const auto& scratch = image_.scratchPage;
   monitor_.rememberedSerial =
@@ -150,17 +150,19 @@ int TChargerCommands::ReadChargerIdentity() {
   return type;
 }
 
-int TChargerCommands::IdentifyCharger() {
-  const int type = ReadChargerIdentity();
-  if (type < 0) return -1;
+TIdentity TChargerCommands::IdentifyCharger() {
+  const auto type = ReadChargerIdentity();
+  if (!type) return TIdentity::readFailed;
   // No type of the table: nothing is read, the set on show stays as it is, and
   // the check repeats on later ticks.
-  if (monitor_.identityRead == 0) return 3;
-  if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF) return 2;
+  if (monitor_.identityRead == 0) return TIdentity::unknownType;
+  if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF)
+    return TIdentity::noSerial;
   const unsigned imageSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
-  if (monitor_.rememberedSerial == imageSerial && type == image_.ChargerTypeIndex()) return 0;
+  if (monitor_.rememberedSerial == imageSerial && *type == image_.ChargerTypeIndex())
+    return TIdentity::sameCharger;
   monitor_.otherChargerDetected = 1;
   monitor_.autoReadTried = 0;
-  return 1;
+  return TIdentity::otherCharger;
 }

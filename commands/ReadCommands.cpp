@@ -39,27 +39,27 @@ void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
   history_->Keep(entry);
 }
 
-int TChargerCommands::ReadWholePageIntoImage() {
+bool TChargerCommands::ReadWholePageIntoImage() {
   return ReadWholePage(image_);
 }
 
-int TChargerCommands::ReadWholePage(TParameters& target) {
+bool TChargerCommands::ReadWholePage(TParameters& target) {
   link_.PrepareTransfer();
   const int hundredths = target.versionHundredths;
   if (!FirmwareHasRevision(hundredths)) {
     ui_.ShowProgress(256, kReadCaption);
     target.revisionMajor = 0xFF;
-    return link_.ReadRange(target.page, 0, 256, true);
+    return link_.ReadRange(target.page, 0, 256, true) == kLinkOk;
   }
-  if (link_.ReadRevision(target.revisionMajor, target.revisionMinor) != 0) {
+  if (link_.ReadRevision(target.revisionMajor, target.revisionMinor) != kLinkOk) {
     target.revisionMajor = 0xFF;
-    return -1;
+    return false;
   }
   // Both page reads take two passes of 256 bytes.
   ui_.ShowProgress(256, kReadCaption);
   if (PageReadMethod(hundredths, target.revisionMajor) == TPageReadMethod::checkedPage)
-    return link_.ReadCheckedPage(target.page);
-  return link_.ReadPage(target.page);
+    return link_.ReadCheckedPage(target.page) == kLinkOk;
+  return link_.ReadPage(target.page) == kLinkOk;
 }
 
 std::string TChargerCommands::WithRepeats(const std::string& done) const {
@@ -67,13 +67,18 @@ std::string TChargerCommands::WithRepeats(const std::string& done) const {
   return repeats == 0 ? done : done + " (" + TProtocol::RepeatsText(repeats) + ")";
 }
 
-int TChargerCommands::CheckChargerCalibration() {
+bool TChargerCommands::CheckChargerCalibration() {
   switch (image_.CheckCalibration()) {
-    case 0: return 0;
-    case -1: ui_.ShowMessage({"", "Bad calibration data checksum"}); return -1;
-    case -2: ui_.ShowMessage({"", Formatted("Bad value Ki=%6.3f", image_.Ki)}); return -1;
-    default: ui_.ShowMessage({"", Formatted("Bad value Ku=%6.3f", image_.Ku)}); return -1;
+    case TCalibration::sound: return true;
+    case TCalibration::badChecksum: ui_.ShowMessage({"", "Bad calibration data checksum"}); break;
+    case TCalibration::badKi:
+      ui_.ShowMessage({"", Formatted("Bad value Ki=%6.3f", image_.Ki)});
+      break;
+    case TCalibration::badKu:
+      ui_.ShowMessage({"", Formatted("Bad value Ku=%6.3f", image_.Ku)});
+      break;
   }
+  return false;
 }
 
 bool TChargerCommands::ReadParametersFromCharger() {
@@ -89,21 +94,21 @@ bool TChargerCommands::ReadParametersFromCharger() {
   };
   image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
   monitor_.loadedFromFile = 0;
-  int result;
+  bool read;
   {
     const TMonitorPause pause(host_);
     link_.PrepareTransfer();
     ui_.ShowProgress(256, kReadCaption);
-    result = ReadWholePageIntoImage();
+    read = ReadWholePageIntoImage();
     ui_.HideProgress();
   }
-  if (result < 0) {
+  if (!read) {
     keepShownSet();
     ui_.ShowMessage({kReadTitle, std::string(kReadError) + kCheckTheLine});
     return false;
   }
   monitor_.lastReadType = image_.ChargerTypeIndex();
-  if (CheckChargerCalibration() != 0) {
+  if (!CheckChargerCalibration()) {
     keepShownSet();
     return false;
   }
@@ -143,17 +148,17 @@ void TChargerCommands::ReadParametersAndShow() {
   host_.Changed(Change::parameters);
 }
 
-int TChargerCommands::ReadChargerPage(TParameters& data, const char* title) {
+bool TChargerCommands::ReadChargerPage(TParameters& data, const char* title) {
   ui_.ShowProgress(256, kReadCaption);
-  int result;
+  bool read;
   {
     const TMonitorPause pause(host_);
     link_.PrepareTransfer();
-    result = ReadWholePage(data);
+    read = ReadWholePage(data);
     ui_.HideProgress();
   }
-  if (result < 0) ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
-  return result;
+  if (!read) ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
+  return read;
 }
 
 std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() {
@@ -161,7 +166,7 @@ std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() 
   host_.UpdateParameters();
   // The firmware version and everything else but the page stay the image's.
   TChargerSet charger{image_, kValid};
-  if (ReadChargerPage(charger.set) < 0) return std::nullopt;
+  if (!ReadChargerPage(charger.set)) return std::nullopt;
   charger.validity = charger.set.Validate();
   charger.set.valid = charger.validity == kValid ? 1 : 0;
   charger.set.modified = 0;
@@ -173,7 +178,7 @@ bool TChargerCommands::TransferChargerDataToFile() {
   // The data go to the file as the charger holds them, unchecked; the set on
   // show is neither replaced nor touched.
   TParameters data = image_;
-  if (ReadChargerPage(data) < 0) return false;
+  if (!ReadChargerPage(data)) return false;
   const auto path = ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""});
   if (!path) return false;
   const std::string file = WithDefaultExtension(*path, ".T61");

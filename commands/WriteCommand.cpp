@@ -112,7 +112,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
     std::optional<TParameters> before;
     if (history_) {
       before = image_;
-      if (ReadChargerPage(*before, kWriteParametersTitle) < 0) before.reset();
+      if (!ReadChargerPage(*before, kWriteParametersTitle)) before.reset();
     }
     const bool newer = image_.versionCode > 5;
     if (!history_ || before) {
@@ -136,7 +136,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
         ShowWriteRefusal(kReadError);
         return false;
       }
-      if (CheckChargerCalibration() != 0) {
+      if (!CheckChargerCalibration()) {
         ShowWriteRefusal("Bad calibration data checksum");
         return false;
       }

@@ -63,10 +63,11 @@ bool TFileCommands::CheckLimits() {
   return result.limited;
 }
 
-void TFileCommands::ShowLoadFailure(int result, const std::string& path, const TParameters& set) {
-  if (result == kUnsupportedType) {
+void TFileCommands::ShowLoadFailure(TLoadResult result, const std::string& path,
+                                    const TParameters& set) {
+  if (result == TLoadResult::unsupportedType) {
     ui_.ShowMessage(UnsupportedTypeMessage(set));
-  } else if (result == kFileVariantUnknown) {
+  } else if (result == TLoadResult::variantUnknown) {
     ui_.ShowMessage({kOpenTitle, "This software does not support the type of parameter file"});
   } else {
     ui_.ShowMessage({kOpenTitle, "Error reading file \"" + path + "\""});
@@ -75,7 +76,7 @@ void TFileCommands::ShowLoadFailure(int result, const std::string& path, const T
 
 std::optional<TParameters> TFileCommands::ReadSet(const std::string& path) {
   TParameters set = image_;
-  if (const int result = LoadFile(set, path); result != kFileOk) {
+  if (const TLoadResult result = LoadFile(set, path); result != TLoadResult::ok) {
     ShowLoadFailure(result, path, set);
     return std::nullopt;
   }
@@ -103,10 +104,10 @@ bool TFileCommands::LoadParameters(const std::string& path) {
   return TakeLoaded(LoadFile(image_, path), path, true);
 }
 
-bool TFileCommands::TakeLoaded(int result, const std::string& name, bool fromFile) {
-  if (result < 0) {
+bool TFileCommands::TakeLoaded(TLoadResult result, const std::string& name, bool fromFile) {
+  if (result != TLoadResult::ok) {
     // A set from elsewhere than a file is refused in its own words, unless its type is unknown.
-    if (fromFile || result == kUnsupportedType)
+    if (fromFile || result == TLoadResult::unsupportedType)
       ShowLoadFailure(result, name, image_);
     else
       ui_.ShowMessage({kOpenTitle, "\"" + name + "\" is no valid parameter set"});
@@ -142,7 +143,7 @@ TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const 
     const TValidity checked = image_.Validate();
     if (checked == kValid) image_.valid = 1;
     setName_ = name;
-    result.loaded = TakeLoaded(checked, name, false);
+    result.loaded = TakeLoaded(LoadResultOf(checked), name, false);
   }
   result.limited = CheckLimits();
   host_.Changed(Change::parameters | Change::caption);
@@ -153,7 +154,7 @@ void TFileCommands::New() {
   if (host_.LinkBusy()) return;
   if (!MayReplaceShownSet()) return;
   image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
-  if (LoadFile(image_, templatePath_) != kFileOk) {
+  if (LoadFile(image_, templatePath_) != TLoadResult::ok) {
     ui_.ShowMessage({kOpenTitle, "File NEW not found or problem with reading from the file"});
     host_.Changed(Change::locking);
   } else {

@@ -138,10 +138,11 @@ void TConnectionMonitor::ChargerPresent() {
     image_.badVersionCount = 0;
     // The connected charger's serial number shows in the status bar.
     if (state_.identityRead == 0) {
-      const int type =
-          image_.autoRead == 1 ? commands_.IdentifyCharger() : commands_.ReadChargerIdentity();
+      const bool answered = image_.autoRead == 1
+                                ? commands_.IdentifyCharger() != TIdentity::readFailed
+                                : commands_.ReadChargerIdentity().has_value();
       // The charger answered, with a type byte of no known type.
-      unknownType = type >= 0 && state_.identityRead == 0;
+      unknownType = answered && state_.identityRead == 0;
     }
   }
   connectionAttempts = 0;

@@ -98,7 +98,7 @@ TConnectResult TSession::Connect(const std::string& portName) {
     // has heard its version often enough to refuse it: ticks go on until then.
     if (link.selected == 1 && monitor.state == TConnectionState::connected &&
         FirmwareSupported(image.versionHundredths) &&
-        (state.identityRead == 1 || commands.ReadChargerIdentity() >= 0))
+        (state.identityRead == 1 || commands.ReadChargerIdentity().has_value()))
       return {true, {}, {}};
   }
   // The device went away while the charger was sought, or the monitor closed a

@@ -23,7 +23,7 @@ struct CliFileCommands : ::testing::Test {
   std::string Cli(const std::string& arguments) { return "--install-dir . " + arguments; }
   TParameters Load(const std::string& name) {
     TParameters image;
-    EXPECT_EQ(LoadFile(image, dir.File(name)), 0) << name;
+    EXPECT_EQ(LoadFile(image, dir.File(name)), TLoadResult::ok) << name;
     return image;
   }
 };
@@ -106,7 +106,7 @@ TEST_F(CliFileCommands, DiffListsTheChangedFieldsByTheirEditNames) {
 
   // Parameters the same, other parts of the page not: said on a last line.
   TParameters other;
-  ASSERT_EQ(LoadFile(other, ShippedSet("Sample.T61")), 0);
+  ASSERT_EQ(LoadFile(other, ShippedSet("Sample.T61")), TLoadResult::ok);
   other.page[PageOffset::KiRaw + 1] ^= 1;
   other.page[PageOffset::calibrationCheck] ^= 1;
   other.page[PageOffset::serialNumber] ^= 1;
@@ -199,7 +199,7 @@ TEST_F(CliFileCommands, NewFromTheTemplate) {
   const auto run = RunCli(dir, Cli("new -o fresh"));
   ASSERT_EQ(run.status, 0) << run.err;
   TParameters shipped;
-  ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), 0);
+  ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), TLoadResult::ok);
   EXPECT_EQ(Load("fresh.T61").page, shipped.page);
   // Without one in the install folder, the template beside the program serves.
   std::filesystem::remove(dir.File("New.T61"));

@@ -24,10 +24,10 @@ class TFakePort : public TSerialPort {
   int listings = 0;
   std::string deviceListMark;  // empty: the system has none
 
-  int Open(const std::string& name, int, int, int, int) override {
+  TPortResult Open(const std::string& name, int, int, int, int) override {
     ++opens;
     isOpen = std::find(present.begin(), present.end(), name) != present.end() ? 1 : 0;
-    return isOpen ? 1 : -1;
+    return isOpen ? TPortResult::ready : TPortResult::notOpened;
   }
   int Close() override {
     isOpen = 0;

@@ -62,7 +62,7 @@ class NetworkMonitorTest : public ::testing::Test {
 
 TEST_F(NetworkMonitorTest, ReadsThroughEitherServerAtTheRateItCanRun) {
   TParameters sample;
-  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   struct TCase {
     TSer2netProcess::TKind kind;
     int fastRate;

@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     Configure(c.user, c.rights);
     auto window = Window();
     TSession& s = window->Session();
-    ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     s.image.ahReportValid = s.image.statusReportValid = 1;
     s.link.selected = 1;
     if (c.pin) {
@@ -311,7 +311,7 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
 
   // A set of another type is refused, and nothing is written.
   TParameters other;
-  ASSERT_EQ(LoadFile(other, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(other, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   other.page[PageOffset::chargerType] = 2;
   other.SelectTypeRecord();
   other.UpdateChecks();

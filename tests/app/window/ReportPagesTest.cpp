@@ -111,7 +111,7 @@ TEST_F(ReportPagesTest, PagesAreShownForDataFromACharger) {
 
   // A set edited after it came from a charger has no report pages.
   TParameters edited;
-  ASSERT_EQ(LoadFile(edited, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(edited, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   edited.versionHundredths = 255;
   SaveFile(edited, dir.File("edited.T61"));
   ASSERT_TRUE(window->Session().files.LoadParameters(dir.File("edited.T61")));
