@@ -51,8 +51,8 @@ const char* ConnectionText(TConnectionState state) {
 
 void TConnectionMonitor::SetState(TConnectionState next, const std::string& charger) {
   state = next;
-  panels[1] = ConnectionText(next);
-  panels[2] = charger;
+  panels.connection = ConnectionText(next);
+  panels.charger = charger;
   view_.PanelsChanged();
 }
 
@@ -67,7 +67,7 @@ void TConnectionMonitor::Tick() {
         link_.selected = 0;
         state_.identityRead = 0;
       } else {
-        panels[2] = kChargerPanel;
+        panels.charger = kChargerPanel;
         view_.PanelsChanged();
         view_.SetCaption();
       }
@@ -147,12 +147,12 @@ void TConnectionMonitor::ChargerPresent() {
   }
   connectionAttempts = 0;
   state = TConnectionState::connected;
-  panels[1] = ConnectionText(state);
+  panels.connection = ConnectionText(state);
   const std::string serial = SerialText(state_.rememberedSerial);
-  panels[2] = state_.identityRead == 1 && serial != "Invalid"
-                  ? std::string(kChargerPanel) + ", serial " + serial
-                  : kChargerPanel;
-  if (unknownType) panels[2] = kUnknownTypePanel;
+  panels.charger = state_.identityRead == 1 && serial != "Invalid"
+                       ? std::string(kChargerPanel) + ", serial " + serial
+                       : kChargerPanel;
+  if (unknownType) panels.charger = kUnknownTypePanel;
   view_.PanelsChanged();
 
   const bool wanted = image_.valid == 0 || state_.otherChargerDetected == 1;
@@ -183,15 +183,15 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
   }
   if (port_.isOpen != 1) {
     state = TConnectionState::portClosed;
-    panels[0] = panels[1] = ConnectionText(state);
-    panels[2] = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
+    panels.port = panels.connection = ConnectionText(state);
+    panels.charger = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
     boxFound = 0;
   } else if (rate == kAdapterWithoutBoxRate) {
-    panels[0] = port_.portName + " ALL-USB";
+    panels.port = port_.portName + " ALL-USB";
     port_.SetDtr(1);
   } else {
     boxFound = port_.DetectBox();
-    panels[0] = port_.portName + " " + (boxFound == 1 ? "USB" : "");
+    panels.port = port_.portName + " " + (boxFound == 1 ? "USB" : "");
   }
   view_.PanelsChanged();
   // A port that keeps failing is retried every tick: the menu changes only

@@ -113,7 +113,7 @@ TConnectResult TSession::Connect(const std::string& portName) {
                 "and the cables to and from the communication box",
             {}};
   return {false,
-          portName + ": " + monitor.panels[1] +
-              (monitor.panels[2].empty() ? "" : " - " + monitor.panels[2]),
+          portName + ": " + monitor.panels.connection +
+              (monitor.panels.charger.empty() ? "" : " - " + monitor.panels.charger),
           {}};
 }

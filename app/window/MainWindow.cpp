@@ -373,30 +373,13 @@ void TMainWindow::RefreshLocking() {
   appliedLocking_ = s;
   session_->image.restricted = s.access.restricted ? 1 : 0;
   session_->image.serviceAccess = s.access.serviceAccess ? 1 : 0;
-  const std::pair<const char*, bool> states[] = {{"openButton", s.openButton},
-                                                 {"saveButton", s.saveButton},
-                                                 {"saveItem", s.saveItem},
-                                                 {"saveAsItem", s.saveAsItem},
-                                                 {"writeItem", s.writeItem},
-                                                 {"writeButton", s.writeButton},
-                                                 {"readButton", s.readButton},
-                                                 {"readItem", s.readItem},
-                                                 {"transferItem", s.transferItem},
-                                                 {"copyItem", s.copyItem},
-                                                 {"copyAllItem", s.copyAllItem},
-                                                 {"insertPhaseItem", s.insertPhaseItem},
-                                                 {"deletePhaseItem", s.deletePhaseItem},
-                                                 {"compareFileItem", s.compareFileItem},
-                                                 {"compareChargerItem", s.compareChargerItem},
-                                                 {"newButton", s.newButton},
-                                                 {"newItem", s.newItem},
-                                                 {"eraseItem", s.eraseItem}};
-  for (const auto& [name, enabled] : states) SetEnabled(name, enabled);
-  for (const auto& [name, enabled] : {std::pair{"statusRefreshButton", s.statusRefreshButton},
-                                      std::pair{"ahRefreshButton", s.ahRefreshButton},
-                                      std::pair{"ahClearButton", s.ahClearButton},
-                                      std::pair{"statusClearButton", s.statusClearButton}})
-    if (auto* button = findChild<QPushButton*>(name)) button->setEnabled(enabled);
+  for (const TGovernedControl& control : GovernedControls()) {
+    const bool enabled = s.*control.enabled;
+    if (const auto found = actions_.find(control.name); found != actions_.end())
+      found->second->setEnabled(enabled);
+    else if (auto* button = findChild<QPushButton*>(control.name))
+      button->setEnabled(enabled);
+  }
   parametersPage_->SetReadOnly(!s.parametersPageEditable);
   parametersPage_->SetChargerTypeEnabled(s.chargerTypeSelector);
   pages_->setTabVisible(pages_->indexOf(parametersPage_), s.parametersPageShown);
@@ -489,8 +472,10 @@ void TMainWindow::ShowMonitorPause() {
 }
 
 void TMainWindow::PanelsChanged() {
-  for (size_t i = 0; i < panels_.size(); ++i)
-    panels_[i]->setText(QString::fromStdString(session_->monitor.panels[i]));
+  const TMonitorPanels& shown = session_->monitor.panels;
+  panels_[0]->setText(QString::fromStdString(shown.port));
+  panels_[1]->setText(QString::fromStdString(shown.connection));
+  panels_[2]->setText(QString::fromStdString(shown.charger));
 }
 
 void TMainWindow::SetCaption() {
