@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   configuration.chargerAddress = 1;
   configuration.userNumber = "189";
   configuration.rights = kRightRead;
-  TQuietHost host{configuration.userNumber};
+  TQuietHost host;
   TQuietView view;
   TSession session(port, TNumberFormat{}, ui, host, view, configuration, ".");
   TConnectionMonitor& monitor = session.monitor;

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   TConfiguration configuration;
   configuration.chargerAddress = 1;
   configuration.userNumber = "189";
-  TQuietHost host{configuration.userNumber};
+  TQuietHost host;
   TQuietView view;
   TSession session(line, TNumberFormat{}, ui, host, view, configuration, ".");
   TParameters& image = session.image;

@@ -41,8 +41,10 @@ std::string SerialText(unsigned serial);
 // message goes through the user interface seam.
 class TChargerCommands {
  public:
+  // `userNumber` is the configuration's: the "modified by" byte of a write and
+  // the user of every history entry.
   TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
-                   TMonitorState& monitor);
+                   TMonitorState& monitor, std::string userNumber);
 
   // The whole page into the image, by the method the firmware allows: true when read.
   bool ReadWholePageIntoImage();
@@ -139,5 +141,6 @@ class TChargerCommands {
   TUserInterface& ui_;
   TCommandHost& host_;
   TMonitorState& monitor_;
+  const std::string userNumber_;
   THistorySink* history_ = nullptr;
 };

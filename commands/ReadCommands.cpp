@@ -17,13 +17,15 @@ std::string Formatted(const char* format, double value) {
 }  // namespace
 
 TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
-                                   TCommandHost& host, TMonitorState& monitor)
+                                   TCommandHost& host, TMonitorState& monitor,
+                                   std::string userNumber)
     : link_(link),
       fields_(fields),
       image_(fields.Image()),
       ui_(ui),
       host_(host),
-      monitor_(monitor) {}
+      monitor_(monitor),
+      userNumber_(std::move(userNumber)) {}
 
 void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
   if (!history_) return;
@@ -31,7 +33,7 @@ void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
   entry.action = action;
   entry.serial = set.page[PageOffset::serialNumber] * 256u + set.page[PageOffset::serialNumber + 1];
   entry.chargerType = set.ChargerTypeIndex();
-  entry.userNumber = host_.UserNumber();
+  entry.userNumber = userNumber_;
   entry.page = set.page;
   entry.versionHundredths = set.versionHundredths;
   entry.revisionMajor = set.revisionMajor;

@@ -34,7 +34,7 @@ TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterfa
       fields(image, format),
       port(port_),
       link(port, ui),
-      commands(link, fields, ui, host, state),
+      commands(link, fields, ui, host, state, configuration.userNumber),
       files(fields, ui, host, SharedFilePath("New.T61")),
       monitor(port, link, commands, image, state, view, configuration.rights),
       ui_(ui) {

@@ -418,10 +418,6 @@ void TMainWindow::RebuildAhReport() {
   ShowAhReport();
 }
 
-std::string TMainWindow::UserNumber() const {
-  return session_->configuration.userNumber;
-}
-
 void TMainWindow::CommandSucceeded(const std::string& what) {
   ++successes_;
   ShowNotice(QString::fromStdString(what) + " at " + QTime::currentTime().toString("HH:mm:ss"));

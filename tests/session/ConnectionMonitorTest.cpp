@@ -88,7 +88,7 @@ struct MonitorFixture : ::testing::Test {
   TFieldEditor fields{image, TNumberFormat{}};
   TMonitorState state;
   TProtocol link{port, ui};
-  TChargerCommands commands{link, fields, ui, host, state};
+  TChargerCommands commands{link, fields, ui, host, state, "1234"};
   TViewDouble view;
   TConnectionMonitor monitor{port, link, commands, image, state, view, 31};
 

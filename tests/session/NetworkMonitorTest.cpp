@@ -23,7 +23,7 @@ class NetworkMonitorTest : public ::testing::Test {
   std::unique_ptr<TSimProcess> sim;
   TNamedPort port;
   TQuietUi ui;
-  TQuietHost host{"189"};
+  TQuietHost host;
   TQuietView view;
   std::unique_ptr<TSession> session;
 
