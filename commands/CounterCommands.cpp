@@ -115,7 +115,7 @@ bool TChargerCommands::ClearAhCounters() {
 }
 
 bool TChargerCommands::EraseAllCounters() {
-  if (link_.busy == 1 || link_.selected == 0 || image_.serviceAccess == 0) return false;
+  if (link_.busy || !link_.selected || image_.serviceAccess == 0) return false;
   link_.PrepareTransfer();
   if (!ConfirmConnectedCharger(kEraseTitle, "Clear ALL counters of charger #?", true)) return false;
   KeepCountersBeforeClear();
@@ -135,8 +135,8 @@ bool TChargerCommands::EraseAllCounters() {
 
 std::optional<int> TChargerCommands::ReadChargerIdentity() {
   if (link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 3, false) != 0) {
-    link_.selected = 0;
-    monitor_.identityRead = 0;
+    link_.selected = false;
+    monitor_.identityRead = false;
     return std::nullopt;
   }
   const auto& scratch = image_.scratchPage;
@@ -144,7 +144,7 @@ std::optional<int> TChargerCommands::ReadChargerIdentity() {
       scratch[PageOffset::serialNumber] * 256u + scratch[PageOffset::serialNumber + 1];
   const int type = scratch[PageOffset::chargerType];
   if (type != 0 && type < kChargerTypeCount) {
-    monitor_.identityRead = 1;
+    monitor_.identityRead = true;
     monitor_.lastReadType = type;
   }
   return type;
@@ -155,14 +155,14 @@ TIdentity TChargerCommands::IdentifyCharger() {
   if (!type) return TIdentity::readFailed;
   // No type of the table: nothing is read, the set on show stays as it is, and
   // the check repeats on later ticks.
-  if (monitor_.identityRead == 0) return TIdentity::unknownType;
+  if (!monitor_.identityRead) return TIdentity::unknownType;
   if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF)
     return TIdentity::noSerial;
   const unsigned imageSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
   if (monitor_.rememberedSerial == imageSerial && *type == image_.ChargerTypeIndex())
     return TIdentity::sameCharger;
-  monitor_.otherChargerDetected = 1;
-  monitor_.autoReadTried = 0;
+  monitor_.otherChargerDetected = true;
+  monitor_.autoReadTried = false;
   return TIdentity::otherCharger;
 }

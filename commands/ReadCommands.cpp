@@ -95,7 +95,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
     host_.Changed(Change::parameters);
   };
   image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
-  monitor_.loadedFromFile = 0;
+  monitor_.loadedFromFile = false;
   bool read;
   {
     const TMonitorPause pause(host_);
@@ -133,7 +133,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
   host_.Changed(Change::caption);
   monitor_.rememberedSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
-  monitor_.otherChargerDetected = 0;
+  monitor_.otherChargerDetected = false;
   host_.Changed(Change::parameters);
   Keep(THistoryAction::read, image_);
   if (WorkingValuesDisagree(image_)) ui_.ShowMessage({kReadTitle, kWorkingValuesWarning});
@@ -176,7 +176,7 @@ std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() 
 }
 
 bool TChargerCommands::TransferChargerDataToFile() {
-  if (link_.selected == 0) return false;
+  if (!link_.selected) return false;
   // The data go to the file as the charger holds them, unchecked; the set on
   // show is neither replaced nor touched.
   TParameters data = image_;

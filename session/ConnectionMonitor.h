@@ -61,7 +61,7 @@ class TConnectionMonitor {
   TMonitorView& view_;
   int rights_;
   int portListTicks_ = 0;
-  int lastSelected_ = 0;
+  bool lastSelected_ = false;
   std::vector<std::string> ports_;
   std::string deviceListMark_;  // as it was when ports_ was listed
   std::string checkedPort_;     // the port the menu shows as open

@@ -297,7 +297,7 @@ void TMainWindow::resizeEvent(QResizeEvent* event) {
 // --- What the commands and the monitor see -------------------------------------
 
 bool TMainWindow::LinkBusy() const {
-  return session_->link.busy == 1;
+  return session_->link.busy;
 }
 
 ActivePage TMainWindow::CurrentPage() const {
@@ -357,11 +357,11 @@ void TMainWindow::SetMonitorRunning(bool running) {
 }
 
 bool TMainWindow::MayWriteLoadedSet() const {
-  return session_->image.serviceAccess == 1 && session_->link.selected == 1;
+  return session_->image.serviceAccess == 1 && session_->link.selected;
 }
 
 void TMainWindow::MarkLoadedFromFile() {
-  session_->state.loadedFromFile = 1;
+  session_->state.loadedFromFile = true;
   const bool writable = MayWriteLoadedSet();
   SetEnabled("writeItem", writable);
   SetEnabled("writeButton", writable);
@@ -609,7 +609,7 @@ void TMainWindow::OpenManual() {
 
 QString TMainWindow::PrintSourceLine() const {
   const TParameters& image = session_->image;
-  if (session_->state.loadedFromFile == 1) return "File: " + QString::fromStdString(image.fileName);
+  if (session_->state.loadedFromFile) return "File: " + QString::fromStdString(image.fileName);
   const int type = std::clamp(session_->state.lastReadType, 0, kChargerTypeCount - 1);
   return QString::asprintf(
       "Data loaded from %s, ser. No: %u", CHARGER_TYPES[type].name,
@@ -617,7 +617,7 @@ QString TMainWindow::PrintSourceLine() const {
 }
 
 void TMainWindow::PrintActivePage() {
-  if (session_->link.busy == 1 || session_->image.valid != 1) return;
+  if (session_->link.busy || session_->image.valid != 1) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(printer)) return;
   const bool printed = PrintActivePageOn(printer);
@@ -628,7 +628,7 @@ void TMainWindow::PrintActivePage() {
 }
 
 void TMainWindow::PreviewActivePage() {
-  if (session_->link.busy == 1 || session_->image.valid != 1) return;
+  if (session_->link.busy || session_->image.valid != 1) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName("printPreview");

@@ -102,7 +102,7 @@ TEST(CounterCommands, EraseNeedsServiceAccessAndACharger) {
   f.image.serviceAccess = 0;
   EXPECT_FALSE(f.commands.EraseAllCounters());
   f.image.serviceAccess = 1;
-  f.link.selected = 0;
+  f.link.selected = false;
   EXPECT_FALSE(f.commands.EraseAllCounters());
   EXPECT_TRUE(f.ui.questions.empty());
   EXPECT_EQ(f.ChargerPage(), before);

@@ -190,7 +190,7 @@ TEST_F(MonitorFixture, AFailedAutomaticReadIsNotRepeated) {
 
 TEST_F(MonitorFixture, NoAutomaticReadAfterAFileWasLoaded) {
   image.autoRead = 1;
-  state.loadedFromFile = 1;
+  state.loadedFromFile = true;
   Ticks(2);
   EXPECT_EQ(image.valid, 0);
 }

@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     TSession& s = window->Session();
     ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     s.image.ahReportValid = s.image.statusReportValid = 1;
-    s.link.selected = 1;
+    s.link.selected = true;
     if (c.pin) {
       EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
     }

@@ -368,7 +368,7 @@ class CountersInTheWindow : public ReportPagesTest {
         dir.File("sim.err"));
     ASSERT_EQ(sim->ReadLine(), "ready " + dir.File("charger"));
     Open(dir.File("charger"));
-    for (int i = 0; i < 50 && window->Session().link.selected != 1; ++i) QTest::qWait(20);
+    for (int i = 0; i < 50 && !window->Session().link.selected; ++i) QTest::qWait(20);
     ASSERT_EQ(window->Session().link.selected, 1);
     Find<QAction>("readItem")->trigger();
     ASSERT_EQ(window->Session().image.valid, 1);
