@@ -41,8 +41,6 @@ class TCommandHost {
   // A set from a file: no automatic read until the next read, and no write
   // unless service access and a selected charger allow it.
   virtual void MarkLoadedFromFile() {}
-  // The user number of the configuration.
-  virtual std::string UserNumber() const { return {}; }
   // `changes` (Change:: bits) happened to what is shown.
   virtual void Changed(unsigned changes) { (void)changes; }
   // A command that changed the charger succeeded: `what` says what it did, for

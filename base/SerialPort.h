@@ -5,6 +5,14 @@
 
 #include "base/ByteLine.h"
 
+// What opening or configuring a port came to.
+enum class TPortResult {
+  ready,            // open, with the settings applied
+  settingsRefused,  // the device or server took no setting asked for: the port is not open
+  notOpened,        // the device or server could not be reached; `failure` says why
+  noDevice,         // settings for a port without an open device
+};
+
 // The one serial port, as the connection monitor drives it: opened by name,
 // its rate read back, the communication box found by its ring-indicator loop.
 // Results are small integers; negative values are failures.
@@ -16,9 +24,9 @@ class TSerialPort : public TByteLine {
   // denied", "the device is gone"); empty otherwise.
   std::string failure;
 
-  // -1 the device could not be opened; otherwise isOpen (1 ready, 0 the
-  // settings could not be applied).
-  virtual int Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) = 0;
+  // isOpen follows: ready is the one open result.
+  virtual TPortResult Open(const std::string& name, int baud, int byteSize, int parity,
+                           int stopBits) = 0;
   virtual int Close() = 0;
   // The rate the driver reports, or -2.
   virtual int GetBaudRate() = 0;

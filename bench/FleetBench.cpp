@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   job.sharedFilesDir = ".";
   job.historyLocation = (std::filesystem::path(folder) / "history.sqlite").string();
   TParameters set;
-  if (LoadFile(set, argv[1]) != kFileOk) {
+  if (LoadFile(set, argv[1]) != TLoadResult::ok) {
     std::fprintf(stderr, "cannot load %s\n", argv[1]);
     return 1;
   }

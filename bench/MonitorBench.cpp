@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   configuration.chargerAddress = 1;
   configuration.userNumber = "189";
   configuration.rights = kRightRead;
-  TQuietHost host{configuration.userNumber};
+  TQuietHost host;
   TQuietView view;
   TSession session(port, TNumberFormat{}, ui, host, view, configuration, ".");
   TConnectionMonitor& monitor = session.monitor;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   std::printf(
       "%-14s %5ld ticks (%4.1f a second), interval %3d ms  wall %6.2f s  CPU %6.3f s  "
       "(%5.2f %% of one core)\n",
-      monitor.panels[1].c_str(), ticks, static_cast<double>(ticks) / wall, monitor.intervalMs, wall,
-      cpu, 100 * cpu / wall);
+      monitor.panels.connection.c_str(), ticks, static_cast<double>(ticks) / wall,
+      monitor.intervalMs, wall, cpu, 100 * cpu / wall);
   return 0;
 }

@@ -35,7 +35,9 @@ class TCountingPort : public TSerialPort {
   }
   bool CanChangeRate() const override { return line_.CanChangeRate(); }
   // The port stays as the benchmark opened it.
-  int Open(const std::string&, int, int, int, int) override { return isOpen; }
+  TPortResult Open(const std::string&, int, int, int, int) override {
+    return isOpen ? TPortResult::ready : TPortResult::notOpened;
+  }
   int Close() override { return 0; }
   int GetBaudRate() override { return line_.GetBaudRate(); }
   int SetDtr(int mode) override { return line_.SetDtr(mode); }
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   TNamedPort port;
-  if (port.Open(argv[1], 2, 8, 0, 0) != 1) {
+  if (port.Open(argv[1], 2, 8, 0, 0) != TPortResult::ready) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
   TConfiguration configuration;
   configuration.chargerAddress = 1;
   configuration.userNumber = "189";
-  TQuietHost host{configuration.userNumber};
+  TQuietHost host;
   TQuietView view;
   TSession session(line, TNumberFormat{}, ui, host, view, configuration, ".");
   TParameters& image = session.image;

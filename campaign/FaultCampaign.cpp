@@ -64,7 +64,7 @@ struct TRig {
 
   TSimulatedLine line;
   TQuietUi ui;
-  TQuietHost host{kUserNumber};
+  TQuietHost host;
   TQuietView view;
   TSession session;
   TParameters& image = session.image;

@@ -27,9 +27,11 @@ std::string Float(float value) {
   return text;
 }
 
-std::string Json(const TParameters& image, int result, const TPage& loadedPage, bool limited) {
+std::string Json(const TParameters& image, TLoadResult result, const TPage& loadedPage,
+                 bool limited) {
   std::ostringstream out;
-  out << "{\n  \"result\": " << result << ",\n  \"page\": \"" << Hex(loadedPage) << "\",\n"
+  out << "{\n  \"result\": " << static_cast<int>(result) << ",\n  \"page\": \"" << Hex(loadedPage)
+      << "\",\n"
       << "  \"limited\": " << (limited ? "true" : "false") << ",\n"
       << "  \"versionHundredths\": " << int{image.versionHundredths} << ",\n"
       << "  \"revisionMajor\": " << int{image.revisionMajor} << ",\n"
@@ -65,7 +67,7 @@ int RunDump(TCliContext& context) {
 
   // The page exactly as the file holds it, before anything looks at it.
   TParameters loaded;
-  const int result = LoadFile(loaded, path);
+  const TLoadResult result = LoadFile(loaded, path);
 
   TTerminalSession terminal(context, {});
   const auto opened = terminal.Open(path);

@@ -6,10 +6,6 @@ void TTerminalHost::UpdateParameters() {
   if (view_) CommitGeneralTexts(owner_.session.fields, view_->general);
 }
 
-std::string TTerminalHost::UserNumber() const {
-  return owner_.session.configuration.userNumber;
-}
-
 void TTerminalHost::Changed(unsigned changes) {
   if (changes & (Change::newSet | Change::parameters | Change::activePage))
     view_ = RenderParametersPage(owner_.session.fields);

@@ -25,7 +25,6 @@ class TTerminalHost : public TCommandHost {
   void UpdateParameters() override;
   bool MonitorRunning() const override { return monitorRunning_; }
   void SetMonitorRunning(bool running) override { monitorRunning_ = running; }
-  std::string UserNumber() const override;
   void Changed(unsigned changes) override;
   void CommandSucceeded(const std::string& what) override { succeeded = what; }
 

@@ -30,6 +30,15 @@ inline constexpr char kIncompleteSet[] =
 inline constexpr char kCheckTheLine[] =
     "\n\nCheck the cable and the communication box, then try again.";
 
+// What IdentifyCharger finds of the connected charger, against the image.
+enum class TIdentity {
+  sameCharger,   // the type and serial number of the image's set
+  otherCharger,  // another charger: otherChargerDetected is set and a new automatic read allowed
+  noSerial,      // a known type without a serial number (0 or 0xFFFF)
+  unknownType,   // a type byte of no known type: the set on show stays, the check repeats
+  readFailed,    // no answer: the charger is deselected
+};
+
 // A charger's serial number as the person reads it: "4660", or "Invalid" for none.
 std::string SerialText(unsigned serial);
 
@@ -39,15 +48,18 @@ std::string SerialText(unsigned serial);
 // message goes through the user interface seam.
 class TChargerCommands {
  public:
+  // `userNumber` is the configuration's: the "modified by" byte of a write and
+  // the user of every history entry.
   TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
-                   TMonitorState& monitor);
+                   TMonitorState& monitor, std::string userNumber);
 
-  // The whole page into the image, by the method the firmware allows; 0 or -1.
-  int ReadWholePageIntoImage();
+  // The whole page into the image, by the method the firmware allows: kLinkOk
+  // when read, kLinkCancelled when the person stopped it.
+  TLinkResult ReadWholePageIntoImage();
   // The same into `target`, whose firmware version chooses the method.
-  int ReadWholePage(TParameters& target);
-  // The calibration of the image: 0 sound, -1 unsound (its message shown).
-  int CheckChargerCalibration();
+  TLinkResult ReadWholePage(TParameters& target);
+  // Whether the calibration of the image is sound; when not, its message is shown.
+  bool CheckChargerCalibration();
 
   // The changes from the charger's set to the set on show, for a person to look
   // at before a write; none when the charger could not be read.
@@ -74,13 +86,12 @@ class TChargerCommands {
   bool ClearAhCounters();
   bool EraseAllCounters();
 
-  // Type and serial number of the connected charger against the image: 0 the
-  // same charger, 1 another, 2 no serial number, 3 no known type, -1 failed.
-  int IdentifyCharger();
+  // Type and serial number of the connected charger against the image.
+  TIdentity IdentifyCharger();
   // Reads the connected charger's type byte and serial number into the monitor
-  // state, leaving the image's flags alone; the type byte, or -1 when the read
-  // failed (the charger is then deselected).
-  int ReadChargerIdentity();
+  // state, leaving the image's flags alone; the type byte, or none when the
+  // read failed (the charger is then deselected).
+  std::optional<int> ReadChargerIdentity();
 
   // For scripts: a clear, erase or write goes only to the charger of this
   // serial number; any other is refused.
@@ -102,11 +113,11 @@ class TChargerCommands {
   // The changes a write makes from `charger` to the set on show.
   TChangeReview WriteReview(const TChargerSet& charger) const;
   // The charger's page into `data` with the transfer's progress, which says
-  // what the read is `doing`, the monitor paused; 0, or below 0 with the read
-  // error or the cancel shown under `title`.
-  int ReadChargerPage(TParameters& data, const char* doing, const char* title = kReadTitle);
+  // what the read is `doing`, the monitor paused: kLinkOk, or the read error or
+  // the cancel shown under `title`.
+  TLinkResult ReadChargerPage(TParameters& data, const char* doing, const char* title = kReadTitle);
   // The message of a read that did not succeed: cancelled, or failed on the line.
-  static std::string ReadFailure(int result);
+  static std::string ReadFailure(TLinkResult result);
   // `set` into the history, when there is one.
   void Keep(THistoryAction action, const TParameters& set);
   // Clears `count` counter bytes from `start` in the charger, the progress
@@ -142,5 +153,6 @@ class TChargerCommands {
   TUserInterface& ui_;
   TCommandHost& host_;
   TMonitorState& monitor_;
+  const std::string userNumber_;
   THistorySink* history_ = nullptr;
 };

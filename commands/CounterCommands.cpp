@@ -26,7 +26,7 @@ std::optional<unsigned> TChargerCommands::ShownSerial() const {
 }
 
 std::optional<unsigned> TChargerCommands::ConnectedSerial(const std::string& title) {
-  if (ReadChargerIdentity() < 0) {
+  if (!ReadChargerIdentity()) {
     ui_.ShowMessage({title, std::string(kReadError) + kCheckTheLine});
     return std::nullopt;
   }
@@ -64,7 +64,7 @@ void TChargerCommands::KeepCountersBeforeClear() {
   if (!history_) return;
   TParameters held = image_;
   // Nothing kept is no reason to keep the counters: the clear goes on.
-  if (ReadChargerPage(held, "Reading the counters before they are cleared") == 0)
+  if (ReadChargerPage(held, "Reading the counters before they are cleared") == kLinkOk)
     Keep(THistoryAction::beforeClear, held);
 }
 
@@ -120,7 +120,7 @@ bool TChargerCommands::ClearAhCounters() {
 }
 
 bool TChargerCommands::EraseAllCounters() {
-  if (link_.busy == 1 || link_.selected == 0 || image_.serviceAccess == 0) return false;
+  if (link_.busy || !link_.selected || image_.serviceAccess == 0) return false;
   link_.PrepareTransfer();
   if (!ConfirmConnectedCharger(kEraseTitle, "Clear ALL counters of charger #?", true)) return false;
   KeepCountersBeforeClear();
@@ -138,34 +138,36 @@ bool TChargerCommands::EraseAllCounters() {
   return erased;
 }
 
-int TChargerCommands::ReadChargerIdentity() {
+std::optional<int> TChargerCommands::ReadChargerIdentity() {
   if (link_.ReadRange(image_.scratchPage, PageOffset::chargerType, 3, false) != 0) {
-    link_.selected = 0;
-    monitor_.identityRead = 0;
-    return -1;
+    link_.selected = false;
+    monitor_.identityRead = false;
+    return std::nullopt;
   }
   const auto& scratch = image_.scratchPage;
   monitor_.rememberedSerial =
       scratch[PageOffset::serialNumber] * 256u + scratch[PageOffset::serialNumber + 1];
   const int type = scratch[PageOffset::chargerType];
   if (type != 0 && type < kChargerTypeCount) {
-    monitor_.identityRead = 1;
+    monitor_.identityRead = true;
     monitor_.lastReadType = type;
   }
   return type;
 }
 
-int TChargerCommands::IdentifyCharger() {
-  const int type = ReadChargerIdentity();
-  if (type < 0) return -1;
+TIdentity TChargerCommands::IdentifyCharger() {
+  const auto type = ReadChargerIdentity();
+  if (!type) return TIdentity::readFailed;
   // No type of the table: nothing is read, the set on show stays as it is, and
   // the check repeats on later ticks.
-  if (monitor_.identityRead == 0) return 3;
-  if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF) return 2;
+  if (!monitor_.identityRead) return TIdentity::unknownType;
+  if (monitor_.rememberedSerial == 0 || monitor_.rememberedSerial == 0xFFFF)
+    return TIdentity::noSerial;
   const unsigned imageSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
-  if (monitor_.rememberedSerial == imageSerial && type == image_.ChargerTypeIndex()) return 0;
-  monitor_.otherChargerDetected = 1;
-  monitor_.autoReadTried = 0;
-  return 1;
+  if (monitor_.rememberedSerial == imageSerial && *type == image_.ChargerTypeIndex())
+    return TIdentity::sameCharger;
+  monitor_.otherChargerDetected = true;
+  monitor_.autoReadTried = false;
+  return TIdentity::otherCharger;
 }

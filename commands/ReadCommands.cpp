@@ -17,13 +17,15 @@ std::string Formatted(const char* format, double value) {
 }  // namespace
 
 TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
-                                   TCommandHost& host, TMonitorState& monitor)
+                                   TCommandHost& host, TMonitorState& monitor,
+                                   std::string userNumber)
     : link_(link),
       fields_(fields),
       image_(fields.Image()),
       ui_(ui),
       host_(host),
-      monitor_(monitor) {}
+      monitor_(monitor),
+      userNumber_(std::move(userNumber)) {}
 
 void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
   if (!history_) return;
@@ -31,7 +33,7 @@ void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
   entry.action = action;
   entry.serial = set.page[PageOffset::serialNumber] * 256u + set.page[PageOffset::serialNumber + 1];
   entry.chargerType = set.ChargerTypeIndex();
-  entry.userNumber = host_.UserNumber();
+  entry.userNumber = userNumber_;
   entry.page = set.page;
   entry.versionHundredths = set.versionHundredths;
   entry.revisionMajor = set.revisionMajor;
@@ -39,11 +41,11 @@ void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
   history_->Keep(entry);
 }
 
-int TChargerCommands::ReadWholePageIntoImage() {
+TLinkResult TChargerCommands::ReadWholePageIntoImage() {
   return ReadWholePage(image_);
 }
 
-int TChargerCommands::ReadWholePage(TParameters& target) {
+TLinkResult TChargerCommands::ReadWholePage(TParameters& target) {
   link_.PrepareTransfer();
   const int hundredths = target.versionHundredths;
   if (!FirmwareHasRevision(hundredths)) {
@@ -51,9 +53,10 @@ int TChargerCommands::ReadWholePage(TParameters& target) {
     target.revisionMajor = 0xFF;
     return link_.ReadRange(target.page, 0, 256, true);
   }
-  if (link_.ReadRevision(target.revisionMajor, target.revisionMinor) != 0) {
+  if (const TLinkResult result = link_.ReadRevision(target.revisionMajor, target.revisionMinor);
+      result != kLinkOk) {
     target.revisionMajor = 0xFF;
-    return -1;
+    return result;
   }
   // Both page reads take two passes of 256 bytes.
   ui_.ShowProgress(256, kReadCaption);
@@ -62,7 +65,7 @@ int TChargerCommands::ReadWholePage(TParameters& target) {
   return link_.ReadPage(target.page);
 }
 
-std::string TChargerCommands::ReadFailure(int result) {
+std::string TChargerCommands::ReadFailure(TLinkResult result) {
   return result == kLinkCancelled ? kReadCancelled : std::string(kReadError) + kCheckTheLine;
 }
 
@@ -71,13 +74,18 @@ std::string TChargerCommands::WithRepeats(const std::string& done) const {
   return repeats == 0 ? done : done + " (" + TProtocol::RepeatsText(repeats) + ")";
 }
 
-int TChargerCommands::CheckChargerCalibration() {
+bool TChargerCommands::CheckChargerCalibration() {
   switch (image_.CheckCalibration()) {
-    case 0: return 0;
-    case -1: ui_.ShowMessage({"", "Bad calibration data checksum"}); return -1;
-    case -2: ui_.ShowMessage({"", Formatted("Bad value Ki=%6.3f", image_.Ki)}); return -1;
-    default: ui_.ShowMessage({"", Formatted("Bad value Ku=%6.3f", image_.Ku)}); return -1;
+    case TCalibration::sound: return true;
+    case TCalibration::badChecksum: ui_.ShowMessage({"", "Bad calibration data checksum"}); break;
+    case TCalibration::badKi:
+      ui_.ShowMessage({"", Formatted("Bad value Ki=%6.3f", image_.Ki)});
+      break;
+    case TCalibration::badKu:
+      ui_.ShowMessage({"", Formatted("Bad value Ku=%6.3f", image_.Ku)});
+      break;
   }
+  return false;
 }
 
 bool TChargerCommands::ReadParametersFromCharger() {
@@ -92,8 +100,8 @@ bool TChargerCommands::ReadParametersFromCharger() {
     host_.Changed(Change::parameters);
   };
   image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
-  monitor_.loadedFromFile = 0;
-  int result;
+  monitor_.loadedFromFile = false;
+  TLinkResult result;
   {
     const TMonitorPause pause(host_);
     link_.PrepareTransfer();
@@ -102,13 +110,13 @@ bool TChargerCommands::ReadParametersFromCharger() {
     result = ReadWholePageIntoImage();
     ui_.HideProgress();
   }
-  if (result < 0) {
+  if (result != kLinkOk) {
     keepShownSet();
     ui_.ShowMessage({kReadTitle, ReadFailure(result)});
     return false;
   }
   monitor_.lastReadType = image_.ChargerTypeIndex();
-  if (CheckChargerCalibration() != 0) {
+  if (!CheckChargerCalibration()) {
     keepShownSet();
     return false;
   }
@@ -131,7 +139,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
   host_.Changed(Change::caption);
   monitor_.rememberedSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
-  monitor_.otherChargerDetected = 0;
+  monitor_.otherChargerDetected = false;
   host_.Changed(Change::parameters);
   Keep(THistoryAction::read, image_);
   if (WorkingValuesDisagree(image_)) ui_.ShowMessage({kReadTitle, kWorkingValuesWarning});
@@ -148,17 +156,18 @@ void TChargerCommands::ReadParametersAndShow() {
   host_.Changed(Change::parameters);
 }
 
-int TChargerCommands::ReadChargerPage(TParameters& data, const char* doing, const char* title) {
+TLinkResult TChargerCommands::ReadChargerPage(TParameters& data, const char* doing,
+                                              const char* title) {
   ui_.ShowProgress(256, kReadCaption);
   ui_.SayProgress(doing);
-  int result;
+  TLinkResult result;
   {
     const TMonitorPause pause(host_);
     link_.PrepareTransfer();
     result = ReadWholePage(data);
     ui_.HideProgress();
   }
-  if (result < 0) ui_.ShowMessage({title, ReadFailure(result)});
+  if (result != kLinkOk) ui_.ShowMessage({title, ReadFailure(result)});
   return result;
 }
 
@@ -167,7 +176,7 @@ std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() 
   host_.UpdateParameters();
   // The firmware version and everything else but the page stay the image's.
   TChargerSet charger{image_, kValid};
-  if (ReadChargerPage(charger.set, "Reading the charger's parameters to compare them") < 0)
+  if (ReadChargerPage(charger.set, "Reading the charger's parameters to compare them") != kLinkOk)
     return std::nullopt;
   charger.validity = charger.set.Validate();
   charger.set.valid = charger.validity == kValid ? 1 : 0;
@@ -176,11 +185,11 @@ std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() 
 }
 
 bool TChargerCommands::TransferChargerDataToFile() {
-  if (link_.selected == 0) return false;
+  if (!link_.selected) return false;
   // The data go to the file as the charger holds them, unchecked; the set on
   // show is neither replaced nor touched.
   TParameters data = image_;
-  if (ReadChargerPage(data, "Reading the charger's data for the file") < 0) return false;
+  if (ReadChargerPage(data, "Reading the charger's data for the file") != kLinkOk) return false;
   const auto path = ui_.ChooseFileToSave({"Save Data", "(*.T61)|*.T61", ".T61", "", ""});
   if (!path) return false;
   const std::string file = WithDefaultExtension(*path, ".T61");

@@ -49,7 +49,7 @@ std::optional<TChangeReview> TChargerCommands::ReviewWrite() {
 
 TChangeReview TChargerCommands::WriteReview(const TChargerSet& charger) const {
   TChangeReview review{kWriteParametersTitle, "", {}, "On the charger", "To be written"};
-  const TWritePlan plan = PlanWrite(image_, charger.set, host_.UserNumber(), fields_.Format());
+  const TWritePlan plan = PlanWrite(image_, charger.set, userNumber_, fields_.Format());
   if (plan.refusal) {
     review.refused = true;
     review.text = std::string(kRefused) + plan.refusal->text;
@@ -74,7 +74,7 @@ void TChargerCommands::CompareWithCharger() {
   if (!charger) return;
   // The set on screen as a write would leave it in this charger; a set the
   // charger would refuse is compared as it is.
-  const TWritePlan plan = PlanWrite(image_, charger->set, host_.UserNumber(), fields_.Format());
+  const TWritePlan plan = PlanWrite(image_, charger->set, userNumber_, fields_.Format());
   ui_.ShowChanges(CompareWithShown(
       plan.refusal ? image_ : plan.after, charger->set, charger->validity,
       {"Compare with the charger", "On the charger", "the charger's set", "The charger"},
@@ -113,7 +113,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
     if (history_) {
       before = image_;
       if (ReadChargerPage(*before, "Reading what the charger holds before the write",
-                          kWriteParametersTitle) < 0)
+                          kWriteParametersTitle) != kLinkOk)
         before.reset();
     }
     const bool newer = image_.versionCode > 5;
@@ -141,12 +141,11 @@ bool TChargerCommands::WriteConfirmedParameters() {
         ShowWriteRefusal(result == kLinkCancelled ? kWriteCancelledUnsent : kReadError);
         return false;
       }
-      if (CheckChargerCalibration() != 0) {
+      if (!CheckChargerCalibration()) {
         ShowWriteRefusal("Bad calibration data checksum");
         return false;
       }
-      if (const auto message = ComposeWrittenSet(image_, host_.UserNumber()))
-        ui_.ShowMessage(*message);
+      if (const auto message = ComposeWrittenSet(image_, userNumber_)) ui_.ShowMessage(*message);
 
       if (before) Keep(THistoryAction::beforeWrite, *before);
       for (const TWriteRange& range : WriteRanges(newer)) {

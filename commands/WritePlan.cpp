@@ -78,7 +78,7 @@ TWritePlan PlanWrite(const TParameters& shown, const TParameters& charger,
   }
   // The charger's own calibration replaces the set's and is never written.
   std::copy_n(charger.page.begin() + PageOffset::KiRaw, 5, set.page.begin() + PageOffset::KiRaw);
-  if (set.CheckCalibration() != 0) {
+  if (set.CheckCalibration() != TCalibration::sound) {
     plan.refusal = TMessage{kWriteParametersTitle, "Bad calibration data checksum"};
     return plan;
   }

@@ -63,20 +63,21 @@ bool TFileCommands::CheckLimits() {
   return result.limited;
 }
 
-TMessage LoadFailureMessage(int result, const std::string& path, const TParameters& set) {
-  if (result == kUnsupportedType) return UnsupportedTypeMessage(set);
-  if (result == kFileVariantUnknown)
+TMessage LoadFailureMessage(TLoadResult result, const std::string& path, const TParameters& set) {
+  if (result == TLoadResult::unsupportedType) return UnsupportedTypeMessage(set);
+  if (result == TLoadResult::variantUnknown)
     return {kOpenTitle, "This software does not support the type of parameter file"};
   return {kOpenTitle, "Error reading file \"" + path + "\""};
 }
 
-void TFileCommands::ShowLoadFailure(int result, const std::string& path, const TParameters& set) {
+void TFileCommands::ShowLoadFailure(TLoadResult result, const std::string& path,
+                                    const TParameters& set) {
   ui_.ShowMessage(LoadFailureMessage(result, path, set));
 }
 
 std::optional<TParameters> TFileCommands::ReadSet(const std::string& path) {
   TParameters set = image_;
-  if (const int result = LoadFile(set, path); result != kFileOk) {
+  if (const TLoadResult result = LoadFile(set, path); result != TLoadResult::ok) {
     ShowLoadFailure(result, path, set);
     return std::nullopt;
   }
@@ -104,10 +105,10 @@ bool TFileCommands::LoadParameters(const std::string& path) {
   return TakeLoaded(LoadFile(image_, path), path, true);
 }
 
-bool TFileCommands::TakeLoaded(int result, const std::string& name, bool fromFile) {
-  if (result < 0) {
+bool TFileCommands::TakeLoaded(TLoadResult result, const std::string& name, bool fromFile) {
+  if (result != TLoadResult::ok) {
     // A set from elsewhere than a file is refused in its own words, unless its type is unknown.
-    if (fromFile || result == kUnsupportedType)
+    if (fromFile || result == TLoadResult::unsupportedType)
       ShowLoadFailure(result, name, image_);
     else
       ui_.ShowMessage({kOpenTitle, "\"" + name + "\" is no valid parameter set"});
@@ -143,7 +144,7 @@ TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const 
     const TValidity checked = image_.Validate();
     if (checked == kValid) image_.valid = 1;
     setName_ = name;
-    result.loaded = TakeLoaded(checked, name, false);
+    result.loaded = TakeLoaded(LoadResultOf(checked), name, false);
   }
   result.limited = CheckLimits();
   host_.Changed(Change::parameters | Change::caption);
@@ -154,7 +155,7 @@ void TFileCommands::New() {
   if (host_.LinkBusy()) return;
   if (!MayReplaceShownSet()) return;
   image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
-  if (LoadFile(image_, templatePath_) != kFileOk) {
+  if (LoadFile(image_, templatePath_) != TLoadResult::ok) {
     ui_.ShowMessage({kOpenTitle, kTemplateUnreadable});
     host_.Changed(Change::locking);
   } else {

@@ -6,6 +6,7 @@
 #include "base/CommandHost.h"
 #include "base/UserInterface.h"
 #include "editor/fields/FieldEditor.h"
+#include "files/ParameterFile.h"
 #include "model/Parameters.h"
 
 inline constexpr char kParameterChangedTitle[] = "Parameter changed!";
@@ -15,7 +16,7 @@ inline constexpr char kTemplateUnreadable[] =
     "File NEW not found or problem with reading from the file";
 
 // What a person is told of a parameter file that LoadFile refused with `result`.
-TMessage LoadFailureMessage(int result, const std::string& path, const TParameters& set);
+TMessage LoadFailureMessage(TLoadResult result, const std::string& path, const TParameters& set);
 
 // New, Open, Save, Save As and the question before closing, with every message
 // and question going through the user interface seam.
@@ -60,12 +61,12 @@ class TFileCommands {
   // An unchanged set may be replaced; a changed one after "Load new parameters?".
   bool MayReplaceShownSet();
   // The message for a file LoadFile refused with `result`.
-  void ShowLoadFailure(int result, const std::string& path, const TParameters& set);
+  void ShowLoadFailure(TLoadResult result, const std::string& path, const TParameters& set);
   TFileDialog OpenDialog(const std::string& title) const;
   // What follows a load whose result is `result`: the messages of a refused
   // set, or the set shown under `name` (a file's path when `fromFile`); true
   // when it was taken.
-  bool TakeLoaded(int result, const std::string& name, bool fromFile);
+  bool TakeLoaded(TLoadResult result, const std::string& name, bool fromFile);
   // The parameter page holds no valid set: nothing of it may be saved.
   bool RefuseInvalidSave();
   void PrepareSave();

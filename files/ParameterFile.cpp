@@ -28,10 +28,18 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
   return std::filesystem::path(path).has_extension() ? path : path + extension;
 }
 
-int LoadFile(TParameters& image, const std::string& path) {
+TLoadResult LoadResultOf(TValidity validity) {
+  return static_cast<TLoadResult>(validity);
+}
+
+bool PageRead(TLoadResult result) {
+  return result != TLoadResult::unreadable && result != TLoadResult::variantUnknown;
+}
+
+TLoadResult LoadFile(TParameters& image, const std::string& path) {
   const auto file = ReadSmallFile(path, kParameterFileSize);
   if (!file || (file->size() != kParameterFileSize && file->size() != kOldLayoutFileSize))
-    return kFileUnreadable;
+    return TLoadResult::unreadable;
   const std::vector<std::uint8_t>& f = *file;
 
   // From here on the page is the file's: it is valid only once it passes.
@@ -45,7 +53,7 @@ int LoadFile(TParameters& image, const std::string& path) {
   }
   image.SetVersionFromFile(f[kVersion], f[kRevisionMajor], f[kRevisionMinor]);
   // One check byte that agrees is enough.
-  if (xorCheck != f[kXorCheck] && sumCheck != f[kSumCheck]) return kFileUnreadable;
+  if (xorCheck != f[kXorCheck] && sumCheck != f[kSumCheck]) return TLoadResult::unreadable;
 
   image.importedOld = 0;
   if (f.size() == kParameterFileSize) {
@@ -53,14 +61,14 @@ int LoadFile(TParameters& image, const std::string& path) {
       image.ConvertOlderGeneration();
       image.importedOld = 1;
     } else if (f[kVariant] != kVariantCurrent) {
-      return kFileVariantUnknown;
+      return TLoadResult::variantUnknown;
     }
   } else {
     image.ConvertOldLayout();
   }
-  if (const TValidity result = image.Validate(); result != kValid) return result;
+  if (const TValidity result = image.Validate(); result != kValid) return LoadResultOf(result);
   image.valid = 1;
-  return kFileOk;
+  return TLoadResult::ok;
 }
 
 std::vector<std::uint8_t> ParameterFileBytes(const TParameters& image) {

@@ -16,17 +16,13 @@ namespace {
 // driven by the fleet alone.
 class TFleetHost : public TCommandHost {
  public:
-  explicit TFleetHost(std::string userNumber) : userNumber_(std::move(userNumber)) {}
-
   bool MonitorRunning() const override { return monitorRunning_; }
   void SetMonitorRunning(bool running) override { monitorRunning_ = running; }
-  std::string UserNumber() const override { return userNumber_; }
   void CommandSucceeded(const std::string& what) override { succeeded = what; }
 
   std::string succeeded;
 
  private:
-  std::string userNumber_;
   bool monitorRunning_ = false;
 };
 
@@ -102,7 +98,7 @@ TFleetChargerResult RunFleetCharger(const TFleetJob& job, std::size_t index, TFl
   TFleetChargerResult result;
   result.port = job.ports[index];
   TFleetUi ui(job.operation == TFleetOperation::write, progress);
-  TFleetHost host(job.configuration.userNumber);
+  TFleetHost host;
   TMonitorView view;
   TNamedPort port;
   TSession session(port, job.format, ui, host, view, job.configuration, job.sharedFilesDir);

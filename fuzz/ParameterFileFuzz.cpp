@@ -11,12 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TScratchFile file("Input.T61");
   TParameters image;
-  if (LoadFile(image, file.Write(data, size)) != kFileOk) return 0;
+  if (LoadFile(image, file.Write(data, size)) != TLoadResult::ok) return 0;
   FUZZ_REQUIRE(image.valid == 1);
 
   const auto saved = ParameterFileBytes(image);
   TParameters reloaded;
-  FUZZ_REQUIRE(LoadFile(reloaded, file.Write(saved.data(), saved.size())) == kFileOk);
+  FUZZ_REQUIRE(LoadFile(reloaded, file.Write(saved.data(), saved.size())) == TLoadResult::ok);
   FUZZ_REQUIRE(reloaded.page == image.page);
 
   TFieldEditor fields(image, TNumberFormat{});

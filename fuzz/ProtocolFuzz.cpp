@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   protocol.ReadRevision(major, minor);
 
   protocol.PrepareTransfer();
-  if (protocol.selected != 0) FUZZ_REQUIRE(protocol.transferCooldownMs == kTransferCooldownMs);
+  if (protocol.selected) FUZZ_REQUIRE(protocol.transferCooldownMs == kTransferCooldownMs);
   return 0;
 }

@@ -66,7 +66,7 @@ void TComm::GiveUpFailedDevice() {
   isOpen = 0;
 }
 
-int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
+TPortResult TComm::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
   if (port_.isOpen()) Close();
 #ifndef Q_OS_WIN
   // A device that is not there (unplugged) is retried on every tick of the
@@ -76,7 +76,7 @@ int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int
   if (!QFileInfo::exists(device)) {
     isOpen = 0;
     failure = "no such file or directory";
-    return -1;
+    return TPortResult::notOpened;
   }
 #endif
   port_.setPortName(QString::fromStdString(name));
@@ -91,7 +91,7 @@ int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int
       if (port_.error() == QSerialPort::PermissionError && info.isReadable() && info.isWritable())
         failure = "the port is busy: another program has it open";
 #endif
-      return -1;
+      return TPortResult::notOpened;
     }
   }
   failure.clear();
@@ -100,8 +100,9 @@ int TComm::Open(const std::string& name, int baud, int byteSize, int parity, int
   port_.pinoutSignals();
   modemLines_ = port_.error() == QSerialPort::NoError;
   port_.clearError();
-  isOpen = Configure(baud, byteSize, parity, stopBits) == 0 ? 1 : 0;
-  return isOpen;
+  const TPortResult configured = Configure(baud, byteSize, parity, stopBits);
+  isOpen = configured == TPortResult::ready ? 1 : 0;
+  return configured;
 }
 
 bool TComm::ApplyRate(int baud) {
@@ -112,10 +113,10 @@ bool TComm::ApplyRate(int baud) {
   return false;
 }
 
-int TComm::Configure(int baud, int byteSize, int parity, int stopBits) {
+TPortResult TComm::Configure(int baud, int byteSize, int parity, int stopBits) {
   if (!port_.isOpen()) {
     isOpen = 0;
-    return -2;
+    return TPortResult::noDevice;
   }
   const auto dataBits = DataBitsFor(byteSize);
   const auto parityMode = ParityFor(parity);
@@ -127,9 +128,9 @@ int TComm::Configure(int baud, int byteSize, int parity, int stopBits) {
                        (!modemLines_ || port_.setRequestToSend(true));
   if (!applied) {
     isOpen = 0;
-    return -3;
+    return TPortResult::settingsRefused;
   }
-  return 0;
+  return TPortResult::ready;
 }
 
 int TComm::Close() {

@@ -25,14 +25,14 @@ class TComm : public TSerialPort {
   TComm& operator=(const TComm&) = delete;
 
   // byteSize 5..8; parity 0 none, 1 odd, 2 even, 3 mark, 4 space; stopBits
-  // 0 one, 1 one and a half, 2 two. A port already open is closed first.
-  // -1 the device could not be opened; otherwise isOpen (0: the settings were
-  // refused). The rate value 2 is accepted even where the driver refuses it:
-  // the port then runs at 2400 and remembers the 2 it was asked for.
-  int Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) override;
-  // 0 applied; -2 no open device; -3 a setting was refused (isOpen 0 in both
-  // cases). -4 (time-outs refused) does not happen here: reads wait per call.
-  int Configure(int baud, int byteSize, int parity, int stopBits);
+  // 0 one, 1 one and a half, 2 two. A port already open is closed first. The
+  // rate value 2 is accepted even where the driver refuses it: the port then
+  // runs at 2400 and remembers the 2 it was asked for.
+  TPortResult Open(const std::string& name, int baud, int byteSize, int parity,
+                   int stopBits) override;
+  // ready, noDevice or settingsRefused (isOpen 0 in both). Reads wait per
+  // call: no time-outs are set.
+  TPortResult Configure(int baud, int byteSize, int parity, int stopBits);
   // RTS off, then close. Non-zero closed; 0 nothing was open. isOpen is 0 afterwards.
   int Close() override;
 

@@ -10,7 +10,8 @@ auto TNamedPort::Pass(TCall call) {
   return result;
 }
 
-int TNamedPort::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
+TPortResult TNamedPort::Open(const std::string& name, int baud, int byteSize, int parity,
+                             int stopBits) {
   TSerialPort& next = IsNetworkPortName(name) ? static_cast<TSerialPort&>(network_)
                                               : static_cast<TSerialPort&>(serial_);
   if (&next != chosen_) Pass([](TSerialPort& port) { return port.Close(); });

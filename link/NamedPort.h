@@ -13,7 +13,8 @@
 // window's Options, the settings) reaches the charger through this one choice.
 class TNamedPort : public TSerialPort {
  public:
-  int Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) override;
+  TPortResult Open(const std::string& name, int baud, int byteSize, int parity,
+                   int stopBits) override;
   int Close() override;
   int SetBaudRate(int rate) override;
   bool CanChangeRate() const override;

@@ -41,14 +41,15 @@ void TNetworkPort::GiveUp(const std::string& why) {
   isOpen = 0;
 }
 
-int TNetworkPort::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
+TPortResult TNetworkPort::Open(const std::string& name, int baud, int byteSize, int parity,
+                               int stopBits) {
   if (socket_.state() != QAbstractSocket::UnconnectedState) Close();
   std::string problem;
   const auto address = ParseNetworkAddress(name, problem);
   if (!address) {
     isOpen = 0;
     failure = problem;
-    return -1;
+    return TPortResult::notOpened;
   }
   received_.clear();
   {
@@ -58,7 +59,7 @@ int TNetworkPort::Open(const std::string& name, int baud, int byteSize, int pari
     if (!socket_.waitForConnected(kConnectTimeoutMs)) {
       const bool silent = socket_.error() == QAbstractSocket::SocketTimeoutError;
       GiveUp(silent ? "no answer within 5 s" : LowerFirst(socket_.errorString().toStdString()));
-      return -1;
+      return TPortResult::notOpened;
     }
   }
   // Every byte of the protocol waits for its echo: none may wait for company.
@@ -68,13 +69,13 @@ int TNetworkPort::Open(const std::string& name, int baud, int byteSize, int pari
     telnet_.emplace();
     if (!Send(telnet_->Greeting()) || !Configure(baud, byteSize, parity, stopBits)) {
       if (failure.empty()) GiveUp("the server does not answer the com-port option");
-      return 0;
+      return TPortResult::settingsRefused;
     }
   } else {
     rate_ = kRawLineRate;
   }
   isOpen = 1;
-  return 1;
+  return TPortResult::ready;
 }
 
 bool TNetworkPort::Configure(int baud, int byteSize, int parity, int stopBits) {

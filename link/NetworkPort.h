@@ -33,7 +33,8 @@ class TNetworkPort : public TSerialPort {
   // -1 the name is no address, or the server refused or did not answer
   // within kConnectTimeoutMs; 0 the server took no com-port settings;
   // otherwise 1.
-  int Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) override;
+  TPortResult Open(const std::string& name, int baud, int byteSize, int parity,
+                   int stopBits) override;
   int Close() override;
   int SetBaudRate(int rate) override;
   bool CanChangeRate() const override;

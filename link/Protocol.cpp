@@ -38,9 +38,9 @@ bool TProtocol::Exchange(std::initializer_list<std::uint8_t> sent,
 }
 
 void TProtocol::Breathe() {
-  busy = 1;
+  busy = true;
   ui_.ProcessPendingMessages();
-  busy = 0;
+  busy = false;
 }
 
 void TProtocol::BetweenPagePasses() {
@@ -61,18 +61,18 @@ TLinkResult TProtocol::ReadAnswer(std::uint8_t command, std::uint8_t& value) {
 }
 
 TLinkResult TProtocol::Wake() {
-  if (selected == 1) return kLinkOk;
+  if (selected) return kLinkOk;
   Drain();
   const auto w = Command::wake;
-  connected = Exchange({w, w, w, w}, {w, w, w, w}) ? 1 : 0;
-  return connected == 1 ? kLinkOk : kLinkFailed;
+  connected = Exchange({w, w, w, w}, {w, w, w, w});
+  return connected ? kLinkOk : kLinkFailed;
 }
 
 TLinkResult TProtocol::SelectCharger(std::uint8_t address) {
   Drain();
   if (!Exchange({Command::select, address}, {Command::select, address, address}))
     return kLinkFailed;
-  selected = 1;
+  selected = true;
   return kLinkOk;
 }
 
@@ -390,8 +390,7 @@ TLinkResult TProtocol::WriteRange(const TPageBuffer& buffer, int start, int coun
 
 void TProtocol::PrepareTransfer() {
   repeats_ = 0;
-  if (fastRate != 0 || busy != 0 || selected == 0 || transferCooldownMs != 0 ||
-      !line_.CanChangeRate())
+  if (fastRate != 0 || busy || !selected || transferCooldownMs != 0 || !line_.CanChangeRate())
     return;
   if (SwitchToFastRate() == 1) {
     fastRate = 1;

@@ -62,9 +62,9 @@ class TProtocol {
   // window to process pending messages between two passes.
   TProtocol(TByteLine& line, TUserInterface& ui);
 
-  int selected = 0;        // a charger answered its address
-  int connected = 0;       // the last wake-up was echoed
-  int busy = 0;            // the window is processing messages inside a transfer
+  bool selected = false;   // a charger answered its address
+  bool connected = false;  // the last wake-up was echoed
+  bool busy = false;       // the window is processing messages inside a transfer
   int chargerAddress = 0;  // the low byte is sent
   int baudRate = kSlowRate;
   int fastRate = 0;            // the charger and the port run at 4800 baud

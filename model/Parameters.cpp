@@ -87,19 +87,19 @@ void TParameters::UpdateChecks() {
   page[PageOffset::userCheck] = UserCheckSum();
 }
 
-int TParameters::CheckCalibration() {
+TCalibration TParameters::CheckCalibration() {
   const std::uint8_t check = kCheckSeed ^ page[74] ^ page[75] ^ page[76] ^ page[77];
   if (page[PageOffset::calibrationCheck] != check) {
     Ki = Ku = 1.0f;
-    return -1;
+    return TCalibration::badChecksum;
   }
   Ki = static_cast<float>(page[74] * 256 + page[75]) / 32768.0f;
   Ku = static_cast<float>(page[76] * 256 + page[77]) / 32768.0f;
-  if (Ki < 0.87 || Ki > 1.15) return -2;
+  if (Ki < 0.87 || Ki > 1.15) return TCalibration::badKi;
   const int type = ChargerTypeIndex();
   const double kuLow = type == 255 ? 0.95 : type < 20 ? 1.0 : 0.96;
-  if (Ku < kuLow || Ku > 1.1) return -3;
-  return 0;
+  if (Ku < kuLow || Ku > 1.1) return TCalibration::badKu;
+  return TCalibration::sound;
 }
 
 int TParameters::SelectTypeRecord() {
@@ -115,7 +115,7 @@ int TParameters::SelectTypeRecord() {
 TValidity TParameters::Validate() {
   if (SelectTypeRecord() < 0) return kUnsupportedType;
   CountPhases();
-  if (CheckCalibration() != 0) return kBadCalibration;
+  if (CheckCalibration() != TCalibration::sound) return kBadCalibration;
   if (page[PageOffset::userCheck] != UserCheckSum()) return kBadUserCheck;
   for (int i = 0; i < phaseCount; ++i)
     if (page[PhaseOffset(i, PhaseByte::phaseCheck)] != PhaseCheckSum(i)) return kBadPhaseCheck;

@@ -9,14 +9,22 @@
 #include "model/ChargerTypes.h"
 #include "model/PageLayout.h"
 
-// What Validate finds in a page. The values are disjoint from the file results
-// (files/ParameterFile.h), since LoadFile passes either on.
+// What Validate finds in a page. LoadFile gives them on as its own results
+// (TLoadResult, files/ParameterFile.h), beside the faults of a file.
 enum TValidity : int {
   kValid = 0,
   kBadCalibration = -10,
   kBadPhaseCheck = -11,
   kBadUserCheck = -12,
   kUnsupportedType = -13,
+};
+
+// What CheckCalibration finds in the calibration bytes of a page.
+enum class TCalibration {
+  sound,        // the check byte agrees and Ki, Ku are within their ranges
+  badChecksum,  // the check byte disagrees: Ki and Ku are taken as 1
+  badKi,        // the current factor Ki is outside 0.87 to 1.15
+  badKu,        // the voltage factor Ku is outside the range of the charger type
 };
 
 // The charger data image: one copy of the charger's parameter page with its
@@ -54,7 +62,8 @@ class TParameters {
 
   void CountPhases();
   void UpdateChecks();
-  int CheckCalibration();
+  // Takes Ki and Ku from the page.
+  TCalibration CheckCalibration();
   int SelectTypeRecord();
   TValidity Validate();
   // Returns the message of a power-limit overflow when the charger is to hear of it.

@@ -51,8 +51,8 @@ const char* ConnectionText(TConnectionState state) {
 
 void TConnectionMonitor::SetState(TConnectionState next, const std::string& charger) {
   state = next;
-  panels[1] = ConnectionText(next);
-  panels[2] = charger;
+  panels.connection = ConnectionText(next);
+  panels.charger = charger;
   view_.PanelsChanged();
 }
 
@@ -61,17 +61,17 @@ void TConnectionMonitor::Tick() {
   if (port_.isOpen == 0) ChangeComm(port_.portName);
   if (port_.isOpen == 1) {
     link_.Wake();
-    if (link_.connected == 1) {
-      if (link_.selected == 0) state_.identityRead = 0;
+    if (link_.connected) {
+      if (!link_.selected) state_.identityRead = false;
       if (link_.SelectCharger(static_cast<std::uint8_t>(link_.chargerAddress)) != 0) {
-        link_.selected = 0;
-        state_.identityRead = 0;
+        link_.selected = false;
+        state_.identityRead = false;
       } else {
-        panels[2] = kChargerPanel;
+        panels.charger = kChargerPanel;
         view_.PanelsChanged();
         view_.SetCaption();
       }
-      if (link_.selected == 1) {
+      if (link_.selected) {
         ChargerPresent();
       } else {
         // The line answers, no charger does.
@@ -91,8 +91,8 @@ void TConnectionMonitor::Tick() {
         }
       }
     } else {
-      link_.selected = 0;
-      state_.identityRead = 0;
+      link_.selected = false;
+      state_.identityRead = false;
       intervalMs = kIdleIntervalMs;
       if (connectionAttempts < kLineAttempts) {
         ++connectionAttempts;
@@ -137,31 +137,32 @@ void TConnectionMonitor::ChargerPresent() {
   } else {
     image_.badVersionCount = 0;
     // The connected charger's serial number shows in the status bar.
-    if (state_.identityRead == 0) {
-      const int type =
-          image_.autoRead == 1 ? commands_.IdentifyCharger() : commands_.ReadChargerIdentity();
+    if (!state_.identityRead) {
+      const bool answered = image_.autoRead == 1
+                                ? commands_.IdentifyCharger() != TIdentity::readFailed
+                                : commands_.ReadChargerIdentity().has_value();
       // The charger answered, with a type byte of no known type.
-      unknownType = type >= 0 && state_.identityRead == 0;
+      unknownType = answered && !state_.identityRead;
     }
   }
   connectionAttempts = 0;
   state = TConnectionState::connected;
-  panels[1] = ConnectionText(state);
+  panels.connection = ConnectionText(state);
   const std::string serial = SerialText(state_.rememberedSerial);
-  panels[2] = state_.identityRead == 1 && serial != "Invalid"
-                  ? std::string(kChargerPanel) + ", serial " + serial
-                  : kChargerPanel;
-  if (unknownType) panels[2] = kUnknownTypePanel;
+  panels.charger = state_.identityRead && serial != "Invalid"
+                       ? std::string(kChargerPanel) + ", serial " + serial
+                       : kChargerPanel;
+  if (unknownType) panels.charger = kUnknownTypePanel;
   view_.PanelsChanged();
 
-  const bool wanted = image_.valid == 0 || state_.otherChargerDetected == 1;
-  if (wanted && image_.modified == 0 && state_.autoReadTried == 0 && (rights_ & kRightRead) &&
-      image_.autoRead == 1 && state_.loadedFromFile == 0) {
-    state_.otherChargerDetected = 0;
+  const bool wanted = image_.valid == 0 || state_.otherChargerDetected;
+  if (wanted && image_.modified == 0 && !state_.autoReadTried && (rights_ & kRightRead) &&
+      image_.autoRead == 1 && !state_.loadedFromFile) {
+    state_.otherChargerDetected = false;
     enabled = false;
     if (image_.badVersionCount == 0) {
       commands_.ReadParametersAndShow();
-      if (image_.valid == 0) state_.autoReadTried = 1;
+      if (image_.valid == 0) state_.autoReadTried = true;
     }
     enabled = true;
   }
@@ -169,8 +170,8 @@ void TConnectionMonitor::ChargerPresent() {
 
 void TConnectionMonitor::ChangeComm(const std::string& name) {
   port_.Close();
-  link_.selected = 0;
-  state_.identityRead = 0;
+  link_.selected = false;
+  state_.identityRead = false;
   link_.baudRate = kSlowRate;
   link_.fastRate = 0;
   port_.Open(name, 2, 8, 0, 0);
@@ -182,15 +183,15 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
   }
   if (port_.isOpen != 1) {
     state = TConnectionState::portClosed;
-    panels[0] = panels[1] = ConnectionText(state);
-    panels[2] = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
+    panels.port = panels.connection = ConnectionText(state);
+    panels.charger = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
     boxFound = 0;
   } else if (rate == kAdapterWithoutBoxRate) {
-    panels[0] = port_.portName + " ALL-USB";
+    panels.port = port_.portName + " ALL-USB";
     port_.SetDtr(1);
   } else {
     boxFound = port_.DetectBox();
-    panels[0] = port_.portName + " " + (boxFound == 1 ? "USB" : "");
+    panels.port = port_.portName + " " + (boxFound == 1 ? "USB" : "");
   }
   view_.PanelsChanged();
   // A port that keeps failing is retried every tick: the menu changes only

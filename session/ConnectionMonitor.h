@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,13 @@ inline constexpr int kSelectedIntervalMs = 500;
 enum class TConnectionState { portClosed, connecting, notResponding, disconnected, connected };
 const char* ConnectionText(TConnectionState state);
 
+// What the status bar's panels show of the monitor.
+struct TMonitorPanels {
+  std::string port = "-";        // the port and the box behind it: "/dev/ttyUSB0 USB"
+  std::string connection = "-";  // ConnectionText of the monitor's state
+  std::string charger = "-";     // the charger, or what to check
+};
+
 // The connection monitor: one tick of it per timer interval keeps the program in
 // touch with whatever is on the serial line.
 class TConnectionMonitor {
@@ -31,8 +37,7 @@ class TConnectionMonitor {
   int intervalMs = kIdleIntervalMs;
 
   TConnectionState state = TConnectionState::portClosed;
-  // Status bar panels: the port, the connection state, the charger or a hint.
-  std::array<std::string, 3> panels = {"-", "-", "-"};
+  TMonitorPanels panels;
   int connectionAttempts = 0;
   int boxFound = 0;
   // Set when the charger's firmware is refused: the message the view was given.
@@ -56,7 +61,7 @@ class TConnectionMonitor {
   TMonitorView& view_;
   int rights_;
   int portListTicks_ = 0;
-  int lastSelected_ = 0;
+  bool lastSelected_ = false;
   std::vector<std::string> ports_;
   std::string deviceListMark_;  // as it was when ports_ was listed
   std::string checkedPort_;     // the port the menu shows as open

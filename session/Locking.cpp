@@ -87,6 +87,46 @@ TLockingState SetLocking(const TLockingInputs& in) {
   return out;
 }
 
+namespace {
+
+using S = TLockingState;
+constexpr TGovernedControl kGoverned[] = {
+    {"openButton", &S::openButton},
+    {"saveButton", &S::saveButton},
+    {"saveItem", &S::saveItem},
+    {"saveAsItem", &S::saveAsItem},
+    {"writeItem", &S::writeItem},
+    {"writeButton", &S::writeButton},
+    {"readButton", &S::readButton},
+    {"readItem", &S::readItem},
+    {"transferItem", &S::transferItem},
+    {"copyItem", &S::copyItem},
+    {"copyAllItem", &S::copyAllItem},
+    {"insertPhaseItem", &S::insertPhaseItem},
+    {"deletePhaseItem", &S::deletePhaseItem},
+    {"compareFileItem", &S::compareFileItem},
+    {"compareChargerItem", &S::compareChargerItem},
+    {"newButton", &S::newButton},
+    {"newItem", &S::newItem},
+    {"eraseItem", &S::eraseItem},
+    {"statusRefreshButton", &S::statusRefreshButton},
+    {"ahRefreshButton", &S::ahRefreshButton},
+    {"ahClearButton", &S::ahClearButton},
+    {"statusClearButton", &S::statusClearButton},
+};
+
+}  // namespace
+
+std::span<const TGovernedControl> GovernedControls() {
+  return kGoverned;
+}
+
+std::optional<bool> ControlEnabled(const TLockingState& state, std::string_view name) {
+  for (const TGovernedControl& control : kGoverned)
+    if (name == control.name) return state.*control.enabled;
+  return std::nullopt;
+}
+
 std::optional<std::string> RefusalOf(TOperation operation, int rights, TAccess access,
                                      std::string_view userNumber) {
   const auto missing = Missing(operation, rights, EffectiveAccess(userNumber, access));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,18 @@ struct TLockingState {
 
 // The locking rules, computed from scratch.
 TLockingState SetLocking(const TLockingInputs& in);
+
+// A command of the window that the locking enables: its control's name and its
+// state in TLockingState.
+struct TGovernedControl {
+  const char* name;
+  bool TLockingState::*enabled;
+};
+// Every governed command of the window's menus, tool bar and report pages, once.
+std::span<const TGovernedControl> GovernedControls();
+// Whether the control `name` is enabled in `state`; none for a name the table
+// does not govern.
+std::optional<bool> ControlEnabled(const TLockingState& state, std::string_view name);
 
 // Operations the command line may be asked for.
 enum class TOperation { Read, Write, Save, ClearAh, ClearStatus, Erase, Edit };

@@ -137,7 +137,7 @@ TSetForWriting LoadSetForWriting(const std::string& path, const std::string& tem
   };
   TParameters set;
   if (!IsPortableSetPath(path)) {
-    if (const int loaded = LoadFile(set, path); loaded != kFileOk)
+    if (const TLoadResult loaded = LoadFile(set, path); loaded != TLoadResult::ok)
       return unreadable(LoadFailureMessage(loaded, path, set).text);
     set.CountPhases();
     result.set = set;
@@ -151,7 +151,7 @@ TSetForWriting LoadSetForWriting(const std::string& path, const std::string& tem
     result.refused = text.refused;
     return result;
   }
-  if (LoadFile(set, templatePath) != kFileOk) return unreadable(kTemplateUnreadable);
+  if (LoadFile(set, templatePath) != TLoadResult::ok) return unreadable(kTemplateUnreadable);
   set.CheckCalibration();
   set.CountPhases();
   TBuiltSet built = BuildPortableSet(set, *text.set, format);

@@ -34,7 +34,7 @@ TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterfa
       fields(image, format),
       port(port_),
       link(port, ui),
-      commands(link, fields, ui, host, state),
+      commands(link, fields, ui, host, state, configuration.userNumber),
       files(fields, ui, host, SharedFilePath("New.T61")),
       monitor(port, link, commands, image, state, view, configuration.rights),
       ui_(ui) {
@@ -63,7 +63,7 @@ std::string TSession::Caption() const {
 }
 
 TLockingState TSession::Locking(bool chargerPageActive) const {
-  return SetLocking({configuration.rights, link.selected == 1, image.valid == 1,
+  return SetLocking({configuration.rights, link.selected, image.valid == 1,
                      image.ahReportValid == 1, image.statusReportValid == 1, Access(),
                      chargerPageActive, image.autoRead == 1, configuration.userNumber});
 }
@@ -96,9 +96,9 @@ TConnectResult TSession::Connect(const std::string& portName) {
       break;
     // A charger whose firmware is refused answers "Connected" until the monitor
     // has heard its version often enough to refuse it: ticks go on until then.
-    if (link.selected == 1 && monitor.state == TConnectionState::connected &&
+    if (link.selected && monitor.state == TConnectionState::connected &&
         FirmwareSupported(image.versionHundredths) &&
-        (state.identityRead == 1 || commands.ReadChargerIdentity() >= 0))
+        (state.identityRead || commands.ReadChargerIdentity().has_value()))
       return {true, {}, {}};
   }
   // The device went away while the charger was sought, or the monitor closed a
@@ -113,7 +113,7 @@ TConnectResult TSession::Connect(const std::string& portName) {
                 "and the cables to and from the communication box",
             {}};
   return {false,
-          portName + ": " + monitor.panels[1] +
-              (monitor.panels[2].empty() ? "" : " - " + monitor.panels[2]),
+          portName + ": " + monitor.panels.connection +
+              (monitor.panels.charger.empty() ? "" : " - " + monitor.panels.charger),
           {}};
 }

@@ -14,9 +14,7 @@ std::variant<TPageBuffer, std::string> LoadChargerPage(const std::string& path) 
     return page;
   }
   TParameters image;
-  const int result = LoadFile(image, path);
-  const bool decoded = result == kFileOk || (result <= kBadCalibration && result >= kUnsupportedType);
-  if (!decoded) {
+  if (!PageRead(LoadFile(image, path))) {
     return "\"" + path + "\" is neither a 256-byte page nor a parameter file this program reads";
   }
   std::copy(image.page.begin(), image.page.end(), page.begin());

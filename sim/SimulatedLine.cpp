@@ -37,10 +37,10 @@ int TSimulatedLine::SetBaudRate(int rate) {
   return 1;
 }
 
-int TSimulatedLine::Open(const std::string& name, int, int, int, int) {
+TPortResult TSimulatedLine::Open(const std::string& name, int, int, int, int) {
   portName = name;
   isOpen = 1;
-  return 1;
+  return TPortResult::ready;
 }
 
 int TSimulatedLine::Close() {

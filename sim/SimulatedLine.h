@@ -26,7 +26,8 @@ class TSimulatedLine : public TSerialPort {
   int WriteByte(std::uint8_t value) override;
   int SetBaudRate(int rate) override;
 
-  int Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) override;
+  TPortResult Open(const std::string& name, int baud, int byteSize, int parity,
+                   int stopBits) override;
   int Close() override;
   int GetBaudRate() override { return kAdapterWithoutBoxRate; }
   int SetDtr(int) override { return -3; }

@@ -297,7 +297,7 @@ void TMainWindow::resizeEvent(QResizeEvent* event) {
 // --- What the commands and the monitor see -------------------------------------
 
 bool TMainWindow::LinkBusy() const {
-  return session_->link.busy == 1;
+  return session_->link.busy;
 }
 
 ActivePage TMainWindow::CurrentPage() const {
@@ -357,11 +357,11 @@ void TMainWindow::SetMonitorRunning(bool running) {
 }
 
 bool TMainWindow::MayWriteLoadedSet() const {
-  return session_->image.serviceAccess == 1 && session_->link.selected == 1;
+  return session_->image.serviceAccess == 1 && session_->link.selected;
 }
 
 void TMainWindow::MarkLoadedFromFile() {
-  session_->state.loadedFromFile = 1;
+  session_->state.loadedFromFile = true;
   const bool writable = MayWriteLoadedSet();
   SetEnabled("writeItem", writable);
   SetEnabled("writeButton", writable);
@@ -373,30 +373,13 @@ void TMainWindow::RefreshLocking() {
   appliedLocking_ = s;
   session_->image.restricted = s.access.restricted ? 1 : 0;
   session_->image.serviceAccess = s.access.serviceAccess ? 1 : 0;
-  const std::pair<const char*, bool> states[] = {{"openButton", s.openButton},
-                                                 {"saveButton", s.saveButton},
-                                                 {"saveItem", s.saveItem},
-                                                 {"saveAsItem", s.saveAsItem},
-                                                 {"writeItem", s.writeItem},
-                                                 {"writeButton", s.writeButton},
-                                                 {"readButton", s.readButton},
-                                                 {"readItem", s.readItem},
-                                                 {"transferItem", s.transferItem},
-                                                 {"copyItem", s.copyItem},
-                                                 {"copyAllItem", s.copyAllItem},
-                                                 {"insertPhaseItem", s.insertPhaseItem},
-                                                 {"deletePhaseItem", s.deletePhaseItem},
-                                                 {"compareFileItem", s.compareFileItem},
-                                                 {"compareChargerItem", s.compareChargerItem},
-                                                 {"newButton", s.newButton},
-                                                 {"newItem", s.newItem},
-                                                 {"eraseItem", s.eraseItem}};
-  for (const auto& [name, enabled] : states) SetEnabled(name, enabled);
-  for (const auto& [name, enabled] : {std::pair{"statusRefreshButton", s.statusRefreshButton},
-                                      std::pair{"ahRefreshButton", s.ahRefreshButton},
-                                      std::pair{"ahClearButton", s.ahClearButton},
-                                      std::pair{"statusClearButton", s.statusClearButton}})
-    if (auto* button = findChild<QPushButton*>(name)) button->setEnabled(enabled);
+  for (const TGovernedControl& control : GovernedControls()) {
+    const bool enabled = s.*control.enabled;
+    if (const auto found = actions_.find(control.name); found != actions_.end())
+      found->second->setEnabled(enabled);
+    else if (auto* button = findChild<QPushButton*>(control.name))
+      button->setEnabled(enabled);
+  }
   parametersPage_->SetReadOnly(!s.parametersPageEditable);
   parametersPage_->SetChargerTypeEnabled(s.chargerTypeSelector);
   pages_->setTabVisible(pages_->indexOf(parametersPage_), s.parametersPageShown);
@@ -433,10 +416,6 @@ void TMainWindow::RebuildStatusReport() {
 
 void TMainWindow::RebuildAhReport() {
   ShowAhReport();
-}
-
-std::string TMainWindow::UserNumber() const {
-  return session_->configuration.userNumber;
 }
 
 void TMainWindow::CommandSucceeded(const std::string& what) {
@@ -489,8 +468,10 @@ void TMainWindow::ShowMonitorPause() {
 }
 
 void TMainWindow::PanelsChanged() {
-  for (size_t i = 0; i < panels_.size(); ++i)
-    panels_[i]->setText(QString::fromStdString(session_->monitor.panels[i]));
+  const TMonitorPanels& shown = session_->monitor.panels;
+  panels_[0]->setText(QString::fromStdString(shown.port));
+  panels_[1]->setText(QString::fromStdString(shown.connection));
+  panels_[2]->setText(QString::fromStdString(shown.charger));
 }
 
 void TMainWindow::SetCaption() {
@@ -628,7 +609,7 @@ void TMainWindow::OpenManual() {
 
 QString TMainWindow::PrintSourceLine() const {
   const TParameters& image = session_->image;
-  if (session_->state.loadedFromFile == 1) return "File: " + QString::fromStdString(image.fileName);
+  if (session_->state.loadedFromFile) return "File: " + QString::fromStdString(image.fileName);
   const int type = std::clamp(session_->state.lastReadType, 0, kChargerTypeCount - 1);
   return QString::asprintf(
       "Data loaded from %s, ser. No: %u", CHARGER_TYPES[type].name,
@@ -636,7 +617,7 @@ QString TMainWindow::PrintSourceLine() const {
 }
 
 void TMainWindow::PrintActivePage() {
-  if (session_->link.busy == 1 || session_->image.valid != 1) return;
+  if (session_->link.busy || session_->image.valid != 1) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(printer)) return;
   const bool printed = PrintActivePageOn(printer);
@@ -647,7 +628,7 @@ void TMainWindow::PrintActivePage() {
 }
 
 void TMainWindow::PreviewActivePage() {
-  if (session_->link.busy == 1 || session_->image.valid != 1) return;
+  if (session_->link.busy || session_->image.valid != 1) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName("printPreview");

@@ -66,7 +66,6 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   bool MonitorRunning() const override;
   void SetMonitorRunning(bool running) override;
   void MarkLoadedFromFile() override;
-  std::string UserNumber() const override;
   // What the window redraws for each change a command reports.
   void Changed(unsigned changes) override;
   void CommandSucceeded(const std::string& what) override;

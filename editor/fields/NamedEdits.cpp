@@ -166,9 +166,8 @@ class TEditor {
       count = std::clamp(count + (edit.operation == Operation::up ? 1 : -1), 1, kPhaseMax);
       if (count == image_.phaseCount) return;
     }
-    // Chosen from the list or stepped: the set has changed shape.
-    image_.phaseCount = count;
-    image_.SyncReference();
+    SetPhaseCount(image_, count);
+    // Chosen as from the list, even the same count: the set counts as changed.
     image_.modified = 1;
   }
 

@@ -77,3 +77,10 @@ std::optional<int> PhaseCountFromText(std::string_view text) {
   if (!n) return std::nullopt;
   return std::clamp(*n, 1, kPhaseMax);
 }
+
+void SetPhaseCount(TParameters& image, int count) {
+  const bool changed = count != image.phaseCount;
+  image.phaseCount = count;
+  image.SyncReference();
+  if (changed) image.modified = 1;
+}

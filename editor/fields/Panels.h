@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/NumberFormat.h"
+#include "model/Parameters.h"
 
 // What the small editors of the phase table hold, and what they store.
 
@@ -43,3 +44,6 @@ std::uint8_t FlagsFromOptionsPanel(const TOptionsPanel& panel);
 // The phase count as typed into its control: a whole number limited to 1..5;
 // no value for a text that is not a whole number.
 std::optional<int> PhaseCountFromText(std::string_view text);
+// The number of phases in use. It is no page byte: the reference copy follows
+// it, and the set is marked modified when the count changes.
+void SetPhaseCount(TParameters& image, int count);

@@ -224,7 +224,7 @@ bool TGeneralControls::eventFilter(QObject* object, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress) {
     const auto& key = *static_cast<QKeyEvent*>(event);
-    return id == kPhaseCountField ? P1Key(key) : GeneralFieldKeyPressed(id, key);
+    return id == kPhaseCountField ? PhaseCountKeyPressed(key) : GeneralFieldKeyPressed(id, key);
   }
   if (event->type() == QEvent::FocusOut && LeavesControl(*static_cast<QFocusEvent*>(event))) {
     if (id == kPhaseCountField)
@@ -235,32 +235,23 @@ bool TGeneralControls::eventFilter(QObject* object, QEvent* event) {
   return QGroupBox::eventFilter(object, event);
 }
 
-void TGeneralControls::SetPhaseCount(int count) {
-  TParameters& image = fields_.Image();
-  const bool changed = count != image.phaseCount;
-  image.phaseCount = count;
-  image.SyncReference();
-  // The count is no page byte: the reference copy does not see it change.
-  if (changed) image.modified = 1;
-}
-
 void TGeneralControls::PhaseCountChosen(int entry) {
-  SetPhaseCount(entry + 1);
+  SetPhaseCount(fields_.Image(), entry + 1);
   fields_.Image().modified = 1;
   emit RefreshRequested();
   emit Edited();
 }
 
-bool TGeneralControls::P1Key(const QKeyEvent& key) {
+bool TGeneralControls::PhaseCountKeyPressed(const QKeyEvent& key) {
   if (IsEnter(key)) {
-    P1Enter();
+    TakeTypedPhaseCount();
     return true;
   }
   const bool up = key.key() == Qt::Key_Plus, down = key.key() == Qt::Key_Minus;
   if (!up && !down) return false;
   const int count = fields_.Image().phaseCount;
   if ((up && count < kPhaseMax) || (down && count > 1)) {
-    SetPhaseCount(count + (up ? 1 : -1));
+    SetPhaseCount(fields_.Image(), count + (up ? 1 : -1));
     emit RefreshRequested();
     emit Edited();
   }
@@ -279,11 +270,11 @@ std::optional<int> TGeneralControls::TypedPhaseCount() {
   return count;
 }
 
-void TGeneralControls::P1Enter() {
+void TGeneralControls::TakeTypedPhaseCount() {
   const auto count = TypedPhaseCount();
   if (!count) return;
   const std::string before = fields_.RenderField(kPhaseCountField);
-  SetPhaseCount(*count);
+  SetPhaseCount(fields_.Image(), *count);
   Tell(EntryNotice(fields_, kPhaseCountField, Text(kPhaseCountField).toStdString(), before));
   emit RefreshRequested();
   emit Edited();
@@ -293,7 +284,7 @@ void TGeneralControls::CommitPhaseCount() {
   const auto count = TypedPhaseCount();
   if (count && *count != fields_.Image().phaseCount) {
     const std::string before = fields_.RenderField(kPhaseCountField);
-    SetPhaseCount(*count);
+    SetPhaseCount(fields_.Image(), *count);
     Tell(EntryNotice(fields_, kPhaseCountField, Text(kPhaseCountField).toStdString(), before));
     emit Edited();
   }

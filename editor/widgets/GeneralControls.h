@@ -53,10 +53,9 @@ class TGeneralControls : public QGroupBox {
   // Handlers of the phase count.
   void PhaseCountChosen(int entry);
   // "+" and "-" step the count, Enter takes the typed count.
-  bool P1Key(const QKeyEvent& key);
-  void P1Enter();
+  bool PhaseCountKeyPressed(const QKeyEvent& key);
+  void TakeTypedPhaseCount();
   void CommitPhaseCount();
-  void SetPhaseCount(int count);
   std::optional<int> TypedPhaseCount();
   // Handlers of P2..P10 and Pb.
   bool GeneralFieldKeyPressed(int fieldId, const QKeyEvent& key);

@@ -310,7 +310,7 @@ TEST_F(CliAccess, SavesAsAnOrdinaryUser) {
   ASSERT_EQ(set("linked.T61 restartDays=4").status, 0);
   EXPECT_TRUE(fs::is_symlink(dir.File("linked.T61")));
   TParameters saved;
-  ASSERT_EQ(LoadFile(saved, dir.File("narrow.T61")), 0);
+  ASSERT_EQ(LoadFile(saved, dir.File("narrow.T61")), TLoadResult::ok);
   EXPECT_EQ(saved.page[PageOffset::restartDays], 4);
   ASSERT_EQ(set("narrow.T61 restartDays=5 -o fresh").status, 0);
   EXPECT_EQ(Mode(dir.File("fresh.T61")), P::owner_read | P::owner_write | P::group_read);

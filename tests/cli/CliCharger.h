@@ -51,7 +51,7 @@ class CliCharger : public ::testing::Test {
 
   static TParameters Sample() {
     TParameters sample;
-    EXPECT_EQ(LoadFile(sample, ShippedSet("Sample.T61")), 0);
+    EXPECT_EQ(LoadFile(sample, ShippedSet("Sample.T61")), TLoadResult::ok);
     return sample;
   }
 };

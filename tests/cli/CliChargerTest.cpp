@@ -42,7 +42,7 @@ TEST_F(CliCharger, ReadsByEveryMethodTheFirmwareAllows) {
       const auto run = Cli("read -o read");
       ASSERT_EQ(run.status, 0) << version << " " << run.err;
       TParameters read;
-      ASSERT_EQ(LoadFile(read, dir.File("read.T61")), 0);
+      ASSERT_EQ(LoadFile(read, dir.File("read.T61")), TLoadResult::ok);
       EXPECT_EQ(read.page, Sample().page) << version << " " << revision;
       EXPECT_EQ(read.versionHundredths, 200 + std::stoi(version));
       StopCharger();
@@ -61,7 +61,7 @@ TEST_F(CliCharger, WritesTheParametersOfAFile) {
     const TPage charger = StopCharger();
 
     TParameters set;
-    ASSERT_EQ(LoadFile(set, dir.File("set.T61")), 0);
+    ASSERT_EQ(LoadFile(set, dir.File("set.T61")), TLoadResult::ok);
     const TPage before = Sample().page;
     const TPage intended = IntendedPage(set, before, std::stoi(version), 189);
     for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], intended[i]) << i;
@@ -100,7 +100,7 @@ TEST_F(CliCharger, WritesAPortableSet) {
   const TPage charger = StopCharger();
 
   TParameters set;
-  ASSERT_EQ(LoadFile(set, dir.File("set.T61")), 0);
+  ASSERT_EQ(LoadFile(set, dir.File("set.T61")), TLoadResult::ok);
   const TPage intended = IntendedPage(set, Sample().page, 6, 189);
   for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], intended[i]) << i;
   EXPECT_EQ(charger[PageOffset::restartDays], 9);
@@ -261,7 +261,7 @@ TEST_F(CliCharger, RetriesGetThroughANoisyLineAndSaySo) {
       const auto read = Cli(std::string(once ? "--retries 0 " : "") + "read -o read");
       if (read.status == 0) {
         TParameters got;
-        ASSERT_EQ(LoadFile(got, dir.File("read.T61")), 0);
+        ASSERT_EQ(LoadFile(got, dir.File("read.T61")), TLoadResult::ok);
         EXPECT_EQ(got.page, sample);
         ++(once ? throughOnce : throughWithRetries);
       }
@@ -287,7 +287,7 @@ TEST_F(CliCharger, ANoisyLineNeverGivesWrongBytes) {
     const auto read = Cli("read -o read");
     if (read.status == 0) {
       TParameters got;
-      ASSERT_EQ(LoadFile(got, dir.File("read.T61")), 0);
+      ASSERT_EQ(LoadFile(got, dir.File("read.T61")), TLoadResult::ok);
       EXPECT_EQ(got.page, sample);
       ++succeeded;
     } else {
@@ -301,7 +301,7 @@ TEST_F(CliCharger, ANoisyLineNeverGivesWrongBytes) {
     EXPECT_EQ(ReadBytes(dir.File("set.T61")), set);
     const TPage charger = StopCharger();
     TParameters written;
-    ASSERT_EQ(LoadFile(written, dir.File("set.T61")), 0);
+    ASSERT_EQ(LoadFile(written, dir.File("set.T61")), TLoadResult::ok);
     const TPage intended = IntendedPage(written, sample, 6, 189);
     if (write.status == 0) {
       for (int i = 0; i < 80; ++i) {

@@ -28,7 +28,7 @@ struct CliFileCommands : ::testing::Test {
   std::string Cli(const std::string& arguments) { return "--install-dir . " + arguments; }
   TParameters Load(const std::string& name) {
     TParameters image;
-    EXPECT_EQ(LoadFile(image, dir.File(name)), 0) << name;
+    EXPECT_EQ(LoadFile(image, dir.File(name)), TLoadResult::ok) << name;
     return image;
   }
 };
@@ -111,7 +111,7 @@ TEST_F(CliFileCommands, DiffListsTheChangedFieldsByTheirEditNames) {
 
   // Parameters the same, other parts of the page not: said on a last line.
   TParameters other;
-  ASSERT_EQ(LoadFile(other, ShippedSet("Sample.T61")), 0);
+  ASSERT_EQ(LoadFile(other, ShippedSet("Sample.T61")), TLoadResult::ok);
   other.page[PageOffset::KiRaw + 1] ^= 1;
   other.page[PageOffset::calibrationCheck] ^= 1;
   other.page[PageOffset::serialNumber] ^= 1;
@@ -204,7 +204,7 @@ TEST_F(CliFileCommands, NewFromTheTemplate) {
   const auto run = RunCli(dir, Cli("new -o fresh"));
   ASSERT_EQ(run.status, 0) << run.err;
   TParameters shipped;
-  ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), 0);
+  ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), TLoadResult::ok);
   EXPECT_EQ(Load("fresh.T61").page, shipped.page);
   // Without one in the install folder, the template beside the program serves.
   std::filesystem::remove(dir.File("New.T61"));
@@ -240,7 +240,7 @@ TEST_F(CliFileCommands, ExportAndImportAPortableSet) {
   const auto diff = RunCli(dir, "diff " + sample + " back.T61 --json");
   EXPECT_EQ(diff.out.rfind("{\"changes\": [], ", 0), 0u) << diff.out;
   TParameters shipped;
-  ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), 0);
+  ASSERT_EQ(LoadFile(shipped, ShippedSet("New.T61")), TLoadResult::ok);
   const TParameters back = Load("back.T61");
   for (int i = PageOffset::KiRaw; i <= PageOffset::calibrationCheck; ++i)
     EXPECT_EQ(back.page[i], shipped.page[i]) << i;

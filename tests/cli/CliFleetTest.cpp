@@ -46,7 +46,7 @@ class CliFleet : public ::testing::Test {
 
   static TParameters Sample() {
     TParameters sample;
-    EXPECT_EQ(LoadFile(sample, ShippedSet("Sample.T61")), 0);
+    EXPECT_EQ(LoadFile(sample, ShippedSet("Sample.T61")), TLoadResult::ok);
     return sample;
   }
 
@@ -134,7 +134,7 @@ TEST_F(CliFleet, ReadsEveryChargerIntoAFileOfItsSerialNumberAndNeverWritesOver) 
   for (int i = 0; i < kFleetSize; ++i) {
     const std::string file = dir.File("out/" + std::to_string(5000 + i) + ".T61");
     TParameters read;
-    ASSERT_EQ(LoadFile(read, file), 0) << file;
+    ASSERT_EQ(LoadFile(read, file), TLoadResult::ok) << file;
     EXPECT_EQ(read.page, chargers[static_cast<std::size_t>(i)].page) << file;
     EXPECT_NE(first.out.find(chargers[static_cast<std::size_t>(i)].link + "  " +
                              std::to_string(5000 + i) + "  TC-101 24V 17A  2.06"),
@@ -165,7 +165,7 @@ TEST_F(CliFleet, WritesTheSetToEveryChargerExactly) {
       Cli("set '" + ShippedSet("Sample.T61") + "' p2.maxVoltage=29.2 restartDays=9 -o set").status,
       0);
   TParameters set;
-  ASSERT_EQ(LoadFile(set, dir.File("set.T61")), 0);
+  ASSERT_EQ(LoadFile(set, dir.File("set.T61")), TLoadResult::ok);
 
   const auto written = Cli("--yes fleet write set.T61 --json --ports " + Ports());
   ASSERT_EQ(written.status, 0) << written.out << written.err;

@@ -10,7 +10,7 @@ namespace {
 // The page a parameter file holds, as File > Open reads it.
 TPage PageOf(const std::string& path) {
   TParameters set;
-  EXPECT_EQ(LoadFile(set, path), 0) << path;
+  EXPECT_EQ(LoadFile(set, path), TLoadResult::ok) << path;
   return set.page;
 }
 

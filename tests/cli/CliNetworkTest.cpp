@@ -44,7 +44,7 @@ TEST_F(CliNetwork, EveryChargerCommandWorksThroughEitherKindOfServer) {
     const auto read = CliOn(name, "read -o read");
     ASSERT_EQ(read.status, 0) << name << ": " << read.err;
     TParameters got;
-    ASSERT_EQ(LoadFile(got, dir.File("read.T61")), 0);
+    ASSERT_EQ(LoadFile(got, dir.File("read.T61")), TLoadResult::ok);
     if (name == names[0]) {
       EXPECT_EQ(got.page, Sample().page);
     }
@@ -52,13 +52,13 @@ TEST_F(CliNetwork, EveryChargerCommandWorksThroughEitherKindOfServer) {
     ASSERT_EQ(CliOn(name, "--yes write set.T61").status, 0) << name;
     ASSERT_EQ(CliOn(name, "read -o back").status, 0) << name;
     TParameters back;
-    ASSERT_EQ(LoadFile(back, dir.File("back.T61")), 0);
+    ASSERT_EQ(LoadFile(back, dir.File("back.T61")), TLoadResult::ok);
     EXPECT_EQ(back.page[PageOffset::phaseMaxVoltage], 180) << name;
     EXPECT_EQ(back.page[PageOffset::restartDays], 9) << name;
 
     ASSERT_EQ(CliOn(name, "transfer -o all").status, 0) << name;
     TParameters all;
-    ASSERT_EQ(LoadFile(all, dir.File("all.T61")), 0);
+    ASSERT_EQ(LoadFile(all, dir.File("all.T61")), TLoadResult::ok);
     EXPECT_EQ(all.page, back.page) << name;
     written = back.page;
   }

@@ -85,7 +85,7 @@ TEST_F(CliOutput, SetFailsOnTextsThatAreNoValue) {
   ASSERT_EQ(clamped.status, 0);
   EXPECT_EQ(clamped.err, "batlink-cli: maxVoltage: 99 is above the limit; kept 33.50\n");
   TParameters saved;
-  ASSERT_EQ(LoadFile(saved, dir.File("set.T61")), 0);
+  ASSERT_EQ(LoadFile(saved, dir.File("set.T61")), TLoadResult::ok);
   EXPECT_EQ(saved.page[PageOffset::maxVoltage], saved.typeRecord->maxVoltageLimitCode);
 }
 

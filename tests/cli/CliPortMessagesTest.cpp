@@ -33,7 +33,8 @@ TEST_F(CliCharger, APortAnotherProgramHoldsIsCalledBusy) {
   char* argv[] = {name, nullptr};
   const QCoreApplication qt(argc, argv);
   TComm other;
-  ASSERT_EQ(other.Open(dir.File("charger-link"), 9600, 8, 0, 0), 1) << other.failure;
+  ASSERT_EQ(other.Open(dir.File("charger-link"), 9600, 8, 0, 0), TPortResult::ready)
+      << other.failure;
   const auto run = Cli("info");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "batlink-cli: cannot open the serial port " + dir.File("charger-link") +

@@ -15,7 +15,7 @@ struct TChargerFixture {
                                            static_cast<std::uint8_t>(revisionMajor), 5, false},
                              charger.page)),
         link(line, ui),
-        commands(link, fields, ui, host, monitor) {
+        commands(link, fields, ui, host, monitor, kUserNumber) {
     link.chargerAddress = 1;
     EXPECT_EQ(link.SelectCharger(1), 0);
     image.versionCode = static_cast<std::uint8_t>(versionCode);
@@ -41,6 +41,9 @@ struct TChargerFixture {
   }
 
   const TPageBuffer& ChargerPage() { return line.Charger().Page(); }
+
+  // The configuration's user number, which a write leaves in the charger.
+  static constexpr char kUserNumber[] = "1234";
 
   TSimulatedLine line;
   TScriptedUi ui;

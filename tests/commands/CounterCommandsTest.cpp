@@ -102,7 +102,7 @@ TEST(CounterCommands, EraseNeedsServiceAccessAndACharger) {
   f.image.serviceAccess = 0;
   EXPECT_FALSE(f.commands.EraseAllCounters());
   f.image.serviceAccess = 1;
-  f.link.selected = 0;
+  f.link.selected = false;
   EXPECT_FALSE(f.commands.EraseAllCounters());
   EXPECT_TRUE(f.ui.questions.empty());
   EXPECT_EQ(f.ChargerPage(), before);
@@ -118,17 +118,19 @@ TEST(CounterCommands, ReportsAreRebuiltAfterTheirClear) {
 }
 
 TEST(IdentityCheck, ResultsAgainstTheImage) {
+  using enum TIdentity;
   const struct {
     int chargerType;
     unsigned serial;
     int imageType;
     unsigned imageSerial;
-    int result, identityRead, other;
+    TIdentity result;
+    int identityRead, other;
   } cases[] = {
-      {1, 0x1234, 1, 0x1234, 0, 1, 0},  {1, 0x1234, 1, 0x1235, 1, 1, 1},
-      {1, 0x1234, 2, 0x1234, 1, 1, 1},  {1, 0, 1, 0, 2, 1, 0},
-      {1, 0xFFFF, 1, 0xFFFF, 2, 1, 0},  {0, 0x1234, 0, 0x1234, 3, 0, 0},
-      {22, 0x1234, 1, 0x1234, 3, 0, 0},
+      {1, 0x1234, 1, 0x1234, sameCharger, 1, 0},  {1, 0x1234, 1, 0x1235, otherCharger, 1, 1},
+      {1, 0x1234, 2, 0x1234, otherCharger, 1, 1}, {1, 0, 1, 0, noSerial, 1, 0},
+      {1, 0xFFFF, 1, 0xFFFF, noSerial, 1, 0},     {0, 0x1234, 0, 0x1234, unknownType, 0, 0},
+      {22, 0x1234, 1, 0x1234, unknownType, 0, 0},
   };
   for (const auto& c : cases) {
     TParameters charger = TChargerFixture::ChargerImage();
@@ -146,7 +148,7 @@ TEST(IdentityCheck, ResultsAgainstTheImage) {
   }
   TChargerFixture lost;
   lost.line.CutAfter(0);
-  EXPECT_EQ(lost.commands.IdentifyCharger(), -1);
+  EXPECT_EQ(lost.commands.IdentifyCharger(), readFailed);
   EXPECT_EQ(lost.link.selected, 0);
 }
 

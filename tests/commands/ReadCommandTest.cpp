@@ -144,7 +144,7 @@ TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
   EXPECT_EQ(f.image.page, shown.page);
   EXPECT_EQ(f.image.valid, 1);
 
-  f.link.selected = 0;
+  f.link.selected = false;
   EXPECT_FALSE(f.commands.TransferChargerDataToFile());
 }
 

@@ -57,7 +57,8 @@ TEST(WriteReview, AlreadyHoldsExactlyWhenTheComposedPageIsTheChargers) {
       TParameters charger = f.image;
       std::copy(f.ChargerPage().begin(), f.ChargerPage().end(), charger.page.begin());
       charger.Validate();
-      const TWritePlan plan = PlanWrite(f.image, charger, f.host.UserNumber(), TNumberFormat{});
+      const TWritePlan plan =
+          PlanWrite(f.image, charger, TChargerFixture::kUserNumber, TNumberFormat{});
       ASSERT_FALSE(plan.refusal) << plan.refusal->text;
       const auto review = f.commands.ReviewWrite();
       ASSERT_TRUE(review);

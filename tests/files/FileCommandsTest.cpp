@@ -27,7 +27,7 @@ struct FileCommandsTest : ::testing::Test {
   }
   TParameters Reload(const std::string& path) {
     TParameters loaded;
-    EXPECT_EQ(LoadFile(loaded, path), 0);
+    EXPECT_EQ(LoadFile(loaded, path), TLoadResult::ok);
     return loaded;
   }
 };

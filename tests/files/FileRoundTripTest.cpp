@@ -32,7 +32,7 @@ TEST(FileRoundTrip, RandomSetsWithinTheirLimitsComeBackByteForByte) {
       ASSERT_TRUE(commands.SaveAs());
 
       TParameters saved;
-      ASSERT_EQ(LoadFile(saved, dir.File("out.T61")), 0);
+      ASSERT_EQ(LoadFile(saved, dir.File("out.T61")), TLoadResult::ok);
       const std::string where = "type " + std::to_string(type + 1) + " set " + std::to_string(n);
       EXPECT_TRUE(ui.messages.empty()) << where << ": " << ui.messages.front().text;
       ASSERT_EQ(saved.page, original.page) << where;

@@ -23,7 +23,7 @@ TEST(ParameterFile, RoundTripWhateverThePad) {
   for (const auto& bytes : {first, second}) {
     WriteBytes(dir.File("a.T61"), bytes);
     TParameters loaded;
-    ASSERT_EQ(LoadFile(loaded, dir.File("a.T61")), 0);
+    ASSERT_EQ(LoadFile(loaded, dir.File("a.T61")), TLoadResult::ok);
     EXPECT_EQ(loaded.page, image.page);
     EXPECT_EQ(loaded.versionHundredths, 206);
     EXPECT_EQ(loaded.versionCode, 6);
@@ -41,9 +41,11 @@ TEST(ParameterFile, OneAgreeingCheckByteIsEnough) {
   const TParameters image = ValidImage();
   const struct {
     bool breakXor, breakSum;
-    int expected;
-  } cases[] = {
-      {false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, kFileUnreadable}};
+    TLoadResult expected;
+  } cases[] = {{false, false, TLoadResult::ok},
+               {true, false, TLoadResult::ok},
+               {false, true, TLoadResult::ok},
+               {true, true, TLoadResult::unreadable}};
   for (const auto& c : cases) {
     auto bytes = FileOf(image);
     if (c.breakXor) bytes[590] ^= 0x01;
@@ -51,7 +53,7 @@ TEST(ParameterFile, OneAgreeingCheckByteIsEnough) {
     WriteBytes(dir.File("c.T61"), bytes);
     TParameters loaded;
     EXPECT_EQ(LoadFile(loaded, dir.File("c.T61")), c.expected) << c.breakXor << c.breakSum;
-    EXPECT_EQ(loaded.valid, c.expected == 0 ? 1 : 0);
+    EXPECT_EQ(loaded.valid, c.expected == TLoadResult::ok ? 1 : 0);
   }
 }
 
@@ -71,14 +73,14 @@ TEST(ParameterFile, VariantsAndSizes) {
     bytes[610] = static_cast<std::uint8_t>(variant);
     WriteBytes(path, bytes);
     TParameters loaded;
-    EXPECT_EQ(LoadFile(loaded, path), kFileVariantUnknown) << variant;
+    EXPECT_EQ(LoadFile(loaded, path), TLoadResult::variantUnknown) << variant;
   }
 
   auto older = good;
   older[610] = 2;
   WriteBytes(path, older);
   TParameters imported;
-  ASSERT_EQ(LoadFile(imported, path), 0);
+  ASSERT_EQ(LoadFile(imported, path), TLoadResult::ok);
   EXPECT_EQ(imported.importedOld, 1);
   for (int k = 0; k < 5; ++k) EXPECT_TRUE(imported.page[PhaseOffset(k, 0)] & 0x10);
   EXPECT_EQ(imported.page[244] | imported.page[245] | imported.page[247], 0);
@@ -87,7 +89,7 @@ TEST(ParameterFile, VariantsAndSizes) {
   // takes the general temperature compensation.
   WriteBytes(path, std::vector<std::uint8_t>(good.begin(), good.end() - 1));
   TParameters old;
-  ASSERT_EQ(LoadFile(old, path), 0);
+  ASSERT_EQ(LoadFile(old, path), TLoadResult::ok);
   EXPECT_EQ(old.importedOld, 0);
   EXPECT_EQ(old.page[PhaseOffset(1, PhaseByte::minCurrentCounts)], 9);
   EXPECT_EQ(old.page[PhaseOffset(0, PhaseByte::minCurrentCounts)],
@@ -98,7 +100,7 @@ TEST(ParameterFile, VariantsAndSizes) {
   const auto damaged = FileOf(damagedImage);
   WriteBytes(path, std::vector<std::uint8_t>(damaged.begin(), damaged.end() - 1));
   TParameters refused;
-  EXPECT_EQ(LoadFile(refused, path), kBadPhaseCheck);
+  EXPECT_EQ(LoadFile(refused, path), TLoadResult::badPhaseCheck);
 
   // Any other size is refused without touching the page.
   for (std::size_t size : {0u, 1u, 2u, 3u, 609u, 612u, 4096u}) {
@@ -107,12 +109,12 @@ TEST(ParameterFile, VariantsAndSizes) {
     WriteBytes(path, bytes);
     TParameters untouched = ValidImage(2, 1);
     const TPage before = untouched.page;
-    EXPECT_EQ(LoadFile(untouched, path), kFileUnreadable) << size;
+    EXPECT_EQ(LoadFile(untouched, path), TLoadResult::unreadable) << size;
     EXPECT_EQ(untouched.page, before) << size;
   }
   TParameters missing;
-  EXPECT_EQ(LoadFile(missing, dir.File("none.T61")), kFileUnreadable);
-  EXPECT_EQ(LoadFile(missing, dir.Path().string()), kFileUnreadable);  // a folder
+  EXPECT_EQ(LoadFile(missing, dir.File("none.T61")), TLoadResult::unreadable);
+  EXPECT_EQ(LoadFile(missing, dir.Path().string()), TLoadResult::unreadable);  // a folder
 }
 
 TEST(ParameterFile, VersionBytes) {
@@ -127,7 +129,7 @@ TEST(ParameterFile, VersionBytes) {
     image.revisionMajor = 3;
     WriteBytes(dir.File("r.T61"), FileOf(image));
     TParameters loaded;
-    ASSERT_EQ(LoadFile(loaded, dir.File("r.T61")), 0);
+    ASSERT_EQ(LoadFile(loaded, dir.File("r.T61")), TLoadResult::ok);
     EXPECT_EQ(loaded.revisionMajor, c.major) << int{c.hundredths};
   }
 }
@@ -137,11 +139,11 @@ TEST(ParameterFile, ValidateResultsOfTheLoadedPage) {
   const struct {
     int offset;
     std::uint8_t value;
-    int expected;
-  } cases[] = {{PageOffset::chargerType, 30, kUnsupportedType},
-               {PageOffset::calibrationCheck, 0, kBadCalibration},
-               {PageOffset::maxVoltage, 7, kBadUserCheck},
-               {PhaseOffset(0, PhaseByte::timeLimit), 7, kBadPhaseCheck}};
+    TLoadResult expected;
+  } cases[] = {{PageOffset::chargerType, 30, TLoadResult::unsupportedType},
+               {PageOffset::calibrationCheck, 0, TLoadResult::badCalibration},
+               {PageOffset::maxVoltage, 7, TLoadResult::badUserCheck},
+               {PhaseOffset(0, PhaseByte::timeLimit), 7, TLoadResult::badPhaseCheck}};
   for (const auto& c : cases) {
     TParameters image = ValidImage();
     image.page[c.offset] = c.value;
@@ -161,9 +163,8 @@ TEST(ParameterFile, RandomFilesNeverCrash) {
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
     WriteBytes(dir.File("r.T61"), bytes);
     TParameters image;
-    const int result = LoadFile(image, dir.File("r.T61"));
-    EXPECT_TRUE(result == 0 || result == -1 || result == -2 || (result <= -10 && result >= -13));
-    EXPECT_EQ(image.valid, result == 0 ? 1 : 0);
+    const TLoadResult result = LoadFile(image, dir.File("r.T61"));
+    EXPECT_EQ(image.valid, result == TLoadResult::ok ? 1 : 0);
   }
 }
 

@@ -39,7 +39,7 @@ class FleetOfChargers : public ::testing::Test {
   TFleetJob job;
 
   void SetUp() override {
-    ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     job.operation = TFleetOperation::read;
     job.configuration.chargerAddress = 3;
     job.configuration.rights = 31;

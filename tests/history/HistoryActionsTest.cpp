@@ -52,7 +52,7 @@ TEST(HistoryActions, AnOpenedEntryIsOnScreenAsALoadedFileUnderItsHistoryName) {
   EXPECT_EQ(f.ui.dialogs.back().initialName, "Untitled");
   EXPECT_EQ(f.image.fileName, dir.File("saved.T61"));
   TParameters saved;
-  ASSERT_EQ(LoadFile(saved, dir.File("saved.T61")), 0);
+  ASSERT_EQ(LoadFile(saved, dir.File("saved.T61")), TLoadResult::ok);
   EXPECT_EQ(saved.page, KeptEntry().page);
 }
 
@@ -100,7 +100,7 @@ TEST(HistoryActions, SaveAsWritesTheKeptPage) {
   EXPECT_TRUE(SaveHistoryEntryAs(KeptEntry(), ui, dir.Path().string()));
   EXPECT_EQ(ui.dialogs.back().initialDirectory, dir.Path().string());
   TParameters saved;
-  ASSERT_EQ(LoadFile(saved, dir.File("kept.T61")), 0);
+  ASSERT_EQ(LoadFile(saved, dir.File("kept.T61")), TLoadResult::ok);
   EXPECT_EQ(saved.page, KeptEntry().page);
   EXPECT_FALSE(SaveHistoryEntryAs(KeptEntry(), ui, ""));  // cancelled
   EXPECT_TRUE(ui.messages.empty());

@@ -100,7 +100,8 @@ TEST_P(HistoryStoreOn, AnEntryExportsToAParameterFileWithThePageKept) {
     EXPECT_EQ(loaded.revisionMinor, entry->revisionMinor);
   }
   TParameters loaded;
-  EXPECT_EQ(LoadFile(loaded, dir.File("entry" + std::to_string(checked.id) + ".T61")), 0);
+  EXPECT_EQ(LoadFile(loaded, dir.File("entry" + std::to_string(checked.id) + ".T61")),
+            TLoadResult::ok);
 }
 
 TEST(HistoryStore, ADamagedFileIsSetAsideAndAFreshHistoryStarted) {

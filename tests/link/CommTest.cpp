@@ -21,7 +21,7 @@ struct CommTest : ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(far.Valid());
-    ASSERT_EQ(comm.Open(far.SlavePath(), kOpenRateValue, 8, 0, 0), 1);
+    ASSERT_EQ(comm.Open(far.SlavePath(), kOpenRateValue, 8, 0, 0), TPortResult::ready);
   }
 };
 
@@ -104,27 +104,28 @@ TEST_F(CommTest, CloseEndsEveryOperation) {
   EXPECT_EQ(comm.SetBaudRate(2400), 0);
   EXPECT_EQ(comm.GetBaudRate(), -2);
   EXPECT_EQ(comm.SetDtr(TComm::kLineOn), -2);
-  EXPECT_EQ(comm.Configure(2400, 8, 0, 0), -2);
+  EXPECT_EQ(comm.Configure(2400, 8, 0, 0), TPortResult::noDevice);
   EXPECT_EQ(comm.Close(), 0);
 }
 
 TEST_F(CommTest, OpenOnAnOpenPortReopensIt) {
-  EXPECT_EQ(comm.Open(far.SlavePath(), 2400, 8, 0, 0), 1);
+  EXPECT_EQ(comm.Open(far.SlavePath(), 2400, 8, 0, 0), TPortResult::ready);
   EXPECT_EQ(comm.WriteByte(0x44), 0);
   EXPECT_EQ(far.Receive(), 0x44);
 }
 
 TEST_F(CommTest, RefusedSettingsMarkThePortNotOpen) {
-  EXPECT_EQ(comm.Configure(2400, 9, 0, 0), -3);
+  EXPECT_EQ(comm.Configure(2400, 9, 0, 0), TPortResult::settingsRefused);
   EXPECT_EQ(comm.isOpen, 0);
-  EXPECT_EQ(comm.Open(far.SlavePath(), 2400, 8, 7, 0), 0);
+  EXPECT_EQ(comm.Open(far.SlavePath(), 2400, 8, 7, 0), TPortResult::settingsRefused);
   EXPECT_EQ(comm.isOpen, 0);
-  EXPECT_EQ(comm.Open(far.SlavePath(), 2400, 8, 0, 0), 1);
+  EXPECT_EQ(comm.Open(far.SlavePath(), 2400, 8, 0, 0), TPortResult::ready);
 }
 
 TEST(CommOpenTest, MissingDeviceFails) {
   TComm comm;
-  EXPECT_EQ(comm.Open("/dev/batlink-no-such-port", kOpenRateValue, 8, 0, 0), -1);
+  EXPECT_EQ(comm.Open("/dev/batlink-no-such-port", kOpenRateValue, 8, 0, 0),
+            TPortResult::notOpened);
   EXPECT_EQ(comm.isOpen, 0);
 }
 
@@ -168,12 +169,12 @@ TEST(QuietNotifierWarningsTest, PortWithoutApplicationObjectStaysQuiet) {
   recorded.clear();
   const QtMessageHandler before = qInstallMessageHandler(Record);
   TComm comm;
-  const int opened = comm.Open(far.SlavePath(), 2400, 8, 0, 0);
+  const TPortResult opened = comm.Open(far.SlavePath(), 2400, 8, 0, 0);
   const int written = comm.WriteByte(0x01);
   comm.Close();
   qInstallMessageHandler(before);
 
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(opened, TPortResult::ready);
   EXPECT_EQ(written, 0);
   EXPECT_TRUE(recorded.empty()) << recorded.front().toStdString();
 }

@@ -56,7 +56,7 @@ TEST_F(NetworkPortTest, BothKindsCarryEveryByteAndNeedNoBoxDetection) {
     const std::string alias = "socket://127.0.0.1:" + std::to_string(server->Port());
     for (const std::string& name : {server->Name(), kind == TSer2netProcess::raw ? alias : ""}) {
       if (name.empty()) continue;
-      ASSERT_EQ(port.Open(name, 2, 8, 0, 0), 1) << name << ": " << port.failure;
+      ASSERT_EQ(port.Open(name, 2, 8, 0, 0), TPortResult::ready) << name << ": " << port.failure;
       EXPECT_EQ(port.isOpen, 1);
       EXPECT_EQ(port.GetBaudRate(), kAdapterWithoutBoxRate) << name;
       EXPECT_EQ(port.SetDtr(1), -3) << name;
@@ -76,7 +76,7 @@ TEST_F(NetworkPortTest, BothKindsCarryEveryByteAndNeedNoBoxDetection) {
 TEST_F(NetworkPortTest, OnlyComPortControlChangesTheRateOfTheServersDevice) {
   {
     const auto raw = Serve(TSer2netProcess::raw);
-    ASSERT_EQ(port.Open(raw->Name(), 2, 8, 0, 0), 1) << port.failure;
+    ASSERT_EQ(port.Open(raw->Name(), 2, 8, 0, 0), TPortResult::ready) << port.failure;
     EXPECT_FALSE(port.CanChangeRate());
     EXPECT_EQ(port.SetBaudRate(2400), 1);
     EXPECT_EQ(port.SetBaudRate(4800), 0);
@@ -84,7 +84,7 @@ TEST_F(NetworkPortTest, OnlyComPortControlChangesTheRateOfTheServersDevice) {
   }
 
   const auto server = Serve(TSer2netProcess::comPort);
-  ASSERT_EQ(port.Open(server->Name(), 2, 8, 0, 0), 1) << port.failure;
+  ASSERT_EQ(port.Open(server->Name(), 2, 8, 0, 0), TPortResult::ready) << port.failure;
   EXPECT_TRUE(port.CanChangeRate());
   EXPECT_EQ(DeviceSpeed(), B2400);
   // SetBaudRate returns once the server has confirmed the rate.
@@ -99,18 +99,18 @@ TEST_F(NetworkPortTest, ADroppedConnectionIsAPortThatIsGoneUntilTheServerIsBack)
   for (const auto kind : {TSer2netProcess::raw, TSer2netProcess::comPort}) {
     const auto server = Serve(kind);
     const std::string& name = server->Name();
-    ASSERT_EQ(port.Open(name, 2, 8, 0, 0), 1) << name << ": " << port.failure;
+    ASSERT_EQ(port.Open(name, 2, 8, 0, 0), TPortResult::ready) << name << ": " << port.failure;
     server->Stop();
     port.WriteByte(0xFF);  // may still go out, into the void
     EXPECT_EQ(port.ReadByte(kByteWaitMs), -1) << name;
     EXPECT_EQ(port.isOpen, 0) << name;
     EXPECT_EQ(port.failure, "the connection was closed") << name;
 
-    EXPECT_EQ(port.Open(name, 2, 8, 0, 0), -1) << name;
+    EXPECT_EQ(port.Open(name, 2, 8, 0, 0), TPortResult::notOpened) << name;
     EXPECT_EQ(port.failure, "connection refused") << name;
 
     ASSERT_TRUE(server->Start()) << server->Log();
-    ASSERT_EQ(port.Open(name, 2, 8, 0, 0), 1) << name << ": " << port.failure;
+    ASSERT_EQ(port.Open(name, 2, 8, 0, 0), TPortResult::ready) << name << ": " << port.failure;
     EXPECT_EQ(Exchange({'^', 3}, 3), (TBytes{'^', 3, 3})) << name;
     port.Close();
   }
@@ -130,13 +130,15 @@ TEST_F(NetworkPortTest, AServerThatIsNoneSaysWhy) {
 
   struct TCase {
     std::string name;
-    int result;
+    TPortResult result;
     std::string failure;
   };
   const TCase cases[] = {
-      {"rfc2217://127.0.0.1:" + silentPort, 0, "the server does not answer the com-port option"},
-      {"tcp://127.0.0.1:" + std::to_string(FreeLoopbackPort()), -1, "connection refused"},
-      {"tcp://127.0.0.1", -1, "HOST:PORT expected after tcp://"},
+      {"rfc2217://127.0.0.1:" + silentPort, TPortResult::settingsRefused,
+       "the server does not answer the com-port option"},
+      {"tcp://127.0.0.1:" + std::to_string(FreeLoopbackPort()), TPortResult::notOpened,
+       "connection refused"},
+      {"tcp://127.0.0.1", TPortResult::notOpened, "HOST:PORT expected after tcp://"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(port.Open(c.name, 2, 8, 0, 0), c.result) << c.name;
@@ -161,7 +163,7 @@ TEST(NetworkPortModemLines, ABoxBehindTheServerIsFoundByItsRingIndicatorLoop) {
     TComPortServerScript server(c.ringStuckOn);
     TNamedPort port;
     const std::string name = "rfc2217://127.0.0.1:" + std::to_string(server.Port());
-    ASSERT_EQ(port.Open(name, 2, 8, 0, 0), 1) << port.failure;
+    ASSERT_EQ(port.Open(name, 2, 8, 0, 0), TPortResult::ready) << port.failure;
     // A port with modem lines reads back the rate it was opened with, so the
     // monitor looks for the box instead of taking an adapter without one.
     EXPECT_EQ(port.GetBaudRate(), 2);

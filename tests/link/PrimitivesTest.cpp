@@ -16,8 +16,8 @@ const TBytes kFourWakes{kWake, kWake, kWake, kWake};
 using PrimitivesTest = ProtocolTest;
 
 TEST_F(PrimitivesTest, WakeSendsNothingWhileSelected) {
-  link.selected = 1;
-  link.connected = 0;
+  link.selected = true;
+  link.connected = false;
   line.Stray({0x12});
 
   EXPECT_EQ(link.Wake(), 0);

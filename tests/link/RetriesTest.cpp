@@ -114,7 +114,7 @@ TEST(Retries, RepeatsAreSaidToThePerson) {
   ASSERT_GT(l.link.Repeats(), 0);
   EXPECT_EQ(TProtocol::RepeatsText(1), "1 block repeated \u2014 check the cable");
   EXPECT_EQ(TProtocol::RepeatsText(2), "2 blocks repeated \u2014 check the cable");
-  l.link.selected = 1;
+  l.link.selected = true;
   l.link.PrepareTransfer();  // the next command counts afresh
   EXPECT_EQ(l.link.Repeats(), 0);
 }

@@ -328,7 +328,7 @@ TEST_F(TransfersTest, BusyIsSetOnlyWhileTheWindowProcessesMessages) {
 }
 
 struct PrepareTransferTest : ProtocolTest {
-  PrepareTransferTest() { link.selected = 1; }
+  PrepareTransferTest() { link.selected = true; }
 };
 
 TEST_F(PrepareTransferTest, AgreedFastRateSwitchesThePort) {
@@ -345,7 +345,7 @@ TEST_F(PrepareTransferTest, RefusedOrSilentChargerIsSelectedAgainAtTheSlowRate) 
   for (const TBytes& answer : {TBytes{0x86, 0x00}, TBytes{0x86}, TBytes{}}) {
     TScriptedLine caseLine;
     TProtocol caseLink{caseLine, ui};
-    caseLink.selected = 1;
+    caseLink.selected = true;
     caseLink.chargerAddress = kAddress;
     caseLine.Expect({0x86}, answer);
     Select(caseLine, kAddress);
@@ -372,8 +372,8 @@ TEST_F(PrepareTransferTest, SecondCallWithinTheCooldownDoesNothing) {
 TEST_F(PrepareTransferTest, DoesNothingWhenFastBusyUnselectedCoolingOrOnAOneRateLine) {
   const std::function<void(TProtocol&)> states[] = {
       [](TProtocol& l) { l.fastRate = 1; },
-      [](TProtocol& l) { l.busy = 1; },
-      [](TProtocol& l) { l.selected = 0; },
+      [](TProtocol& l) { l.busy = true; },
+      [](TProtocol& l) { l.selected = false; },
       [](TProtocol& l) { l.transferCooldownMs = 100; },
       // A charger switched to the fast rate would be lost on a line that stays slow.
       [this](TProtocol&) { line.oneRate = true; },
@@ -381,8 +381,8 @@ TEST_F(PrepareTransferTest, DoesNothingWhenFastBusyUnselectedCoolingOrOnAOneRate
   for (const auto& state : states) {
     line.oneRate = false;
     link.fastRate = 0;
-    link.busy = 0;
-    link.selected = 1;
+    link.busy = false;
+    link.selected = true;
     link.transferCooldownMs = 0;
     state(link);
     const int cooldown = link.transferCooldownMs;

@@ -70,20 +70,21 @@ TEST(Parameters, ValidateStopsAtTheFirstFailure) {
 }
 
 TEST(Parameters, CheckCalibrationRanges) {
+  using enum TCalibration;
   const struct {
     int type;
     unsigned ki, ku;
-    int expected;
+    TCalibration expected;
   } cases[] = {
-      {0, 0x8000, 0x8000, 0},  {21, 0x8000, 0x8000, 0},
-      {19, 0x8000, 31785, -3},  // Ku 0.97 below 1.0
-      {20, 0x8000, 31785, 0},  {21, 0x8000, 31785, 0},
-      {255, 0x8000, 31130, 0},                         // Ku 0.95 for an erased type byte
-      {20, 0x8000, 31130, -3}, {1, 28509, 0x8000, 0},  // Ki just above 0.87
-      {1, 28508, 0x8000, -2},                          // Ki just below
-      {1, 37683, 0x8000, 0},                           // Ki just below 1.15
-      {1, 37684, 0x8000, -2},  {1, 0x8000, 36044, 0},  // Ku just below 1.1
-      {1, 0x8000, 36045, -3},
+      {0, 0x8000, 0x8000, sound},  {21, 0x8000, 0x8000, sound},
+      {19, 0x8000, 31785, badKu},  // Ku 0.97 below 1.0
+      {20, 0x8000, 31785, sound},  {21, 0x8000, 31785, sound},
+      {255, 0x8000, 31130, sound},                             // Ku 0.95 for an erased type byte
+      {20, 0x8000, 31130, badKu},  {1, 28509, 0x8000, sound},  // Ki just above 0.87
+      {1, 28508, 0x8000, badKi},                               // Ki just below
+      {1, 37683, 0x8000, sound},                               // Ki just below 1.15
+      {1, 37684, 0x8000, badKi},   {1, 0x8000, 36044, sound},  // Ku just below 1.1
+      {1, 0x8000, 36045, badKu},
   };
   for (const auto& c : cases) {
     TParameters image;
@@ -101,7 +102,7 @@ TEST(Parameters, CheckCalibrationRanges) {
   bad.page[74] = 0x90;
   bad.page[76] = 0x80;
   bad.page[78] = 0x11;
-  EXPECT_EQ(bad.CheckCalibration(), -1);
+  EXPECT_EQ(bad.CheckCalibration(), badChecksum);
   EXPECT_EQ(bad.Ki, 1.0f);
   EXPECT_EQ(bad.Ku, 1.0f);
 }

@@ -24,10 +24,10 @@ class TFakePort : public TSerialPort {
   int listings = 0;
   std::string deviceListMark;  // empty: the system has none
 
-  int Open(const std::string& name, int, int, int, int) override {
+  TPortResult Open(const std::string& name, int, int, int, int) override {
     ++opens;
     isOpen = std::find(present.begin(), present.end(), name) != present.end() ? 1 : 0;
-    return isOpen ? 1 : -1;
+    return isOpen ? TPortResult::ready : TPortResult::notOpened;
   }
   int Close() override {
     isOpen = 0;
@@ -88,7 +88,7 @@ struct MonitorFixture : ::testing::Test {
   TFieldEditor fields{image, TNumberFormat{}};
   TMonitorState state;
   TProtocol link{port, ui};
-  TChargerCommands commands{link, fields, ui, host, state};
+  TChargerCommands commands{link, fields, ui, host, state, "1234"};
   TViewDouble view;
   TConnectionMonitor monitor{port, link, commands, image, state, view, 31};
 
@@ -103,9 +103,9 @@ struct MonitorFixture : ::testing::Test {
 
 TEST_F(MonitorFixture, ConnectsToACharger) {
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[0], "/dev/ttyUSB0 USB");
-  EXPECT_EQ(monitor.panels[1], "Connected");
-  EXPECT_EQ(monitor.panels[2], "TAV Charger");
+  EXPECT_EQ(monitor.panels.port, "/dev/ttyUSB0 USB");
+  EXPECT_EQ(monitor.panels.connection, "Connected");
+  EXPECT_EQ(monitor.panels.charger, "TAV Charger");
   EXPECT_EQ(monitor.intervalMs, 500);
   EXPECT_EQ(image.versionHundredths, 205);
   EXPECT_EQ(view.selectionChanges, 1);
@@ -116,11 +116,12 @@ TEST_F(MonitorFixture, ConnectsToACharger) {
 TEST_F(MonitorFixture, WithoutACableItSaysDisconnectedAfterFiftyTicks) {
   port.farEnd = TFarEnd::nothing;
   Ticks(50);
-  EXPECT_EQ(monitor.panels[1], "Connecting");
+  EXPECT_EQ(monitor.panels.connection, "Connecting");
   const int detections = port.boxDetections;
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[1], "Disconnected");
-  EXPECT_EQ(monitor.panels[2], "Please check if the cable is connected to the communication box");
+  EXPECT_EQ(monitor.panels.connection, "Disconnected");
+  EXPECT_EQ(monitor.panels.charger,
+            "Please check if the cable is connected to the communication box");
   EXPECT_EQ(port.boxDetections, detections + 1);  // on every such tick
   EXPECT_EQ(monitor.intervalMs, 100);
 }
@@ -128,26 +129,27 @@ TEST_F(MonitorFixture, WithoutACableItSaysDisconnectedAfterFiftyTicks) {
 TEST_F(MonitorFixture, ABoxWithoutAChargerSaysNotResponding) {
   port.farEnd = TFarEnd::boxOnly;
   Ticks(30);
-  EXPECT_EQ(monitor.panels[1], "Connecting");
+  EXPECT_EQ(monitor.panels.connection, "Connecting");
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[1], "Not responding");
-  EXPECT_EQ(monitor.panels[2], "Please check if charger is connected to the communication box");
+  EXPECT_EQ(monitor.panels.connection, "Not responding");
+  EXPECT_EQ(monitor.panels.charger,
+            "Please check if charger is connected to the communication box");
   // The cable pulled: the attempts are shared, 20 more to "Disconnected".
   port.farEnd = TFarEnd::nothing;
   Ticks(20);
-  EXPECT_EQ(monitor.panels[1], "Connecting");
+  EXPECT_EQ(monitor.panels.connection, "Connecting");
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[1], "Disconnected");
+  EXPECT_EQ(monitor.panels.connection, "Disconnected");
   // The charger switched on: connected at the next tick.
   port.farEnd = TFarEnd::charger;
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[1], "Connected");
+  EXPECT_EQ(monitor.panels.connection, "Connected");
 }
 
 TEST_F(MonitorFixture, UnsupportedFirmwareIsRefusedOnTheFourthAnswer) {
   line.Charger().Setup().versionCode = 7;
   Ticks(3);
-  EXPECT_EQ(monitor.panels[1], "Connected");
+  EXPECT_EQ(monitor.panels.connection, "Connected");
   EXPECT_FALSE(view.refusal);
   monitor.Tick();
   ASSERT_TRUE(view.refusal);
@@ -188,7 +190,7 @@ TEST_F(MonitorFixture, AFailedAutomaticReadIsNotRepeated) {
 
 TEST_F(MonitorFixture, NoAutomaticReadAfterAFileWasLoaded) {
   image.autoRead = 1;
-  state.loadedFromFile = 1;
+  state.loadedFromFile = true;
   Ticks(2);
   EXPECT_EQ(image.valid, 0);
 }
@@ -201,7 +203,7 @@ TEST_F(MonitorFixture, PortsFollowTheSystem) {
   Ticks(10);
   EXPECT_EQ(monitor.Ports(), port.present);
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[0], "- ");
+  EXPECT_EQ(monitor.panels.port, "- ");
   EXPECT_EQ(link.selected, 0);
 }
 
@@ -222,13 +224,13 @@ TEST_F(MonitorFixture, DevicesAreListedAgainOnlyWhenTheSystemMarksAChange) {
   EXPECT_EQ(monitor.Ports(), port.present);
   EXPECT_EQ(port.listings, 3);
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[0], "- ");
+  EXPECT_EQ(monitor.panels.port, "- ");
 }
 
 TEST_F(MonitorFixture, AnAdapterWithoutBoxDetection) {
   port.readBackRate = kAdapterWithoutBoxRate;
   monitor.Tick();
-  EXPECT_EQ(monitor.panels[0], "/dev/ttyUSB0 ALL-USB");
+  EXPECT_EQ(monitor.panels.port, "/dev/ttyUSB0 ALL-USB");
   EXPECT_EQ(port.boxDetections, 0);
 }
 

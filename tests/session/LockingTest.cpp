@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "session/Locking.h"
@@ -21,6 +22,19 @@ TLockingInputs AllLoaded(int rights, std::string_view user = "4711", TAccess acc
           .chargerPageActive = true,
           .autoRead = false,
           .userNumber = user};
+}
+
+TEST(Locking, TheTableGovernsEachControlOnceAndNoOtherName) {
+  const TLockingState state = SetLocking(AllLoaded(kRightRead));
+  std::set<std::string_view> names;
+  for (const TGovernedControl& control : GovernedControls()) {
+    EXPECT_TRUE(names.insert(control.name).second) << control.name;
+    EXPECT_EQ(ControlEnabled(state, control.name), state.*control.enabled) << control.name;
+  }
+  EXPECT_EQ(ControlEnabled(state, "readItem"), true);
+  EXPECT_EQ(ControlEnabled(state, "writeItem"), false);
+  for (const char* unknown : {"writeItm", "WriteItem", "", "printItem", "exitItem"})
+    EXPECT_EQ(ControlEnabled(state, unknown), std::nullopt) << unknown;
 }
 
 TEST(Locking, ReadOnlyUserCanReadButNotSaveClearOrWrite) {

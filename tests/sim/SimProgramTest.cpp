@@ -73,7 +73,7 @@ TEST_F(SimProgram, ServesThePageAndKeepsItsWrites) {
 
 TEST_F(SimProgram, ServesTheSampleSetByDefaultAndOutlivesAReopenedPort) {
   TParameters sample;
-  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   std::uint8_t sum = 0, xorSum = 0;
   for (const std::uint8_t value : sample.page) {
     sum = static_cast<std::uint8_t>(sum + value);

@@ -15,7 +15,6 @@ class THostDouble : public TCommandHost {
   int shown = 0, refreshed = 0, updates = 0, loadedFromFile = 0, locking = 0;
   int statusReports = 0, ahReports = 0, parameterPageShown = 0;
   std::string report = "report line\n";
-  std::string userNumber = "1234";
   std::vector<std::string> succeeded;
 
   bool LinkBusy() const override { return busy; }
@@ -28,7 +27,6 @@ class THostDouble : public TCommandHost {
     ++monitorChanges;
   }
   void MarkLoadedFromFile() override { ++loadedFromFile; }
-  std::string UserNumber() const override { return userNumber; }
   void Changed(unsigned changes) override {
     if (changes & Change::newSet) ++shown;
     if (changes & (Change::parameters | Change::activePage)) ++refreshed;

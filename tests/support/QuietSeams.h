@@ -27,14 +27,7 @@ class TQuietUi : public TUserInterface {
 };
 
 // The window as the charger commands see it, doing nothing.
-class TQuietHost : public TCommandHost {
- public:
-  explicit TQuietHost(std::string userNumber) : userNumber_(std::move(userNumber)) {}
-  std::string UserNumber() const override { return userNumber_; }
-
- private:
-  std::string userNumber_;
-};
+class TQuietHost : public TCommandHost {};
 
 // The connection monitor's view, showing nothing.
 class TQuietView : public TMonitorView {};

@@ -35,7 +35,7 @@ class FleetWindow : public MainWindowTest {
 
   static TParameters Sample() {
     TParameters sample;
-    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     return sample;
   }
 
@@ -163,7 +163,7 @@ TEST_F(FleetWindow, ReadsTheChargersOfAllPortsToAFolderAndWritesTheSetOnScreenTo
     for (int i = 0; i < 3; ++i) {
       TParameters read;
       const std::string file = dir.File("out/" + std::to_string(7001 + i) + ".T61");
-      ASSERT_EQ(LoadFile(read, file), 0) << file;
+      ASSERT_EQ(LoadFile(read, file), TLoadResult::ok) << file;
       EXPECT_EQ(read.page, chargers[static_cast<std::size_t>(i)].page) << file;
       EXPECT_EQ(Cell(dialog, RowOf(dialog, chargers[static_cast<std::size_t>(i)].link),
                      TFleetTableModel::resultColumn),

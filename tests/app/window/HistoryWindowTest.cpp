@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, TheHistoryDialogListsNewestFirst) {
               {"2026-12-01T14:03:41Z", 4660, THistoryAction::write},
               {"2026-12-02T08:45:10Z", 1207, THistoryAction::transfer}};
   TParameters sample;
-  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   for (const auto& k : kept) {
     THistoryEntry entry;
     entry.time = k.time;

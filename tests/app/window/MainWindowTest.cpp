@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -131,9 +132,9 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     Configure(c.user, c.rights);
     auto window = Window();
     TSession& s = window->Session();
-    ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     s.image.ahReportValid = s.image.statusReportValid = 1;
-    s.link.selected = 1;
+    s.link.selected = true;
     if (c.pin) {
       EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
     }
@@ -148,6 +149,15 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
     EXPECT_EQ(Enabled(*window, "writeButton"), c.writeButton) << what;
     EXPECT_EQ(Enabled(*window, "eraseItem"), c.erase) << what;
     EXPECT_EQ(Enabled(*window, "insertPhaseItem"), c.edit) << what;
+    // Every name of the locking table is a control of the window, in the state the table gives.
+    const TLockingState applied = s.Locking(true);
+    for (const TGovernedControl& control : GovernedControls()) {
+      const QObject* found = window->findChild<QAction*>(control.name);
+      if (!found) found = window->findChild<QPushButton*>(control.name);
+      ASSERT_NE(found, nullptr) << control.name;
+      EXPECT_EQ(found->property("enabled").toBool(), applied.*control.enabled)
+          << control.name << " " << what;
+    }
     EXPECT_EQ(Find<QWidget>(*window, "chargerParameters")->isEnabled(), c.edit) << what;
     EXPECT_EQ(Find<QWidget>(*window, "phaseGrid")->isEnabled(), c.edit) << what;
     // Read only, the page says what would unlock it.
@@ -311,7 +321,7 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
 
   // A set of another type is refused, and nothing is written.
   TParameters other;
-  ASSERT_EQ(LoadFile(other, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(other, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   other.page[PageOffset::chargerType] = 2;
   other.SelectTypeRecord();
   other.UpdateChecks();

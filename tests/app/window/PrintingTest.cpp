@@ -43,7 +43,7 @@ int PdfPages(const std::string& path) {
 // A4 and on Letter, in the report font as the window shows it.
 TEST(PrintReport, TheAhReportKeepsItsChartOnItsPage) {
   TParameters image;
-  ASSERT_EQ(LoadFile(image, BATLINK_BIN_DIR "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(image, BATLINK_BIN_DIR "/Sample.T61"), TLoadResult::ok);
   const QString text = ReportPrintText(
       "Sample.T61", QString::fromStdString(AhReportText(image, 150, TNumberFormat{})),
       QDateTime(QDate(2026, 12, 13), QTime(8, 0)));

@@ -111,7 +111,7 @@ TEST_F(ReportPagesTest, PagesAreShownForDataFromACharger) {
 
   // A set edited after it came from a charger has no report pages.
   TParameters edited;
-  ASSERT_EQ(LoadFile(edited, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(edited, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   edited.versionHundredths = 255;
   SaveFile(edited, dir.File("edited.T61"));
   ASSERT_TRUE(window->Session().files.LoadParameters(dir.File("edited.T61")));
@@ -368,7 +368,7 @@ class CountersInTheWindow : public ReportPagesTest {
         dir.File("sim.err"));
     ASSERT_EQ(sim->ReadLine(), "ready " + dir.File("charger"));
     Open(dir.File("charger"));
-    for (int i = 0; i < 50 && window->Session().link.selected != 1; ++i) QTest::qWait(20);
+    for (int i = 0; i < 50 && !window->Session().link.selected; ++i) QTest::qWait(20);
     ASSERT_EQ(window->Session().link.selected, 1);
     Find<QAction>("readItem")->trigger();
     ASSERT_EQ(window->Session().image.valid, 1);

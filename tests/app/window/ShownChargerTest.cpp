@@ -18,7 +18,7 @@ class ShownCharger : public WindowWithCharger {
   template <class Change>
   std::string SamplePage(const char* name, Change change) {
     TParameters sample;
-    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     change(sample);
     sample.UpdateChecks();
     WriteBytes(dir.File(name), std::vector<std::uint8_t>(sample.page.begin(), sample.page.end()));
@@ -114,7 +114,7 @@ TEST_F(ShownCharger, AnEditedSetStaysEditedThroughEverySave) {
     Trigger("saveAsItem");
     QTest::qWait(700);  // a tick of the connection monitor in between
     TParameters saved;
-    ASSERT_EQ(LoadFile(saved, dir.File(name)), 0) << name;
+    ASSERT_EQ(LoadFile(saved, dir.File(name)), TLoadResult::ok) << name;
     EXPECT_EQ(saved.versionHundredths, 255) << name;
     EXPECT_EQ(saved.page[PageOffset::restartDays], 7);
   }

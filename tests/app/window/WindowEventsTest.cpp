@@ -32,7 +32,7 @@ class WindowEvents : public WindowWithCharger {
   // The shipped sample set with one byte changed, as a page file for the charger.
   std::string ChargerPage(int offset, std::uint8_t value) {
     TParameters sample;
-    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     sample.page[offset] = value;
     WriteBytes(dir.File("page.bin"), {sample.page.begin(), sample.page.end()});
     return dir.File("page.bin");
@@ -115,7 +115,7 @@ TEST_F(WindowEvents, APortThatCannotBeOpenedSaysWhy) {
 
 TEST_F(WindowEvents, AFailedReadLeavesTheSetOnShow) {
   TParameters set;
-  ASSERT_EQ(LoadFile(set, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(set, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   SaveFile(set, dir.File("mine.T61"));
   const std::string port =
       StartCharger({"--address", "1", "--page", ChargerPage(PageOffset::calibrationCheck, 0)});
@@ -177,7 +177,9 @@ TEST_F(WindowEvents, EraseShowsTheClearedCountersOnTheOpenStatusPage) {
   ui.yesNo = {true};
   Find<QAction>(*window, "eraseItem")->trigger();
   EXPECT_TRUE(Report(*window, "statusReportText").contains("Total number of charging starts: 0"));
-  EXPECT_TRUE(Find<QLabel>(*window, "Notice")->text().startsWith("All counters of charger 4660 erased at "));
+  EXPECT_TRUE(Find<QLabel>(*window, "Notice")
+                  ->text()
+                  .startsWith("All counters of charger 4660 erased at "));
 }
 
 TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {
@@ -191,7 +193,7 @@ TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {
   }
   ASSERT_EQ(s.image.valid, 1) << (ui.messages.empty() ? "" : ui.messages.back().text);
   TParameters sample;
-  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), 0);
+  ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   EXPECT_EQ(s.image.page, sample.page);
   EXPECT_TRUE(
       Find<QLabel>(*window, "Notice")->text().startsWith("Parameters read from the charger"));
