@@ -12,6 +12,7 @@
 #include "cli/LoadedSet.h"
 #include "cli/TerminalSession.h"
 #include "commands/WritePlan.h"
+#include "fleet/FleetChecks.h"
 #include "model/ChargerTypes.h"
 #include "session/Settings.h"
 
@@ -122,20 +123,6 @@ bool OpenFleetSet(TTerminalSession& terminal, const std::string& path, bool& lim
   return opened.loaded;
 }
 
-// The one question before a fleet write: the set, the ports, how many chargers.
-std::string FleetWriteQuestion(const TParameters& set, const std::string& path,
-                               const std::vector<std::string>& ports) {
-  std::string text = "Write the parameters of " + path + " (" +
-                     CHARGER_TYPES[static_cast<std::size_t>(set.ChargerTypeIndex())].name;
-  if (set.statusReportValid == 1)
-    text += ", read from charger " + SerialText(set.page[PageOffset::serialNumber] * 256u +
-                                                set.page[PageOffset::serialNumber + 1]);
-  text += ") to the " + std::to_string(ports.size()) +
-          (ports.size() == 1 ? " charger on " : " chargers on ");
-  for (std::size_t i = 0; i < ports.size(); ++i) text += (i ? ", " : "") + ports[i];
-  return text + "?";
-}
-
 }  // namespace
 
 int RunFleet(TCliContext& context) {
@@ -148,14 +135,7 @@ int RunFleet(TCliContext& context) {
 
   TInstallation installation(context);
   if (!installation.Usable()) return kExitFailed;
-  std::vector<TOperation> operations;
-  switch (parsed.operation) {
-    case TFleetOperation::info: break;
-    case TFleetOperation::read: operations = {TOperation::Read, TOperation::Save}; break;
-    case TFleetOperation::write: operations = {TOperation::Write}; break;
-    case TFleetOperation::review: operations = {TOperation::Read}; break;
-  }
-  for (const TOperation operation : operations)
+  for (const TOperation operation : FleetOperations(parsed.operation))
     if (const auto refused = installation.Refuse(operation)) return *refused;
   if (parsed.operation == TFleetOperation::read && !PrepareFolder(parsed.folder))
     return kExitFailed;

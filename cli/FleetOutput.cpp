@@ -23,20 +23,6 @@ std::string TypeOf(const TFleetChargerResult& result) {
              : "unknown";
 }
 
-// "written", "refused", "not answering", "failed".
-std::string ResultWord(TFleetOperation operation, TFleetOutcome outcome) {
-  switch (outcome) {
-    case TFleetOutcome::ok:
-      return operation == TFleetOperation::info    ? "identified"
-             : operation == TFleetOperation::read  ? "read"
-             : operation == TFleetOperation::write ? "written"
-                                                   : "reviewed";
-    case TFleetOutcome::refused: return "refused";
-    case TFleetOutcome::notAnswering: return "not answering";
-    default: return "failed";
-  }
-}
-
 // The messages on one line.
 std::string OneLine(const std::string& text) {
   std::string line;
@@ -110,8 +96,8 @@ void TFleetOutput::Finished(std::size_t index, const TFleetChargerResult& result
     std::ostringstream line;
     line << result.port << "  " << SerialOf(result) << "  " << TypeOf(result) << "  "
          << (result.firmware.empty() ? "-" : result.firmware) << "  "
-         << ResultWord(operation_, result.outcome) << "  " << Seconds(result.seconds) << " s  "
-         << result.retries << (result.retries == 1 ? " retry" : " retries");
+         << FleetOutcomeWord(operation_, result.outcome) << "  " << Seconds(result.seconds)
+         << " s  " << result.retries << (result.retries == 1 ? " retry" : " retries");
     if (!result.file.empty()) line << "  " << result.file;
     if (!result.message.empty()) line << "  " << OneLine(result.message);
     std::cout << line.str() << '\n';

@@ -2,18 +2,20 @@
 
 #include "commands/ChargerCommands.h"
 #include "model/ChargerTypes.h"
-#include "session/Locking.h"
+
+std::vector<TOperation> FleetOperations(TFleetOperation operation) {
+  switch (operation) {
+    case TFleetOperation::read: return {TOperation::Read, TOperation::Save};
+    case TFleetOperation::write: return {TOperation::Write};
+    case TFleetOperation::review: return {TOperation::Read};
+    case TFleetOperation::info: break;
+  }
+  return {};
+}
 
 std::optional<std::string> FleetRefusal(TFleetOperation operation, int rights,
                                         const TAccess& access, const std::string& userNumber) {
-  std::vector<TOperation> operations;
-  switch (operation) {
-    case TFleetOperation::info: break;
-    case TFleetOperation::read: operations = {TOperation::Read, TOperation::Save}; break;
-    case TFleetOperation::write: operations = {TOperation::Write}; break;
-    case TFleetOperation::review: operations = {TOperation::Read}; break;
-  }
-  for (const TOperation each : operations)
+  for (const TOperation each : FleetOperations(operation))
     if (auto refusal = RefusalOf(each, rights, access, userNumber)) return refusal;
   return std::nullopt;
 }

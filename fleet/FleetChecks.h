@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "fleet/FleetJob.h"
+#include "session/Locking.h"
+
+// The operations of the single commands a fleet `operation` runs on each
+// charger, whose rights it needs.
+std::vector<TOperation> FleetOperations(TFleetOperation operation);
 
 // Why the rights and the access refuse a fleet `operation` (every operation of
 // the single commands it runs on each charger), or nothing when they allow it.

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "app/window/FleetTableModel.h"
+#include "app/window/NamedButton.h"
 #include "fleet/FleetChecks.h"
 #include "session/HistoryPlace.h"
 
@@ -92,13 +93,6 @@ class TMiddleElideDelegate : public QStyledItemDelegate {
   }
 };
 
-QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
 }  // namespace
 
 TFleetDialog::TFleetDialog(TFleetDialogSetup setup, TUserInterface& ui, QWidget* parent)
@@ -134,13 +128,13 @@ TFleetDialog::TFleetDialog(TFleetDialogSetup setup, TUserInterface& ui, QWidget*
   typedPort_->setObjectName("typedPort");
   typedPort_->setPlaceholderText(
       "Another port: serial device, tcp://HOST:PORT, rfc2217://HOST:PORT");
-  auto* addPort = Button("addPortButton", "&Add port", this);
-  auto* selectAll = Button("selectAllButton", "Select &all", this);
-  readButton_ = Button("readButton", "&Read to folder\u2026", this);
-  writeButton_ = Button("writeButton", "&Write the set on screen\u2026", this);
-  compareButton_ = Button("compareButton", "&Compare with the set on screen", this);
-  differencesButton_ = Button("differencesButton", "&Differences\u2026", this);
-  closeButton_ = Button("closeButton", "Close", this);
+  auto* addPort = NamedButton("addPortButton", "&Add port", this);
+  auto* selectAll = NamedButton("selectAllButton", "Select &all", this);
+  readButton_ = NamedButton("readButton", "&Read to folder\u2026", this);
+  writeButton_ = NamedButton("writeButton", "&Write the set on screen\u2026", this);
+  compareButton_ = NamedButton("compareButton", "&Compare with the set on screen", this);
+  differencesButton_ = NamedButton("differencesButton", "&Differences\u2026", this);
+  closeButton_ = NamedButton("closeButton", "Close", this);
   summary_ = new QLabel(this);
   summary_->setObjectName("summary");
   auto* setLabel =

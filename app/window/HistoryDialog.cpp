@@ -12,17 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/window/HistoryModel.h"
+#include "app/window/NamedButton.h"
 
-namespace {
-
-QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
 
 THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed, QWidget* parent)
     : QDialog(parent),
@@ -33,11 +24,11 @@ THistoryDialog::THistoryDialog(THistoryStore& store, TAct act, TAllowed allowed,
       filter_(new QLineEdit(this)),
       table_(new QTableView(this)),
       problem_(new QLabel(this)),
-      open_(Button("openEntryButton", "&Open", this)),
-      compare_(Button("compareEntryButton", "&Compare with the set on screen", this)),
-      saveAs_(Button("saveEntryButton", "&Save as\u2026", this)),
-      write_(Button("writeEntryButton", "&Write to the charger", this)),
-      copy_(Button("copyHistoryButton", "Co&py to\u2026", this)) {
+      open_(NamedButton("openEntryButton", "&Open", this)),
+      compare_(NamedButton("compareEntryButton", "&Compare with the set on screen", this)),
+      saveAs_(NamedButton("saveEntryButton", "&Save as\u2026", this)),
+      write_(NamedButton("writeEntryButton", "&Write to the charger", this)),
+      copy_(NamedButton("copyHistoryButton", "Co&py to\u2026", this)) {
   setObjectName("historyDialog");
   setWindowTitle("History");
   resize(760, 420);

@@ -13,7 +13,7 @@
 
 #include "CliRunner.h"
 #include "files/ParameterFile.h"
-#include "sim/SimProcess.h"
+#include "support/SimulatedChargers.h"
 #include "support/WriteFixture.h"
 
 namespace {
@@ -27,15 +27,10 @@ constexpr int kFleetSize = 16;
 // talking to all of them at once.
 class CliFleet : public ::testing::Test {
  protected:
-  struct TCharger {
-    std::unique_ptr<TSimProcess> sim;
-    std::string link;
-    std::string saved;
-    TPage page{};
-  };
-
+  using TCharger = TSimulatedChargers::TCharger;
   TTempDir dir;
-  std::vector<TCharger> chargers;
+  TSimulatedChargers simulated{dir};
+  std::vector<TCharger>& chargers = simulated.chargers;
 
   void SetUp() override {
     const auto made = RunCli(dir,
@@ -44,58 +39,21 @@ class CliFleet : public ::testing::Test {
     ASSERT_EQ(made.status, 0) << made.err;
   }
 
-  static TParameters Sample() {
-    TParameters sample;
-    EXPECT_EQ(LoadFile(sample, ShippedSet("Sample.T61")), TLoadResult::ok);
-    return sample;
-  }
-
-  // The sample page as the charger `serial` keeps it, of the sample's charger
-  // type or of the next.
+  static TParameters Sample() { return TSimulatedChargers::Sample(); }
   static TPage ChargerPage(unsigned serial, bool otherType = false) {
-    TParameters set = Sample();
-    set.page[PageOffset::serialNumber] = static_cast<std::uint8_t>(serial >> 8);
-    set.page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(serial);
-    if (otherType) ++set.page[PageOffset::chargerType];
-    set.UpdateChecks();
-    return set.page;
+    return TSimulatedChargers::ChargerPage(serial, otherType);
   }
-
   // Starts one more charger; its port is the next of Ports().
   void StartCharger(const TPage& page,
                     const std::vector<std::string>& options = {"--version-code", "6"}) {
-    const std::string name = "charger" + std::to_string(chargers.size());
-    TCharger charger;
-    charger.link = dir.File(name + "-link");
-    charger.saved = dir.File(name + ".bin");
-    charger.page = page;
-    WriteBytes(dir.File(name + "-page.bin"), {page.begin(), page.end()});
-    std::vector<std::string> args = {
-        "--link",    charger.link, "--save", charger.saved,
-        "--address", "3",          "--page", dir.File(name + "-page.bin")};
-    args.insert(args.end(), options.begin(), options.end());
-    charger.sim = std::make_unique<TSimProcess>(args, dir.File(name + ".err"));
-    ASSERT_EQ(charger.sim->ReadLine(), "ready " + charger.link);
-    chargers.push_back(std::move(charger));
+    simulated.Start(page, "3", options);
   }
 
   void StartFleet(int count = kFleetSize) {
     for (int i = 0; i < count; ++i) StartCharger(ChargerPage(5000 + i));
   }
 
-  // Every charger's page as it keeps it, after it has stopped.
-  std::vector<TPage> StopFleet() {
-    std::vector<TPage> pages;
-    for (TCharger& charger : chargers) {
-      EXPECT_EQ(charger.sim->Stop(), 0);
-      const auto bytes = ReadBytes(charger.saved);
-      TPage page{};
-      EXPECT_EQ(bytes.size(), 256u);
-      std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), 256), page.begin());
-      pages.push_back(page);
-    }
-    return pages;
-  }
+  std::vector<TPage> StopFleet() { return simulated.Stop(); }
 
   std::string Ports() const {
     std::string ports;

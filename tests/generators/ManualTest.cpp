@@ -8,20 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "support/CommandOutput.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// The output of a command line tool.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 QImage Picture(const std::string& name) {
   return QImage(QString(BATLINK_MANUAL_PICTURES "/") + QString::fromStdString(name));
@@ -35,7 +25,7 @@ struct TPdfImage {
 
 // The images the manual's PDF embeds, as pdfimages lists them.
 std::vector<TPdfImage> PdfImages() {
-  std::istringstream lines(Output("pdfimages -list '" BATLINK_MANUAL_PDF "'"));
+  std::istringstream lines(CommandOutput("pdfimages -list '" BATLINK_MANUAL_PDF "'"));
   std::vector<TPdfImage> images;
   std::string line;
   for (int header = 0; header < 2 && std::getline(lines, line); ++header) {
@@ -100,7 +90,7 @@ TEST(ManualPictures, TheManualEmbedsEachPicture) {
     EXPECT_EQ(images[i].height, picture.height()) << kPictures[i].name;
   }
   EXPECT_EQ(images[0].page, 1);
-  const std::string firstPage = Output("pdftotext -f 1 -l 1 '" BATLINK_MANUAL_PDF "' -");
+  const std::string firstPage = CommandOutput("pdftotext -f 1 -l 1 '" BATLINK_MANUAL_PDF "' -");
   EXPECT_NE(firstPage.find("Quick start"), std::string::npos) << firstPage;
   EXPECT_NE(firstPage.find("Save."), std::string::npos) << firstPage;
   EXPECT_EQ(firstPage.find("Installing"), std::string::npos) << firstPage;
@@ -113,9 +103,9 @@ TEST(ManualPictures, AMissingPictureMakesNoManual) {
   std::filesystem::create_directories(dir.File("pictures"));
   std::filesystem::copy_file(BATLINK_MANUAL_PICTURES "/main-window.png",
                              dir.File("pictures/main-window.png"));
-  const std::string out =
-      Output("QT_QPA_PLATFORM=offscreen '" BATLINK_MAKE_MANUAL "' '" BATLINK_MANUAL_SOURCE "' '" +
-             dir.Path().string() + "' '" + dir.File("Manual.pdf") + "' 2>&1; echo \"exit $?\"");
+  const std::string out = CommandOutput(
+      "QT_QPA_PLATFORM=offscreen '" BATLINK_MAKE_MANUAL "' '" BATLINK_MANUAL_SOURCE "' '" +
+      dir.Path().string() + "' '" + dir.File("Manual.pdf") + "' 2>&1; echo \"exit $?\"");
   EXPECT_NE(out.find("cannot read the picture pictures/review-before-write.png"), std::string::npos)
       << out;
   EXPECT_NE(out.find("exit 1"), std::string::npos) << out;

@@ -13,6 +13,7 @@
 #include "app/window/FleetTableModel.h"
 #include "files/ParameterFile.h"
 #include "model/ChargerTypes.h"
+#include "support/SimulatedChargers.h"
 #include "support/WriteFixture.h"
 
 namespace {
@@ -25,58 +26,16 @@ constexpr int kOperationMs = 120000;  // a generous bound on a busy machine
 // number, and the window in front of them.
 class FleetWindow : public MainWindowTest {
  protected:
-  struct TCharger {
-    std::unique_ptr<TSimProcess> sim;
-    std::string link;
-    std::string saved;
-    TPage page{};
-  };
-  std::vector<TCharger> chargers;
+  using TCharger = TSimulatedChargers::TCharger;
+  TSimulatedChargers simulated{dir};
+  std::vector<TCharger>& chargers = simulated.chargers;
 
-  static TParameters Sample() {
-    TParameters sample;
-    EXPECT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
-    return sample;
-  }
-
-  // The sample page as the charger `serial` keeps it, of the sample's type or of the next.
+  static TParameters Sample() { return TSimulatedChargers::Sample(); }
   static TPage ChargerPage(unsigned serial, bool otherType = false) {
-    TParameters set = Sample();
-    set.page[PageOffset::serialNumber] = static_cast<std::uint8_t>(serial >> 8);
-    set.page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(serial);
-    if (otherType) ++set.page[PageOffset::chargerType];
-    set.UpdateChecks();
-    return set.page;
+    return TSimulatedChargers::ChargerPage(serial, otherType);
   }
-
-  void StartCharger(const TPage& page) {
-    const std::string name = "charger" + std::to_string(chargers.size());
-    TCharger charger;
-    charger.link = dir.File(name + "-link");
-    charger.saved = dir.File(name + ".bin");
-    charger.page = page;
-    WriteBytes(dir.File(name + "-page.bin"), {page.begin(), page.end()});
-    charger.sim = std::make_unique<TSimProcess>(
-        std::vector<std::string>{"--link", charger.link, "--save", charger.saved, "--address", "1",
-                                 "--page", dir.File(name + "-page.bin"), "--version-code", "6"},
-        dir.File(name + ".err"));
-    ASSERT_EQ(charger.sim->ReadLine(), "ready " + charger.link);
-    chargers.push_back(std::move(charger));
-  }
-
-  // Every charger's page as it keeps it, after it has stopped.
-  std::vector<TPage> StopChargers() {
-    std::vector<TPage> pages;
-    for (TCharger& charger : chargers) {
-      EXPECT_EQ(charger.sim->Stop(), 0);
-      const auto bytes = ReadBytes(charger.saved);
-      TPage page{};
-      EXPECT_EQ(bytes.size(), page.size());
-      std::copy_n(bytes.begin(), std::min(bytes.size(), page.size()), page.begin());
-      pages.push_back(page);
-    }
-    return pages;
-  }
+  void StartCharger(const TPage& page) { simulated.Start(page, "1"); }
+  std::vector<TPage> StopChargers() { return simulated.Stop(); }
 };
 
 std::string Cell(TFleetDialog& dialog, int row, int column) {

@@ -29,6 +29,7 @@
 #include "charts/ProgramChart.h"
 #include "files/ParameterFile.h"
 #include "sim/SimProcess.h"
+#include "support/CommandOutput.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -41,17 +42,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 QT_END_NAMESPACE
 
 namespace {
-
-// The output of a command line tool.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 class ReportPagesTest : public ::testing::Test {
  protected:
@@ -201,11 +191,11 @@ TEST_F(ReportPagesTest, CopyPutsPlainLinesOnTheClipboard) {
 }
 
 TEST_F(ReportPagesTest, PrintsAReportAsTextUnderItsHeader) {
-  if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
   Open();
   ShowPage("statusPage");
   PrintTo(dir.File("status.pdf"));
-  const std::string text = Output("pdftotext -layout '" + dir.File("status.pdf") + "' -");
+  const std::string text = CommandOutput("pdftotext -layout '" + dir.File("status.pdf") + "' -");
   const auto header = text.find(std::string(BATLINK_BIN_DIR) + "/Sample.T61");
   ASSERT_NE(header, std::string::npos) << text;
   const auto title = text.find("CHARGER TIME AND ERROR COUNTERS");
@@ -220,10 +210,11 @@ TEST_F(ReportPagesTest, PrintsAReportAsTextUnderItsHeader) {
 }
 
 TEST_F(ReportPagesTest, PrintsTheParameterPageAsItsTablesAndTheProgramChart) {
-  if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
   Open();
   PrintTo(dir.File("parameters.pdf"));
-  const std::string text = Output("pdftotext -layout '" + dir.File("parameters.pdf") + "' -");
+  const std::string text =
+      CommandOutput("pdftotext -layout '" + dir.File("parameters.pdf") + "' -");
   EXPECT_NE(text.find("File: " + std::string(BATLINK_BIN_DIR) + "/Sample.T61"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Date of report: "), std::string::npos);
@@ -238,17 +229,17 @@ TEST_F(ReportPagesTest, PrintsTheParameterPageAsItsTablesAndTheProgramChart) {
   ASSERT_NE(chart, std::string::npos) << text;
   EXPECT_LT(table, chart);
   // Not a picture of the window.
-  const std::string images = Output("pdfimages -list '" + dir.File("parameters.pdf") + "'");
+  const std::string images = CommandOutput("pdfimages -list '" + dir.File("parameters.pdf") + "'");
   EXPECT_EQ(images.find("image"), std::string::npos) << images;
 }
 
 TEST_F(ReportPagesTest, PrintsTheAhReportWithItsChart) {
-  if (Output("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
   Open();
   ShowPage("ahPage");
   Find<QLineEdit>("nominalCapacity")->setText("150");
   PrintTo(dir.File("ah.pdf"));
-  const std::string text = Output("pdftotext -layout '" + dir.File("ah.pdf") + "' -");
+  const std::string text = CommandOutput("pdftotext -layout '" + dir.File("ah.pdf") + "' -");
   const auto report = text.find("1: 140.53 Ah");
   const auto chart = text.find("Ah counters for the last 32 chargings, TC-101 24V 17A");
   ASSERT_NE(report, std::string::npos) << text;
