@@ -281,7 +281,19 @@ void TMainWindow::PlaceFrame(QPoint wanted, int waits) {
   // its title bar above it: once the frame is known, the window goes inside
   // the frame placed there. Without a window manager no frame comes.
   if (const QPoint frame = geometry().topLeft() - frameGeometry().topLeft(); !frame.isNull()) {
-    if (pos() != wanted) setGeometry(QRect(wanted + frame, size()));
+    // The frame is known now: the whole of it, title bar to status bar, goes
+    // on the screen's free area, the window giving up size if it must.
+    const QScreen* screen = QGuiApplication::screenAt(wanted);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(wanted, frameGeometry().size());
+    const QSize margins = frameGeometry().size() - size();
+    const QSize inner = size().boundedTo(free.size() - margins).expandedTo(minimumSize());
+    const QSize outer = inner + margins;
+    const QPoint place(std::clamp(wanted.x(), free.left(),
+                                  std::max(free.left(), free.right() + 1 - outer.width())),
+                       std::clamp(wanted.y(), free.top(),
+                                  std::max(free.top(), free.bottom() + 1 - outer.height())));
+    if (pos() != place || size() != inner) setGeometry(QRect(place + frame, inner));
     return;
   }
   if (waits > 0)
