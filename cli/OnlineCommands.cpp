@@ -121,6 +121,7 @@ int RunWrite(TCliContext& context) {
         return opened.loaded;
       },
       [&](TTerminalSession& terminal, TSession& session) {
+        terminal.host.CommitShownTexts();
         if (dryRun) {
           const auto changes = session.commands.ReviewWrite();
           if (changes) terminal.ui.PrintChanges(*changes);

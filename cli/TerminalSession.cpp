@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-void TTerminalHost::UpdateParameters() {
+void TTerminalHost::CommitShownTexts() {
   if (view_) CommitGeneralTexts(owner_.session.fields, view_->general);
 }
 
@@ -36,6 +36,7 @@ bool TTerminalSession::OpenForReport(const std::string& path, ActivePage page) {
 bool TTerminalSession::SaveAs(const std::string& path) {
   if (RefuseOutput(path)) return false;
   ui.chosenFiles = {path};
+  host.CommitShownTexts();
   if (!session.files.SaveAs()) return false;
   TellWrittenFile(path, session.files.savedPath);
   return true;

@@ -18,13 +18,14 @@ std::string Formatted(const char* format, double value) {
 
 TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
                                    TCommandHost& host, TMonitorState& monitor,
-                                   std::string userNumber)
+                                   TMonitorSwitch& monitorSwitch, std::string userNumber)
     : link_(link),
       fields_(fields),
       image_(fields.Image()),
       ui_(ui),
       host_(host),
       monitor_(monitor),
+      monitorSwitch_(monitorSwitch),
       userNumber_(std::move(userNumber)) {}
 
 void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
@@ -103,7 +104,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
   monitor_.loadedFromFile = false;
   TLinkResult result;
   {
-    const TMonitorPause pause(host_);
+    const TMonitorPause pause(monitorSwitch_);
     link_.PrepareTransfer();
     ui_.ShowProgress(256, kReadCaption);
     ui_.SayProgress("Reading the parameters from the charger");
@@ -162,7 +163,7 @@ TLinkResult TChargerCommands::ReadChargerPage(TParameters& data, const char* doi
   ui_.SayProgress(doing);
   TLinkResult result;
   {
-    const TMonitorPause pause(host_);
+    const TMonitorPause pause(monitorSwitch_);
     link_.PrepareTransfer();
     result = ReadWholePage(data);
     ui_.HideProgress();
@@ -172,8 +173,6 @@ TLinkResult TChargerCommands::ReadChargerPage(TParameters& data, const char* doi
 }
 
 std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() {
-  // What is typed counts, as a write would send it.
-  host_.UpdateParameters();
   // The firmware version and everything else but the page stay the image's.
   TChargerSet charger{image_, kValid};
   if (ReadChargerPage(charger.set, "Reading the charger's parameters to compare them") != kLinkOk)

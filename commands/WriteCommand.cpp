@@ -95,7 +95,6 @@ bool TChargerCommands::MayWriteSet() {
       return false;
     }
   }
-  host_.UpdateParameters();
   if (const auto refusal = MissingSwitchRefusal(image_)) {
     ui_.ShowMessage(*refusal);
     return false;
@@ -104,7 +103,7 @@ bool TChargerCommands::MayWriteSet() {
 }
 
 bool TChargerCommands::WriteConfirmedParameters() {
-  const TMonitorPause pause(host_);
+  const TMonitorPause pause(monitorSwitch_);
   bool written = false;
   if (image_.valid == 1 && MayWriteSet()) {
     // What the charger holds before the write, for the history: kept once the

@@ -34,8 +34,9 @@ TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterfa
       fields(image, format),
       port(port_),
       link(port, ui),
-      commands(link, fields, ui, host, state, configuration.userNumber),
-      files(fields, ui, host, SharedFilePath("New.T61")),
+      commands(link, fields, ui, host, state, monitorSwitch, configuration.userNumber),
+      files(fields, ui, host, {link.busy, monitorSwitch, [this] { MarkLoadedFromFile(); }},
+            SharedFilePath("New.T61")),
       monitor(port, link, commands, image, state, view, configuration.rights),
       ui_(ui) {
   link.chargerAddress = configuration.chargerAddress;
@@ -75,6 +76,10 @@ TAccess TSession::Access() const {
 void TSession::SetAccess(const TAccess& access) {
   image.restricted = access.restricted ? 1 : 0;
   image.serviceAccess = access.serviceAccess ? 1 : 0;
+}
+
+void TSession::MarkLoadedFromFile() {
+  state.loadedFromFile = true;
 }
 
 std::optional<TMessage> TSession::ApplyPin(const std::string& typedPin) {

@@ -39,6 +39,9 @@ class TSession {
   TSerialPort& port;
   TProtocol link;
   TMonitorState state;
+  // Whether the connection monitor ticks: the commands pause it, the window's
+  // timer follows it.
+  TMonitorSwitch monitorSwitch;
   // The service history the commands keep every set in: none until the
   // program asks for one (the window and the command line do).
   std::unique_ptr<THistoryStore> history;
@@ -55,6 +58,9 @@ class TSession {
   TLockingState Locking(bool chargerPageActive) const;
   TAccess Access() const;
   void SetAccess(const TAccess& access);
+  // The set on show came from a file: no automatic read until the next read;
+  // the locking decides whether it may be written.
+  void MarkLoadedFromFile();
   // The About box's PIN applied, after the wait of a PIN that does not open;
   // the message to show, if any.
   std::optional<TMessage> ApplyPin(const std::string& typedPin);

@@ -176,6 +176,14 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   monitorTimer_->setObjectName("monitorTimer");
   monitorTimer_->setSingleShot(true);
   connect(monitorTimer_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
+  // The timer follows the session's monitor switch; a tick starts it again itself.
+  session_->monitorSwitch.follow = [this](bool running) {
+    session_->monitor.enabled = running;
+    if (!running)
+      monitorTimer_->stop();
+    else if (!ticking_)
+      monitorTimer_->start(session_->monitor.intervalMs);
+  };
   // The clock and the pause of the monitor are shown also while it is stopped.
   clockTimer_ = new QTimer(this);
   clockTimer_->setObjectName("clockTimer");
@@ -207,7 +215,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   session_->monitor.RefreshCommPortNames();
   if (startedWithArgument_ && !configArgument) session_->files.LoadParameters(*options.argument);
   NewBaseline();
-  if (!mustEnd_) monitorTimer_->start(session_->monitor.intervalMs);
+  if (!mustEnd_) session_->monitorSwitch.SetRunning(true);
 }
 
 void TMainWindow::ApplySettings(const TSettings& s) {
@@ -261,7 +269,8 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   }
   session_->port.SetBaudRate(0);
   session_->port.Close();
-  if (!session_->files.MayClose()) {
+  CommitTypedParameters();
+  if (!session_->files.MayClose(ShownPage())) {
     event->ignore();
     return;
   }
@@ -296,10 +305,6 @@ void TMainWindow::resizeEvent(QResizeEvent* event) {
 
 // --- What the commands and the monitor see -------------------------------------
 
-bool TMainWindow::LinkBusy() const {
-  return session_->link.busy;
-}
-
 ActivePage TMainWindow::CurrentPage() const {
   const QWidget* page = pages_->currentWidget();
   if (page == parametersPage_) return ActivePage::parameters;
@@ -308,13 +313,15 @@ ActivePage TMainWindow::CurrentPage() const {
   return ActivePage::other;
 }
 
-void TMainWindow::UpdateParameters() {
-  parametersPage_->UpdateParameters();
+void TMainWindow::CommitTypedParameters() {
+  if (session_->image.valid == 1) parametersPage_->UpdateParameters();
 }
 
-std::string TMainWindow::ReportText(ActivePage page) const {
+TShownPage TMainWindow::ShownPage() const {
+  const ActivePage page = CurrentPage();
+  if (page != ActivePage::ahCounters && page != ActivePage::status) return {page, {}};
   const QPlainTextEdit* box = page == ActivePage::ahCounters ? ahReportBox_ : statusReportBox_;
-  return box->toPlainText().toStdString();
+  return {page, box->toPlainText().toStdString()};
 }
 
 void TMainWindow::ShowNewImage() {
@@ -344,28 +351,8 @@ void TMainWindow::Changed(unsigned changes) {
     NewBaseline();
 }
 
-bool TMainWindow::MonitorRunning() const {
-  return monitorTimer_->isActive();
-}
-
-void TMainWindow::SetMonitorRunning(bool running) {
-  session_->monitor.enabled = running;
-  if (running)
-    monitorTimer_->start(session_->monitor.intervalMs);
-  else
-    monitorTimer_->stop();
-}
-
 bool TMainWindow::MayWriteLoadedSet() const {
   return session_->image.serviceAccess == 1 && session_->link.selected;
-}
-
-void TMainWindow::MarkLoadedFromFile() {
-  session_->state.loadedFromFile = true;
-  const bool writable = MayWriteLoadedSet();
-  SetEnabled("writeItem", writable);
-  SetEnabled("writeButton", writable);
-  NewBaseline();
 }
 
 void TMainWindow::RefreshLocking() {
@@ -526,11 +513,11 @@ void TMainWindow::RecordEdit() {
 }
 
 void TMainWindow::UndoEdit() {
-  if (!LinkBusy() && history_.Undo(session_->image)) ShowRestoredEdit();
+  if (!session_->link.busy && history_.Undo(session_->image)) ShowRestoredEdit();
 }
 
 void TMainWindow::RedoEdit() {
-  if (!LinkBusy() && history_.Redo(session_->image)) ShowRestoredEdit();
+  if (!session_->link.busy && history_.Redo(session_->image)) ShowRestoredEdit();
 }
 
 void TMainWindow::ShowRestoredEdit() {
@@ -561,7 +548,9 @@ void TMainWindow::MonitorTick() {
   work.start();
   if (!QApplication::activeModalWidget()) {
     if (pauseShown_) ShowMonitorPause();
+    ticking_ = true;
     monitor.Tick();
+    ticking_ = false;
   }
   // The enabled states follow the link and the access, whatever moved them.
   if (session_->Locking(CurrentPage() == ActivePage::parameters) != appliedLocking_)
@@ -596,7 +585,7 @@ void TMainWindow::ActivePageChanged() {
 }
 
 void TMainWindow::ExitProgram() {
-  if (session_->image.valid == 1) UpdateParameters();
+  CommitTypedParameters();
   close();
 }
 
@@ -688,7 +677,7 @@ void TMainWindow::ChooseTransferRetries() {
 }
 
 void TMainWindow::ReportError() {
-  const bool running = MonitorRunning();
+  const bool running = monitorTimer_->isActive();
   monitorTimer_->stop();
   ui_->ShowMessage({"Save", "Write error:\n" + reportFile_.Path()});
   if (running) monitorTimer_->start();

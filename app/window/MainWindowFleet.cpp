@@ -7,7 +7,7 @@
 
 void TMainWindow::ShowFleet() {
   TSession& s = *session_;
-  if (s.image.valid == 1) UpdateParameters();
+  CommitTypedParameters();
   TFleetDialogSetup setup;
   setup.job.configuration = s.configuration;
   setup.job.access = s.Access();
@@ -28,8 +28,7 @@ void TMainWindow::ShowFleet() {
   setup.startFolder = std::filesystem::path(s.files.openDialogFileName).parent_path().string();
 
   // One session a port: the window's own lets go of its port until the dialog is closed.
-  const bool monitorWasRunning = MonitorRunning();
-  monitorTimer_->stop();
+  const TMonitorPause pause(s.monitorSwitch);
   const std::string ownPort = s.port.portName;
   s.port.Close();
   {
@@ -38,5 +37,4 @@ void TMainWindow::ShowFleet() {
   }
   s.monitor.ChangeComm(ownPort);
   RefreshLocking();
-  if (monitorWasRunning) monitorTimer_->start(s.monitor.intervalMs);
 }
