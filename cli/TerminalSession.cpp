@@ -26,7 +26,7 @@ bool TTerminalSession::OpenForReport(const std::string& path, ActivePage page) {
   if (!Open(path).loaded) return false;
   const TParameters& image = session.image;
   const bool status = page == ActivePage::status;
-  if ((status ? image.statusReportValid : image.ahReportValid) == 1) return true;
+  if (status ? image.statusReportValid : image.ahReportValid) return true;
   std::cerr << "batlink-cli: the " << (status ? "Status" : "Ah Counters")
             << " page is not shown for this set: its parameters were edited after they came"
                " from a charger\n";

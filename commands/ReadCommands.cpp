@@ -90,7 +90,7 @@ bool TChargerCommands::CheckChargerCalibration() {
 }
 
 bool TChargerCommands::ReadParametersFromCharger() {
-  if (image_.modified == 1 && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
+  if (image_.modified && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
     return false;
   // A read that fails in any way leaves the set on show as it was: its page,
   // caption and changed mark, so that no edit becomes unreachable.
@@ -100,7 +100,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
     host_.Changed(Change::locking);
     host_.Changed(Change::parameters);
   };
-  image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
+  image_.valid = image_.statusReportValid = image_.ahReportValid = false;
   monitor_.loadedFromFile = false;
   TLinkResult result;
   {
@@ -131,11 +131,11 @@ bool TChargerCommands::ReadParametersFromCharger() {
   }
   image_.SelectTypeRecord();
   image_.fileName = "Charger data";
-  image_.valid = image_.statusReportValid = image_.ahReportValid = 1;
+  image_.valid = image_.statusReportValid = image_.ahReportValid = true;
   image_.CountPhases();
   host_.Changed(Change::activePage);
   image_.SyncReference();
-  image_.modified = 0;
+  image_.modified = false;
   host_.Changed(Change::locking);
   host_.Changed(Change::caption);
   monitor_.rememberedSerial =
@@ -151,7 +151,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
 void TChargerCommands::ReadParametersAndShow() {
   if (link_.busy) return;
   ReadParametersFromCharger();
-  if (image_.valid == 1) host_.Changed(Change::showParameters);
+  if (image_.valid) host_.Changed(Change::showParameters);
   if (const auto limit = LimitToChargerType(fields_); limit.limited)
     ui_.ShowMessage(LimitedMessage(limit));
   host_.Changed(Change::parameters);
@@ -178,8 +178,8 @@ std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() 
   if (ReadChargerPage(charger.set, "Reading the charger's parameters to compare them") != kLinkOk)
     return std::nullopt;
   charger.validity = charger.set.Validate();
-  charger.set.valid = charger.validity == kValid ? 1 : 0;
-  charger.set.modified = 0;
+  charger.set.valid = charger.validity == kValid;
+  charger.set.modified = false;
   return charger;
 }
 

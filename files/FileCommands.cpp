@@ -55,7 +55,7 @@ TFileCommands::TFileCommands(TFieldEditor& fields, TUserInterface& ui, TCommandH
       templatePath_(std::move(templatePath)) {}
 
 bool TFileCommands::MayReplaceShownSet() {
-  return image_.modified != 1 || ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?");
+  return !image_.modified || ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?");
 }
 
 bool TFileCommands::CheckLimits() {
@@ -112,7 +112,7 @@ bool TFileCommands::TakeLoaded(TLoadResult result, const std::string& name, bool
       ShowLoadFailure(result, name, image_);
     else
       ui_.ShowMessage({kOpenTitle, "\"" + name + "\" is no valid parameter set"});
-    image_.ahReportValid = image_.statusReportValid = image_.valid = 0;
+    image_.ahReportValid = image_.statusReportValid = image_.valid = false;
     // Save and the write follow the rejected page's validity at once.
     host_.Changed(Change::locking);
     return false;
@@ -120,13 +120,13 @@ bool TFileCommands::TakeLoaded(TLoadResult result, const std::string& name, bool
   if (image_.importedOld)
     ui_.ShowMessage(
         {"", "Parameters imported from a file generated with BATLINK2 - check the values!"});
-  image_.ahReportValid = image_.statusReportValid = image_.versionHundredths != 255 ? 1 : 0;
+  image_.ahReportValid = image_.statusReportValid = image_.versionHundredths != 255;
   image_.CheckCalibration();
   image_.fileName = name;
   image_.CountPhases();
   host_.Changed(Change::newSet);
   image_.SyncReference();
-  image_.modified = 0;
+  image_.modified = false;
   session_.markLoadedFromFile();
   // The write follows the locking of a set from a file; what was done to the
   // set before it can no longer be undone.
@@ -140,12 +140,12 @@ TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const 
   if (!MayReplaceShownSet()) return result;
   {
     const TMonitorPause pause(session_.monitor);
-    image_.valid = 0;
+    image_.valid = false;
     image_.page = set.page;
     image_.SetVersionFromFile(set.versionHundredths, set.revisionMajor, set.revisionMinor);
-    image_.importedOld = 0;
+    image_.importedOld = false;
     const TValidity checked = image_.Validate();
-    if (checked == kValid) image_.valid = 1;
+    if (checked == kValid) image_.valid = true;
     setName_ = name;
     result.loaded = TakeLoaded(LoadResultOf(checked), name, false);
   }
@@ -157,7 +157,7 @@ TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const 
 void TFileCommands::New() {
   if (session_.linkBusy) return;
   if (!MayReplaceShownSet()) return;
-  image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
+  image_.statusReportValid = image_.ahReportValid = image_.valid = false;
   if (LoadFile(image_, templatePath_) != TLoadResult::ok) {
     ui_.ShowMessage({kOpenTitle, kTemplateUnreadable});
     host_.Changed(Change::locking);
@@ -168,7 +168,7 @@ void TFileCommands::New() {
     host_.Changed(Change::newSet);
   }
   image_.SyncReference();
-  image_.modified = 0;
+  image_.modified = false;
   host_.Changed(Change::caption);
 }
 
@@ -188,7 +188,7 @@ TFileCommands::TOpenResult TFileCommands::Open() {
 }
 
 void TFileCommands::PrepareSave() {
-  if (image_.valid == 1) CheckLimits();
+  if (image_.valid) CheckLimits();
 }
 
 bool TFileCommands::SaveParameterFile(const std::string& path) {
@@ -196,18 +196,18 @@ bool TFileCommands::SaveParameterFile(const std::string& path) {
   // A set edited after it came from a charger no longer carries its version,
   // nor does a set without report pages: the version the connection monitor
   // reads from whatever charger is connected is not the set's.
-  const bool edited = image_.modified == 1 || image_.statusReportValid == 0;
+  const bool edited = image_.modified || !image_.statusReportValid;
   if (edited) image_.versionHundredths = 255;
   if (const TFileResult result = SaveFile(image_, path); result != kFileOk) {
     ui_.ShowMessage({kSaveTitle, result == kFileReadOnly ? ReadOnlyText(path) : kWriteError});
     return false;
   }
   image_.SyncReference();
-  image_.modified = 0;
+  image_.modified = false;
   savedPath = path;
-  if (edited && image_.statusReportValid == 1) {
+  if (edited && image_.statusReportValid) {
     // The set on show is now the edited file, which opens without report pages.
-    image_.ahReportValid = image_.statusReportValid = 0;
+    image_.ahReportValid = image_.statusReportValid = false;
     host_.Changed(Change::locking);
   }
   return true;
@@ -225,7 +225,7 @@ bool TFileCommands::ExportReport(const std::string& text, const std::string& pat
 }
 
 bool TFileCommands::RefuseInvalidSave(ActivePage page) {
-  if (image_.valid == 1 || page != ActivePage::parameters) return false;
+  if (image_.valid || page != ActivePage::parameters) return false;
   ui_.ShowMessage({kSaveTitle, "There is no valid parameter set to save."});
   return true;
 }
@@ -280,12 +280,12 @@ bool TFileCommands::SaveUnderChosenName(const TShownPage& shown) {
 bool TFileCommands::MayClose(const TShownPage& shown) {
   // A page that failed to load has nothing left to save: the changes before it
   // were given up when it was opened.
-  if (image_.modified != 1 || image_.valid != 1) return true;
+  if (!image_.modified || !image_.valid) return true;
   switch (ui_.AskYesNoCancel(kParameterChangedTitle, "Do you want to save changes?")) {
     case TAnswer::yes:
       SaveAs(shown);
       // A cancelled or failed save keeps the window, and the changes, open.
-      return image_.modified != 1;
+      return !image_.modified;
     case TAnswer::no: return true;
     case TAnswer::cancel: return false;
   }

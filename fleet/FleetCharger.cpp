@@ -51,7 +51,7 @@ bool Operate(const TFleetJob& job, TSession& session, TFleetUi& ui, TFleetCommon
       return true;
     case TFleetOperation::read: {
       session.commands.ReadParametersAndShow();
-      if (image.valid != 1) return false;
+      if (!image.valid) return false;
       const std::string path = commons.folder.Reserve(SerialText(PageSerial(image)));
       ui.chosenFiles = {path};
       if (!session.files.SaveAs()) return false;

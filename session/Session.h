@@ -34,6 +34,9 @@ class TSession {
   // Where the template, the About picture and the manual are (see SharedFilesFolder).
   const std::string sharedFilesDir;
 
+  // The set on show. The editor's widgets and the commands change it in place,
+  // so a mutable member is the honest interface; the access, the automatic read
+  // and the mark of a set from a file go through the methods below.
   TParameters image;
   TFieldEditor fields;
   TSerialPort& port;
@@ -58,6 +61,9 @@ class TSession {
   TLockingState Locking(bool chargerPageActive) const;
   TAccess Access() const;
   void SetAccess(const TAccess& access);
+  // Whether the monitor reads a connected charger's set by itself.
+  bool AutomaticRead() const { return image.autoRead; }
+  void SetAutomaticRead(bool on) { image.autoRead = on; }
   // The set on show came from a file: no automatic read until the next read;
   // the locking decides whether it may be written.
   void MarkLoadedFromFile();

@@ -199,7 +199,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
 
   session_->files.openDialogFileName = "Untitled.T61";
   session_->port.portName = "COM1";
-  session_->image.autoRead = 0;
+  session_->SetAutomaticRead(false);
   ApplySettings(TSettings::Load());
   if (!options.port.empty()) session_->port.portName = options.port;
   // The folder of the file last opened or saved worked for the dialogs of a run before.
@@ -232,7 +232,7 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   font.setStyleHint(QFont::TypeWriter);
   ahReportBox_->setFont(font);
   statusReportBox_->setFont(ahReportBox_->font());
-  session_->image.autoRead = s.autoLoad;
+  session_->SetAutomaticRead(s.autoLoad != 0);
   actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
   session_->link.retries = s.transferRetries;
   session_->commands.reviewBeforeWrite = s.reviewBeforeWrite == 1;
@@ -255,7 +255,7 @@ TSettings TMainWindow::CurrentSettings() const {
   s.fileName = session_->files.openDialogFileName;
   s.fontName = ahReportBox_->font().family().toStdString();
   s.fontSize = ahReportBox_->font().pointSize();
-  s.autoLoad = session_->image.autoRead;
+  s.autoLoad = session_->AutomaticRead() ? 1 : 0;
   s.transferRetries = session_->link.retries;
   s.reviewBeforeWrite = session_->commands.reviewBeforeWrite ? 1 : 0;
   s.historyFile = historyLocation_;
@@ -314,7 +314,7 @@ ActivePage TMainWindow::CurrentPage() const {
 }
 
 void TMainWindow::CommitTypedParameters() {
-  if (session_->image.valid == 1) parametersPage_->UpdateParameters();
+  if (session_->image.valid) parametersPage_->UpdateParameters();
 }
 
 TShownPage TMainWindow::ShownPage() const {
@@ -347,19 +347,18 @@ void TMainWindow::Changed(unsigned changes) {
   // A set loaded, read, saved, written or made new is shown unchanged: what
   // was done to it before can no longer be undone.
   if ((changes & (Change::newSet | Change::parameters | Change::caption)) &&
-      session_->image.modified == 0)
+      !session_->image.modified)
     NewBaseline();
 }
 
 bool TMainWindow::MayWriteLoadedSet() const {
-  return session_->image.serviceAccess == 1 && session_->link.selected;
+  return session_->image.serviceAccess && session_->link.selected;
 }
 
 void TMainWindow::RefreshLocking() {
   const TLockingState s = session_->Locking(CurrentPage() == ActivePage::parameters);
   appliedLocking_ = s;
-  session_->image.restricted = s.access.restricted ? 1 : 0;
-  session_->image.serviceAccess = s.access.serviceAccess ? 1 : 0;
+  session_->SetAccess(s.access);
   for (const TGovernedControl& control : GovernedControls()) {
     const bool enabled = s.*control.enabled;
     if (const auto found = actions_.find(control.name); found != actions_.end())
@@ -379,7 +378,7 @@ void TMainWindow::RefreshLocking() {
 
 void TMainWindow::RefreshPrintCommands() {
   bool printable = false;
-  if (session_->image.valid == 1) {
+  if (session_->image.valid) {
     const auto* report = qobject_cast<const QPlainTextEdit*>(ActiveReportBox());
     printable =
         CurrentPage() == ActivePage::parameters || (report && !report->document()->isEmpty());
@@ -606,7 +605,7 @@ QString TMainWindow::PrintSourceLine() const {
 }
 
 void TMainWindow::PrintActivePage() {
-  if (session_->link.busy || session_->image.valid != 1) return;
+  if (session_->link.busy || !session_->image.valid) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(printer)) return;
   const bool printed = PrintActivePageOn(printer);
@@ -617,7 +616,7 @@ void TMainWindow::PrintActivePage() {
 }
 
 void TMainWindow::PreviewActivePage() {
-  if (session_->link.busy || session_->image.valid != 1) return;
+  if (session_->link.busy || !session_->image.valid) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName("printPreview");
@@ -663,8 +662,8 @@ void TMainWindow::ShowAboutBox() {
 }
 
 void TMainWindow::ToggleAutomaticRead() {
-  session_->image.autoRead = session_->image.autoRead == 1 ? 0 : 1;
-  actions_["automaticReadItem"]->setChecked(session_->image.autoRead == 1);
+  session_->SetAutomaticRead(!session_->AutomaticRead());
+  actions_["automaticReadItem"]->setChecked(session_->AutomaticRead());
 }
 
 void TMainWindow::ChooseTransferRetries() {
@@ -685,7 +684,7 @@ void TMainWindow::ReportError() {
 
 void TMainWindow::ShowStatusReport() {
   TParameters& image = session_->image;
-  if (image.statusReportValid != 1 || image.valid != 1) return;
+  if (!image.statusReportValid || !image.valid) return;
   const std::string& path = reportFile_.Path();
   if (WriteCounterReport(path, image, session_->configuration.userNumber,
                          session_->fields.Format()) != 0)
@@ -695,7 +694,7 @@ void TMainWindow::ShowStatusReport() {
 
 void TMainWindow::ShowAhReport() {
   TParameters& image = session_->image;
-  if (image.ahReportValid != 1 || image.valid != 1) return;
+  if (!image.ahReportValid || !image.valid) return;
   const std::string& path = reportFile_.Path();
   if (WriteAhReport(path, image, session_->nominalCapacity, session_->fields.Format()) != 0)
     return ReportError();

@@ -21,7 +21,7 @@ void TMainWindow::ShowFleet() {
   };
   // The rhythm of the monitor with a charger on the line: every row is one.
   setup.intervalMs = kSelectedIntervalMs;
-  if (s.image.valid == 1) {
+  if (s.image.valid) {
     setup.set = s.image;
     setup.setName = s.image.fileName.empty() ? kUntitled : s.image.fileName;
   }
