@@ -18,48 +18,15 @@ inline constexpr unsigned statusCounters = 1u << 6;  // the counters of the stat
 inline constexpr unsigned ahCounters = 1u << 7;      // the Ah counters
 }  // namespace Change
 
-// What the file and charger commands need of the window, or of whatever stands
-// in for it. Every notification has an empty body: a stand-in overrides only
-// what it shows.
+// What a command tells whatever shows the set: notifications only. Every one
+// has an empty body: a stand-in overrides only what it shows.
 class TCommandHost {
  public:
   virtual ~TCommandHost() = default;
 
-  virtual bool LinkBusy() const { return false; }
-  virtual ActivePage CurrentPage() const { return ActivePage::parameters; }
-  // Commits what is typed on the parameter page and not committed yet.
-  virtual void UpdateParameters() {}
-  // The text a report page holds.
-  virtual std::string ReportText(ActivePage page) const {
-    (void)page;
-    return {};
-  }
-  // The connection monitor's timer: commands that must not be interleaved
-  // with a monitor tick stop it and give it back its state afterwards.
-  virtual bool MonitorRunning() const { return false; }
-  virtual void SetMonitorRunning(bool running) { (void)running; }
-  // A set from a file: no automatic read until the next read, and no write
-  // unless service access and a selected charger allow it.
-  virtual void MarkLoadedFromFile() {}
   // `changes` (Change:: bits) happened to what is shown.
   virtual void Changed(unsigned changes) { (void)changes; }
   // A command that changed the charger succeeded: `what` says what it did, for
   // a person who should know it happened ("Parameters written to the charger").
   virtual void CommandSucceeded(const std::string& what) { (void)what; }
-};
-
-// Stops the connection monitor for as long as it lives, then gives the timer
-// back the state it had.
-class TMonitorPause {
- public:
-  explicit TMonitorPause(TCommandHost& host) : host_(host), wasRunning_(host.MonitorRunning()) {
-    host_.SetMonitorRunning(false);
-  }
-  ~TMonitorPause() { host_.SetMonitorRunning(wasRunning_); }
-  TMonitorPause(const TMonitorPause&) = delete;
-  TMonitorPause& operator=(const TMonitorPause&) = delete;
-
- private:
-  TCommandHost& host_;
-  bool wasRunning_;
 };

@@ -19,7 +19,7 @@ enum class TPortResult {
 class TSerialPort : public TByteLine {
  public:
   std::string portName;  // the name last opened successfully, as the person chose it
-  int isOpen = 0;
+  bool isOpen = false;
   // Why the last Open failed, or why an open port was given up ("permission
   // denied", "the device is gone"); empty otherwise.
   std::string failure;

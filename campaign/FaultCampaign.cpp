@@ -57,9 +57,9 @@ struct TRig {
     image = set;
     image.versionCode = static_cast<std::uint8_t>(versionCode);
     image.versionHundredths = static_cast<std::uint8_t>(200 + versionCode);
-    image.serviceAccess = 1;
-    image.restricted = 0;
-    image.modified = 0;
+    image.serviceAccess = true;
+    image.restricted = false;
+    image.modified = false;
   }
 
   TSimulatedLine line;

@@ -14,6 +14,6 @@ int RunNew(TCliContext& context) {
 
   TTerminalSession terminal(context, *installation.Config());
   terminal.session.files.New();
-  if (terminal.session.image.valid != 1) return kExitFailed;
+  if (!terminal.session.image.valid) return kExitFailed;
   return terminal.SaveAs(out) ? kExitOk : kExitFailed;
 }

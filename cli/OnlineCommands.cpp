@@ -96,7 +96,7 @@ int RunRead(TCliContext& context) {
   return WithCharger(context, {TOperation::Read, TOperation::Save}, nullptr,
                      [&](TTerminalSession& terminal, TSession& session) {
                        session.commands.ReadParametersAndShow();
-                       return session.image.valid == 1 && terminal.SaveAs(*out);
+                       return session.image.valid && terminal.SaveAs(*out);
                      });
 }
 
@@ -121,6 +121,7 @@ int RunWrite(TCliContext& context) {
         return opened.loaded;
       },
       [&](TTerminalSession& terminal, TSession& session) {
+        terminal.host.CommitShownTexts();
         if (dryRun) {
           const auto changes = session.commands.ReviewWrite();
           if (changes) terminal.ui.PrintChanges(*changes);

@@ -32,6 +32,7 @@ int RunSet(TCliContext& context) {
   }
 
   if (!out.empty()) return terminal.SaveAs(out) ? kExitOk : kExitFailed;
+  terminal.host.CommitShownTexts();
   if (!terminal.session.files.Save()) return kExitFailed;
   TellWrittenFile(args[0], terminal.session.files.savedPath);
   return kExitOk;

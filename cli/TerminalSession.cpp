@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-void TTerminalHost::UpdateParameters() {
+void TTerminalHost::CommitShownTexts() {
   if (view_) CommitGeneralTexts(owner_.session.fields, view_->general);
 }
 
@@ -26,7 +26,7 @@ bool TTerminalSession::OpenForReport(const std::string& path, ActivePage page) {
   if (!Open(path).loaded) return false;
   const TParameters& image = session.image;
   const bool status = page == ActivePage::status;
-  if ((status ? image.statusReportValid : image.ahReportValid) == 1) return true;
+  if (status ? image.statusReportValid : image.ahReportValid) return true;
   std::cerr << "batlink-cli: the " << (status ? "Status" : "Ah Counters")
             << " page is not shown for this set: its parameters were edited after they came"
                " from a charger\n";
@@ -36,6 +36,7 @@ bool TTerminalSession::OpenForReport(const std::string& path, ActivePage page) {
 bool TTerminalSession::SaveAs(const std::string& path) {
   if (RefuseOutput(path)) return false;
   ui.chosenFiles = {path};
+  host.CommitShownTexts();
   if (!session.files.SaveAs()) return false;
   TellWrittenFile(path, session.files.savedPath);
   return true;

@@ -22,9 +22,9 @@ class TTerminalHost : public TCommandHost {
   // What the parameter page shows since its last refresh.
   const std::optional<TParametersView>& View() const { return view_; }
 
-  void UpdateParameters() override;
-  bool MonitorRunning() const override { return monitorRunning_; }
-  void SetMonitorRunning(bool running) override { monitorRunning_ = running; }
+  // Commits the texts the parameter page shows, as the window commits what is
+  // typed before a command saves, compares or writes the set.
+  void CommitShownTexts();
   void Changed(unsigned changes) override;
   void CommandSucceeded(const std::string& what) override { succeeded = what; }
 
@@ -33,7 +33,6 @@ class TTerminalHost : public TCommandHost {
 
  private:
   TTerminalSession& owner_;
-  bool monitorRunning_ = false;
   std::optional<TParametersView> view_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "base/CommandHost.h"
 #include "base/HistorySink.h"
+#include "base/MonitorSwitch.h"
 #include "base/UserInterface.h"
 #include "commands/MonitorState.h"
 #include "editor/fields/FieldEditor.h"
@@ -50,8 +51,9 @@ class TChargerCommands {
  public:
   // `userNumber` is the configuration's: the "modified by" byte of a write and
   // the user of every history entry.
+  // `monitorSwitch` is the session's: a transfer pauses the monitor's ticks.
   TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
-                   TMonitorState& monitor, std::string userNumber);
+                   TMonitorState& monitor, TMonitorSwitch& monitorSwitch, std::string userNumber);
 
   // The whole page into the image, by the method the firmware allows: kLinkOk
   // when read, kLinkCancelled when the person stopped it.
@@ -60,6 +62,9 @@ class TChargerCommands {
   TLinkResult ReadWholePage(TParameters& target);
   // Whether the calibration of the image is sound; when not, its message is shown.
   bool CheckChargerCalibration();
+
+  // The commands below that compare or write the set on show take the image as
+  // it is: whatever shows it commits what is typed before it calls them.
 
   // The changes from the charger's set to the set on show, for a person to look
   // at before a write; none when the charger could not be read.
@@ -153,6 +158,7 @@ class TChargerCommands {
   TUserInterface& ui_;
   TCommandHost& host_;
   TMonitorState& monitor_;
+  TMonitorSwitch& monitorSwitch_;
   const std::string userNumber_;
   THistorySink* history_ = nullptr;
 };

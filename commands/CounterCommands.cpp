@@ -120,7 +120,7 @@ bool TChargerCommands::ClearAhCounters() {
 }
 
 bool TChargerCommands::EraseAllCounters() {
-  if (link_.busy || !link_.selected || image_.serviceAccess == 0) return false;
+  if (link_.busy || !link_.selected || !image_.serviceAccess) return false;
   link_.PrepareTransfer();
   if (!ConfirmConnectedCharger(kEraseTitle, "Clear ALL counters of charger #?", true)) return false;
   KeepCountersBeforeClear();

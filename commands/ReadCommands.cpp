@@ -18,13 +18,14 @@ std::string Formatted(const char* format, double value) {
 
 TChargerCommands::TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui,
                                    TCommandHost& host, TMonitorState& monitor,
-                                   std::string userNumber)
+                                   TMonitorSwitch& monitorSwitch, std::string userNumber)
     : link_(link),
       fields_(fields),
       image_(fields.Image()),
       ui_(ui),
       host_(host),
       monitor_(monitor),
+      monitorSwitch_(monitorSwitch),
       userNumber_(std::move(userNumber)) {}
 
 void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
@@ -89,7 +90,7 @@ bool TChargerCommands::CheckChargerCalibration() {
 }
 
 bool TChargerCommands::ReadParametersFromCharger() {
-  if (image_.modified == 1 && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
+  if (image_.modified && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
     return false;
   // A read that fails in any way leaves the set on show as it was: its page,
   // caption and changed mark, so that no edit becomes unreachable.
@@ -99,11 +100,11 @@ bool TChargerCommands::ReadParametersFromCharger() {
     host_.Changed(Change::locking);
     host_.Changed(Change::parameters);
   };
-  image_.valid = image_.statusReportValid = image_.ahReportValid = 0;
+  image_.valid = image_.statusReportValid = image_.ahReportValid = false;
   monitor_.loadedFromFile = false;
   TLinkResult result;
   {
-    const TMonitorPause pause(host_);
+    const TMonitorPause pause(monitorSwitch_);
     link_.PrepareTransfer();
     ui_.ShowProgress(256, kReadCaption);
     ui_.SayProgress("Reading the parameters from the charger");
@@ -130,11 +131,11 @@ bool TChargerCommands::ReadParametersFromCharger() {
   }
   image_.SelectTypeRecord();
   image_.fileName = "Charger data";
-  image_.valid = image_.statusReportValid = image_.ahReportValid = 1;
+  image_.valid = image_.statusReportValid = image_.ahReportValid = true;
   image_.CountPhases();
   host_.Changed(Change::activePage);
   image_.SyncReference();
-  image_.modified = 0;
+  image_.modified = false;
   host_.Changed(Change::locking);
   host_.Changed(Change::caption);
   monitor_.rememberedSerial =
@@ -150,7 +151,7 @@ bool TChargerCommands::ReadParametersFromCharger() {
 void TChargerCommands::ReadParametersAndShow() {
   if (link_.busy) return;
   ReadParametersFromCharger();
-  if (image_.valid == 1) host_.Changed(Change::showParameters);
+  if (image_.valid) host_.Changed(Change::showParameters);
   if (const auto limit = LimitToChargerType(fields_); limit.limited)
     ui_.ShowMessage(LimitedMessage(limit));
   host_.Changed(Change::parameters);
@@ -162,7 +163,7 @@ TLinkResult TChargerCommands::ReadChargerPage(TParameters& data, const char* doi
   ui_.SayProgress(doing);
   TLinkResult result;
   {
-    const TMonitorPause pause(host_);
+    const TMonitorPause pause(monitorSwitch_);
     link_.PrepareTransfer();
     result = ReadWholePage(data);
     ui_.HideProgress();
@@ -172,15 +173,13 @@ TLinkResult TChargerCommands::ReadChargerPage(TParameters& data, const char* doi
 }
 
 std::optional<TChargerCommands::TChargerSet> TChargerCommands::ReadChargerSet() {
-  // What is typed counts, as a write would send it.
-  host_.UpdateParameters();
   // The firmware version and everything else but the page stay the image's.
   TChargerSet charger{image_, kValid};
   if (ReadChargerPage(charger.set, "Reading the charger's parameters to compare them") != kLinkOk)
     return std::nullopt;
   charger.validity = charger.set.Validate();
-  charger.set.valid = charger.validity == kValid ? 1 : 0;
-  charger.set.modified = 0;
+  charger.set.valid = charger.validity == kValid;
+  charger.set.modified = false;
   return charger;
 }
 

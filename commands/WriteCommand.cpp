@@ -95,7 +95,6 @@ bool TChargerCommands::MayWriteSet() {
       return false;
     }
   }
-  host_.UpdateParameters();
   if (const auto refusal = MissingSwitchRefusal(image_)) {
     ui_.ShowMessage(*refusal);
     return false;
@@ -104,9 +103,9 @@ bool TChargerCommands::MayWriteSet() {
 }
 
 bool TChargerCommands::WriteConfirmedParameters() {
-  const TMonitorPause pause(host_);
+  const TMonitorPause pause(monitorSwitch_);
   bool written = false;
-  if (image_.valid == 1 && MayWriteSet()) {
+  if (image_.valid && MayWriteSet()) {
     // What the charger holds before the write, for the history: kept once the
     // write starts, and the ground of what it holds after.
     std::optional<TParameters> before;
@@ -159,7 +158,7 @@ bool TChargerCommands::WriteConfirmedParameters() {
       }
       ui_.HideProgress();
       image_.SyncReference();
-      image_.modified = 0;
+      image_.modified = false;
       auto& page = image_.page;
       page[PageOffset::serialNumber] = static_cast<std::uint8_t>(monitor_.rememberedSerial >> 8);
       page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(monitor_.rememberedSerial);

@@ -64,7 +64,7 @@ TPage PageAfterWrite(const TPage& charger, const TParameters& written) {
 TWritePlan PlanWrite(const TParameters& shown, const TParameters& charger,
                      const std::string& userNumber, const TNumberFormat& format) {
   TWritePlan plan;
-  if (shown.valid != 1) {
+  if (!shown.valid) {
     plan.refusal = TMessage{kWriteParametersTitle, "There is no valid parameter set to write."};
     return plan;
   }

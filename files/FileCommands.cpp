@@ -46,15 +46,16 @@ bool IsReportPage(ActivePage page) {
 }  // namespace
 
 TFileCommands::TFileCommands(TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
-                             std::string templatePath)
+                             TFileSessionState session, std::string templatePath)
     : image_(fields.Image()),
       fields_(fields),
       ui_(ui),
       host_(host),
+      session_(std::move(session)),
       templatePath_(std::move(templatePath)) {}
 
 bool TFileCommands::MayReplaceShownSet() {
-  return image_.modified != 1 || ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?");
+  return !image_.modified || ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?");
 }
 
 bool TFileCommands::CheckLimits() {
@@ -88,7 +89,6 @@ std::optional<TParameters> TFileCommands::ReadSet(const std::string& path) {
 void TFileCommands::CompareWithFile() {
   const auto path = ui_.ChooseFileToOpen(OpenDialog(kCompareTitle));
   if (!path) return;
-  host_.UpdateParameters();
   const auto other = ReadSet(*path);
   if (!other) return;
   const std::string name = fs::path(*path).filename().string();
@@ -112,7 +112,7 @@ bool TFileCommands::TakeLoaded(TLoadResult result, const std::string& name, bool
       ShowLoadFailure(result, name, image_);
     else
       ui_.ShowMessage({kOpenTitle, "\"" + name + "\" is no valid parameter set"});
-    image_.ahReportValid = image_.statusReportValid = image_.valid = 0;
+    image_.ahReportValid = image_.statusReportValid = image_.valid = false;
     // Save and the write follow the rejected page's validity at once.
     host_.Changed(Change::locking);
     return false;
@@ -120,29 +120,32 @@ bool TFileCommands::TakeLoaded(TLoadResult result, const std::string& name, bool
   if (image_.importedOld)
     ui_.ShowMessage(
         {"", "Parameters imported from a file generated with BATLINK2 - check the values!"});
-  image_.ahReportValid = image_.statusReportValid = image_.versionHundredths != 255 ? 1 : 0;
+  image_.ahReportValid = image_.statusReportValid = image_.versionHundredths != 255;
   image_.CheckCalibration();
   image_.fileName = name;
   image_.CountPhases();
   host_.Changed(Change::newSet);
   image_.SyncReference();
-  image_.modified = 0;
-  host_.MarkLoadedFromFile();
+  image_.modified = false;
+  session_.markLoadedFromFile();
+  // The write follows the locking of a set from a file; what was done to the
+  // set before it can no longer be undone.
+  host_.Changed(Change::caption | Change::locking);
   return true;
 }
 
 TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const std::string& name) {
   TOpenResult result;
-  if (host_.LinkBusy()) return result;
+  if (session_.linkBusy) return result;
   if (!MayReplaceShownSet()) return result;
   {
-    const TMonitorPause pause(host_);
-    image_.valid = 0;
+    const TMonitorPause pause(session_.monitor);
+    image_.valid = false;
     image_.page = set.page;
     image_.SetVersionFromFile(set.versionHundredths, set.revisionMajor, set.revisionMinor);
-    image_.importedOld = 0;
+    image_.importedOld = false;
     const TValidity checked = image_.Validate();
-    if (checked == kValid) image_.valid = 1;
+    if (checked == kValid) image_.valid = true;
     setName_ = name;
     result.loaded = TakeLoaded(LoadResultOf(checked), name, false);
   }
@@ -152,9 +155,9 @@ TFileCommands::TOpenResult TFileCommands::OpenSet(const TParameters& set, const 
 }
 
 void TFileCommands::New() {
-  if (host_.LinkBusy()) return;
+  if (session_.linkBusy) return;
   if (!MayReplaceShownSet()) return;
-  image_.statusReportValid = image_.ahReportValid = image_.valid = 0;
+  image_.statusReportValid = image_.ahReportValid = image_.valid = false;
   if (LoadFile(image_, templatePath_) != TLoadResult::ok) {
     ui_.ShowMessage({kOpenTitle, kTemplateUnreadable});
     host_.Changed(Change::locking);
@@ -165,18 +168,18 @@ void TFileCommands::New() {
     host_.Changed(Change::newSet);
   }
   image_.SyncReference();
-  image_.modified = 0;
+  image_.modified = false;
   host_.Changed(Change::caption);
 }
 
 TFileCommands::TOpenResult TFileCommands::Open() {
   TOpenResult result;
-  if (host_.LinkBusy()) return result;
+  if (session_.linkBusy) return result;
   if (!MayReplaceShownSet()) return result;
   if (const auto path = ui_.ChooseFileToOpen(OpenDialog(kOpenTitle))) {
     openDialogFileName = *path;
     // No monitor tick may touch the page half-way through the load.
-    const TMonitorPause pause(host_);
+    const TMonitorPause pause(session_.monitor);
     result.loaded = LoadParameters(*path);
   }
   result.limited = CheckLimits();
@@ -185,10 +188,7 @@ TFileCommands::TOpenResult TFileCommands::Open() {
 }
 
 void TFileCommands::PrepareSave() {
-  if (image_.valid == 1) {
-    CheckLimits();
-    host_.UpdateParameters();
-  }
+  if (image_.valid) CheckLimits();
 }
 
 bool TFileCommands::SaveParameterFile(const std::string& path) {
@@ -196,25 +196,25 @@ bool TFileCommands::SaveParameterFile(const std::string& path) {
   // A set edited after it came from a charger no longer carries its version,
   // nor does a set without report pages: the version the connection monitor
   // reads from whatever charger is connected is not the set's.
-  const bool edited = image_.modified == 1 || image_.statusReportValid == 0;
+  const bool edited = image_.modified || !image_.statusReportValid;
   if (edited) image_.versionHundredths = 255;
   if (const TFileResult result = SaveFile(image_, path); result != kFileOk) {
     ui_.ShowMessage({kSaveTitle, result == kFileReadOnly ? ReadOnlyText(path) : kWriteError});
     return false;
   }
   image_.SyncReference();
-  image_.modified = 0;
+  image_.modified = false;
   savedPath = path;
-  if (edited && image_.statusReportValid == 1) {
+  if (edited && image_.statusReportValid) {
     // The set on show is now the edited file, which opens without report pages.
-    image_.ahReportValid = image_.statusReportValid = 0;
+    image_.ahReportValid = image_.statusReportValid = false;
     host_.Changed(Change::locking);
   }
   return true;
 }
 
-bool TFileCommands::ExportReport(ActivePage page, const std::string& path) {
-  const TWriteResult result = WriteFileAtomically(path, host_.ReportText(page));
+bool TFileCommands::ExportReport(const std::string& text, const std::string& path) {
+  const TWriteResult result = WriteFileAtomically(path, text);
   if (result == TWriteResult::written) {
     savedPath = path;
     return true;
@@ -224,35 +224,35 @@ bool TFileCommands::ExportReport(ActivePage page, const std::string& path) {
   return false;
 }
 
-bool TFileCommands::RefuseInvalidSave() {
-  if (image_.valid == 1 || host_.CurrentPage() != ActivePage::parameters) return false;
+bool TFileCommands::RefuseInvalidSave(ActivePage page) {
+  if (image_.valid || page != ActivePage::parameters) return false;
   ui_.ShowMessage({kSaveTitle, "There is no valid parameter set to save."});
   return true;
 }
 
-bool TFileCommands::Save() {
-  if (host_.LinkBusy() || RefuseInvalidSave()) return false;
+bool TFileCommands::Save(const TShownPage& shown) {
+  if (session_.linkBusy || RefuseInvalidSave(shown.page)) return false;
   PrepareSave();
   const std::string& name = image_.fileName;
   if (name.empty() || name == kUntitled || name == kChargerData || name == setName_)
-    return SaveUnderChosenName();
-  const ActivePage page = host_.CurrentPage();
+    return SaveUnderChosenName(shown);
+  const ActivePage page = shown.page;
   if (page == ActivePage::parameters) {
     const bool saved = SaveParameterFile(WithExtension(name, ".T61"));
     if (saved) host_.Changed(Change::caption);
     return saved;
   }
-  return IsReportPage(page) && ExportReport(page, WithExtension(name, ".TXT"));
+  return IsReportPage(page) && ExportReport(shown.reportText, WithExtension(name, ".TXT"));
 }
 
-bool TFileCommands::SaveAs() {
-  if (host_.LinkBusy() || RefuseInvalidSave()) return false;
+bool TFileCommands::SaveAs(const TShownPage& shown) {
+  if (session_.linkBusy || RefuseInvalidSave(shown.page)) return false;
   PrepareSave();
-  return SaveUnderChosenName();
+  return SaveUnderChosenName(shown);
 }
 
-bool TFileCommands::SaveUnderChosenName() {
-  const ActivePage page = host_.CurrentPage();
+bool TFileCommands::SaveUnderChosenName(const TShownPage& shown) {
+  const ActivePage page = shown.page;
   const bool report = IsReportPage(page);
   // A set that came from elsewhere than a file offers no name of its own.
   const std::string offered = image_.fileName == setName_ ? kUntitled : image_.fileName;
@@ -270,22 +270,22 @@ bool TFileCommands::SaveUnderChosenName() {
       openDialogFileName = path;
     }
   } else if (report) {
-    saved = ExportReport(page, path);
+    saved = ExportReport(shown.reportText, path);
     if (saved) image_.fileName = path;
   }
   host_.Changed(Change::caption);
   return saved;
 }
 
-bool TFileCommands::MayClose() {
+bool TFileCommands::MayClose(const TShownPage& shown) {
   // A page that failed to load has nothing left to save: the changes before it
   // were given up when it was opened.
-  if (image_.modified != 1 || image_.valid != 1) return true;
+  if (!image_.modified || !image_.valid) return true;
   switch (ui_.AskYesNoCancel(kParameterChangedTitle, "Do you want to save changes?")) {
     case TAnswer::yes:
-      SaveAs();
+      SaveAs(shown);
       // A cancelled or failed save keeps the window, and the changes, open.
-      return image_.modified != 1;
+      return !image_.modified;
     case TAnswer::no: return true;
     case TAnswer::cancel: return false;
   }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "base/CommandHost.h"
+#include "base/MonitorSwitch.h"
 #include "base/UserInterface.h"
 #include "editor/fields/FieldEditor.h"
 #include "files/ParameterFile.h"
@@ -18,12 +20,27 @@ inline constexpr char kTemplateUnreadable[] =
 // What a person is told of a parameter file that LoadFile refused with `result`.
 TMessage LoadFailureMessage(TLoadResult result, const std::string& path, const TParameters& set);
 
+// What of the session the file commands look at and change.
+struct TFileSessionState {
+  const bool& linkBusy;     // a transfer runs: no file command starts
+  TMonitorSwitch& monitor;  // no monitor tick while a set is taken over
+  // A set came from a file: no automatic read, and the write as the locking allows it.
+  std::function<void()> markLoadedFromFile;
+};
+
+// What is on show when a save is asked for: the page, and a report page's text.
+struct TShownPage {
+  ActivePage page = ActivePage::parameters;
+  std::string reportText;
+};
+
 // New, Open, Save, Save As and the question before closing, with every message
-// and question going through the user interface seam.
+// and question going through the user interface seam. The commands take the
+// image as it is: whatever shows it commits what is typed before it calls them.
 class TFileCommands {
  public:
   TFileCommands(TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
-                std::string templatePath);
+                TFileSessionState session, std::string templatePath);
 
   struct TOpenResult {
     bool loaded = false;   // a file was picked and loaded
@@ -33,8 +50,8 @@ class TFileCommands {
   void New();
   TOpenResult Open();
   // True when the page was saved or the report exported.
-  bool Save();
-  bool SaveAs();
+  bool Save(const TShownPage& shown = {});
+  bool SaveAs(const TShownPage& shown = {});
   // The common open path; true when the set was loaded.
   bool LoadParameters(const std::string& path);
   // The set of a parameter file, without touching the set on show; none when
@@ -48,7 +65,7 @@ class TFileCommands {
   // with a file, under `name`, which is no file: Save asks for one.
   TOpenResult OpenSet(const TParameters& set, const std::string& name);
   // Asked when the window closes; false keeps it open.
-  bool MayClose();
+  bool MayClose(const TShownPage& shown = {});
 
   // The open dialog's file name: where the next open and save dialogs start.
   std::string openDialogFileName = "Untitled.T61";
@@ -68,17 +85,18 @@ class TFileCommands {
   // when it was taken.
   bool TakeLoaded(TLoadResult result, const std::string& name, bool fromFile);
   // The parameter page holds no valid set: nothing of it may be saved.
-  bool RefuseInvalidSave();
+  bool RefuseInvalidSave(ActivePage page);
   void PrepareSave();
-  bool SaveUnderChosenName();
+  bool SaveUnderChosenName(const TShownPage& shown);
   // Saves the parameter page; false after "Write error".
   bool SaveParameterFile(const std::string& path);
-  bool ExportReport(ActivePage page, const std::string& path);
+  bool ExportReport(const std::string& text, const std::string& path);
 
   TParameters& image_;
   TFieldEditor& fields_;
   TUserInterface& ui_;
   TCommandHost& host_;
+  TFileSessionState session_;
   std::string templatePath_;
   // The name of the last set opened from elsewhere than a file.
   std::string setName_;

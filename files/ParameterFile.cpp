@@ -43,7 +43,7 @@ TLoadResult LoadFile(TParameters& image, const std::string& path) {
   const std::vector<std::uint8_t>& f = *file;
 
   // From here on the page is the file's: it is valid only once it passes.
-  image.valid = 0;
+  image.valid = false;
   std::uint8_t xorCheck = kCheckSeed, sumCheck = kCheckSeed;
   for (std::size_t i = 0; i < 256; ++i) {
     const std::uint8_t s = f[kScrambled + i];
@@ -55,11 +55,11 @@ TLoadResult LoadFile(TParameters& image, const std::string& path) {
   // One check byte that agrees is enough.
   if (xorCheck != f[kXorCheck] && sumCheck != f[kSumCheck]) return TLoadResult::unreadable;
 
-  image.importedOld = 0;
+  image.importedOld = false;
   if (f.size() == kParameterFileSize) {
     if (f[kVariant] == kVariantOlderGeneration) {
       image.ConvertOlderGeneration();
-      image.importedOld = 1;
+      image.importedOld = true;
     } else if (f[kVariant] != kVariantCurrent) {
       return TLoadResult::variantUnknown;
     }
@@ -67,7 +67,7 @@ TLoadResult LoadFile(TParameters& image, const std::string& path) {
     image.ConvertOldLayout();
   }
   if (const TValidity result = image.Validate(); result != kValid) return LoadResultOf(result);
-  image.valid = 1;
+  image.valid = true;
   return TLoadResult::ok;
 }
 

@@ -12,18 +12,12 @@
 
 namespace {
 
-// The window as one charger's commands see it: nothing shown, the monitor
-// driven by the fleet alone.
+// The window as one charger's commands see it: nothing shown, what succeeded kept.
 class TFleetHost : public TCommandHost {
  public:
-  bool MonitorRunning() const override { return monitorRunning_; }
-  void SetMonitorRunning(bool running) override { monitorRunning_ = running; }
   void CommandSucceeded(const std::string& what) override { succeeded = what; }
 
   std::string succeeded;
-
- private:
-  bool monitorRunning_ = false;
 };
 
 // The fleet's history as one charger's commands keep their sets in it: what
@@ -57,7 +51,7 @@ bool Operate(const TFleetJob& job, TSession& session, TFleetUi& ui, TFleetCommon
       return true;
     case TFleetOperation::read: {
       session.commands.ReadParametersAndShow();
-      if (image.valid != 1) return false;
+      if (!image.valid) return false;
       const std::string path = commons.folder.Reserve(SerialText(PageSerial(image)));
       ui.chosenFiles = {path};
       if (!session.files.SaveAs()) return false;

@@ -24,7 +24,7 @@ std::string FleetWriteQuestion(const TParameters& set, const std::string& setNam
                                const std::vector<std::string>& ports) {
   std::string text = "Write the parameters of " + setName + " (" +
                      CHARGER_TYPES[static_cast<std::size_t>(set.ChargerTypeIndex())].name;
-  if (set.statusReportValid == 1)
+  if (set.statusReportValid)
     text += ", read from charger " + SerialText(set.page[PageOffset::serialNumber] * 256u +
                                                 set.page[PageOffset::serialNumber + 1]);
   text += ") to the " + std::to_string(ports.size()) +

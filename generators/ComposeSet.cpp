@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   image.page[PageOffset::chargerType] = 1;
   image.SelectTypeRecord();
   image.phaseCount = 1;
-  image.valid = 1;
+  image.valid = true;
   image.versionHundredths = 255;
   SetCalibration(image, 1.0, 1.0);
   if (!Compose(in, image)) return 1;

@@ -245,12 +245,12 @@ void MakePictures(const QString& sim, const QString& binDir, const QDir& install
                             about.accept();
                           },
                           "About box");
-  if (window.Session().image.restricted != 0) throw TFailure("the PIN did not unlock editing");
+  if (window.Session().image.restricted) throw TFailure("the PIN did not unlock editing");
 
   // Connect, read: the main window at work.
   Action(window, "readItem").trigger();
   watch.Check();
-  if (window.Session().image.valid != 1) throw TFailure("the read left no valid set");
+  if (!window.Session().image.valid) throw TFailure("the read left no valid set");
   Settle();
   Keep(window, out, "main-window.png");
 
@@ -285,7 +285,7 @@ void MakePictures(const QString& sim, const QString& binDir, const QDir& install
   Keep(window, out, "ah-counters.png");
 
   // Nothing on screen is left unsaved: the window closes without a question.
-  window.Session().image.modified = 0;
+  window.Session().image.modified = false;
   window.close();
 }
 

@@ -18,7 +18,7 @@ TFileCommands::TOpenResult OpenHistoryEntry(TFileCommands& files, const THistory
 TChangeReview CompareHistoryEntry(const TParameters& shown, const THistoryEntry& entry,
                                   const TNumberFormat& format) {
   const std::string heading = "History entry " + std::to_string(entry.id);
-  if (shown.valid != 1)
+  if (!shown.valid)
     return {kCompareTitle, "There is no valid parameter set on screen.", {}, "On screen", heading};
   TParameters kept = HistorySet(entry);
   const TValidity validity = kept.Validate();

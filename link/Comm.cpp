@@ -63,7 +63,7 @@ void TComm::GiveUpFailedDevice() {
   failure = "the device is gone";
   port_.close();
   modemLines_ = false;
-  isOpen = 0;
+  isOpen = false;
 }
 
 TPortResult TComm::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
@@ -74,7 +74,7 @@ TPortResult TComm::Open(const std::string& name, int baud, int byteSize, int par
   const QString device =
       QString::fromStdString(name.find('/') == std::string::npos ? "/dev/" + name : name);
   if (!QFileInfo::exists(device)) {
-    isOpen = 0;
+    isOpen = false;
     failure = "no such file or directory";
     return TPortResult::notOpened;
   }
@@ -83,7 +83,7 @@ TPortResult TComm::Open(const std::string& name, int baud, int byteSize, int par
   {
     const TQuietNotifierWarnings quiet;
     if (!port_.open(QIODevice::ReadWrite)) {
-      isOpen = 0;
+      isOpen = false;
       failure = LowerFirst(port_.errorString().toStdString());
 #ifndef Q_OS_WIN
       // Refused although this user may use the device: another program holds it.
@@ -101,7 +101,7 @@ TPortResult TComm::Open(const std::string& name, int baud, int byteSize, int par
   modemLines_ = port_.error() == QSerialPort::NoError;
   port_.clearError();
   const TPortResult configured = Configure(baud, byteSize, parity, stopBits);
-  isOpen = configured == TPortResult::ready ? 1 : 0;
+  isOpen = configured == TPortResult::ready;
   return configured;
 }
 
@@ -115,7 +115,7 @@ bool TComm::ApplyRate(int baud) {
 
 TPortResult TComm::Configure(int baud, int byteSize, int parity, int stopBits) {
   if (!port_.isOpen()) {
-    isOpen = 0;
+    isOpen = false;
     return TPortResult::noDevice;
   }
   const auto dataBits = DataBitsFor(byteSize);
@@ -127,7 +127,7 @@ TPortResult TComm::Configure(int baud, int byteSize, int parity, int stopBits) {
                        port_.setFlowControl(QSerialPort::NoFlowControl) &&
                        (!modemLines_ || port_.setRequestToSend(true));
   if (!applied) {
-    isOpen = 0;
+    isOpen = false;
     return TPortResult::settingsRefused;
   }
   return TPortResult::ready;
@@ -135,13 +135,13 @@ TPortResult TComm::Configure(int baud, int byteSize, int parity, int stopBits) {
 
 int TComm::Close() {
   if (!port_.isOpen()) {
-    isOpen = 0;
+    isOpen = false;
     return 0;
   }
   SetRts(kLineOff);
   port_.close();
   modemLines_ = false;
-  isOpen = 0;
+  isOpen = false;
   return 1;
 }
 
@@ -153,7 +153,7 @@ int TComm::SetBaudRate(int rate) {
 
 int TComm::GetBaudRate() {
   if (!port_.isOpen()) {
-    isOpen = 0;
+    isOpen = false;
     return -2;
   }
   return modemLines_ ? rate_ : kAdapterWithoutBoxRate;
@@ -203,14 +203,14 @@ int TComm::WriteByte(std::uint8_t value) {
 
 int TComm::SetModemLine(int mode, bool dtr) {
   if (!port_.isOpen()) {
-    isOpen = 0;
+    isOpen = false;
     return -2;
   }
   const int line = mode & 3;
   if (!modemLines_ || (line != kLineOff && line != kLineOn)) return -3;
   const bool on = line == kLineOn;
   if (!(dtr ? port_.setDataTerminalReady(on) : port_.setRequestToSend(on))) {
-    isOpen = 0;
+    isOpen = false;
     return -3;
   }
   return 0;

@@ -30,7 +30,7 @@ class TComm : public TSerialPort {
   // runs at 2400 and remembers the 2 it was asked for.
   TPortResult Open(const std::string& name, int baud, int byteSize, int parity,
                    int stopBits) override;
-  // ready, noDevice or settingsRefused (isOpen 0 in both). Reads wait per
+  // ready, noDevice or settingsRefused (isOpen false in both). Reads wait per
   // call: no time-outs are set.
   TPortResult Configure(int baud, int byteSize, int parity, int stopBits);
   // RTS off, then close. Non-zero closed; 0 nothing was open. isOpen is 0 afterwards.

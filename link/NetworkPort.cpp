@@ -38,7 +38,7 @@ void TNetworkPort::GiveUp(const std::string& why) {
   received_.clear();
   telnet_.reset();
   modemLines_ = false;
-  isOpen = 0;
+  isOpen = false;
 }
 
 TPortResult TNetworkPort::Open(const std::string& name, int baud, int byteSize, int parity,
@@ -47,7 +47,7 @@ TPortResult TNetworkPort::Open(const std::string& name, int baud, int byteSize, 
   std::string problem;
   const auto address = ParseNetworkAddress(name, problem);
   if (!address) {
-    isOpen = 0;
+    isOpen = false;
     failure = problem;
     return TPortResult::notOpened;
   }
@@ -74,7 +74,7 @@ TPortResult TNetworkPort::Open(const std::string& name, int baud, int byteSize, 
   } else {
     rate_ = kRawLineRate;
   }
-  isOpen = 1;
+  isOpen = true;
   return TPortResult::ready;
 }
 
@@ -164,10 +164,10 @@ bool TNetworkPort::ApplyRate(int rate) {
 
 int TNetworkPort::Close() {
   if (socket_.state() == QAbstractSocket::UnconnectedState) {
-    isOpen = 0;
+    isOpen = false;
     return 0;
   }
-  if (isOpen == 1) SetRts(0);
+  if (isOpen) SetRts(0);
   {
     const TQuietNotifierWarnings quiet;
     socket_.disconnectFromHost();
@@ -179,7 +179,7 @@ int TNetworkPort::Close() {
 }
 
 int TNetworkPort::SetBaudRate(int rate) {
-  if (isOpen != 1) return 0;
+  if (!isOpen) return 0;
   return ApplyRate(rate) ? 1 : 0;
 }
 
@@ -188,15 +188,15 @@ bool TNetworkPort::CanChangeRate() const {
 }
 
 int TNetworkPort::GetBaudRate() {
-  if (isOpen != 1) {
-    isOpen = 0;
+  if (!isOpen) {
+    isOpen = false;
     return -2;
   }
   return modemLines_ ? rate_ : kAdapterWithoutBoxRate;
 }
 
 int TNetworkPort::PollByte() {
-  if (isOpen != 1) return -1;
+  if (!isOpen) return -1;
   if (received_.empty()) Take(0);
   if (received_.empty()) return -1;
   const std::uint8_t value = received_.front();
@@ -205,7 +205,7 @@ int TNetworkPort::PollByte() {
 }
 
 int TNetworkPort::ReadByte(unsigned timeoutMs) {
-  if (isOpen != 1) return -1;
+  if (!isOpen) return -1;
   const QDeadlineTimer deadline{std::chrono::milliseconds{timeoutMs}};
   for (;;) {
     // Once more after the time is up: a byte that is there by then counts.
@@ -216,7 +216,7 @@ int TNetworkPort::ReadByte(unsigned timeoutMs) {
 }
 
 int TNetworkPort::WriteByte(std::uint8_t value) {
-  if (isOpen != 1) return -1;
+  if (!isOpen) return -1;
   TTelnetBytes bytes;
   if (telnet_) {
     TTelnetComPort::AppendData(bytes, value);
@@ -227,8 +227,8 @@ int TNetworkPort::WriteByte(std::uint8_t value) {
 }
 
 int TNetworkPort::SetModemLine(int mode, bool dtr) {
-  if (isOpen != 1) {
-    isOpen = 0;
+  if (!isOpen) {
+    isOpen = false;
     return -2;
   }
   const int line = mode & 3;
@@ -237,7 +237,7 @@ int TNetworkPort::SetModemLine(int mode, bool dtr) {
                                 : (line == 1 ? ComPort::rtsOn : ComPort::rtsOff);
   const auto answer = Ask(ComPort::setControl, {code});
   if (!answer || answer->empty() || (*answer)[0] != code) {
-    isOpen = 0;
+    isOpen = false;
     return -3;
   }
   return 0;
@@ -252,7 +252,7 @@ int TNetworkPort::SetRts(int mode) {
 }
 
 int TNetworkPort::RingIndicator() {
-  if (isOpen != 1 || !modemLines_ || !telnet_) return 0;
+  if (!isOpen || !modemLines_ || !telnet_) return 0;
   Take(0);
   return telnet_ && (telnet_->ModemState() & ComPort::ringIndicator) ? 1 : 0;
 }

@@ -179,7 +179,7 @@ int TParameters::SyncReference() {
   for (size_t k = 0; k < page.size(); ++k) {
     if (page[k] != referenceCopy[k]) {
       referenceCopy[k] = page[k];
-      modified = 1;
+      modified = true;
     }
   }
   return modified;
@@ -193,7 +193,7 @@ bool TParameters::PollChanged() {
       changed = true;
     }
   }
-  return changed && valid == 1;
+  return changed && valid;
 }
 
 std::string TParameters::SerialNumberText() const {

@@ -35,16 +35,16 @@ class TParameters {
  public:
   TParameters();
 
-  int modified = 0;
-  int restricted = 1;
-  int serviceAccess = 0;
-  int autoRead = 0;
-  int ahReportValid = 0;
-  int statusReportValid = 0;
+  bool modified = false;
+  bool restricted = true;
+  bool serviceAccess = false;
+  bool autoRead = false;
+  bool ahReportValid = false;
+  bool statusReportValid = false;
   int badVersionCount = 0;
   const TChargerType* typeRecord;
   int phaseCount = 0;
-  int importedOld = 0;
+  bool importedOld = false;
   TPage page{};
   TPage referenceCopy{};
   TPage scratchPage{};
@@ -54,7 +54,7 @@ class TParameters {
   std::uint8_t revisionMinor = 0;
   float Ki = 1.0f;
   float Ku = 1.0f;
-  int valid = 0;
+  bool valid = false;
   std::string fileName;
 
   double HoursFromTicks32(std::uint8_t offset) const;

@@ -58,8 +58,8 @@ void TConnectionMonitor::SetState(TConnectionState next, const std::string& char
 
 void TConnectionMonitor::Tick() {
   link_.transferCooldownMs = std::max(0, link_.transferCooldownMs - intervalMs);
-  if (port_.isOpen == 0) ChangeComm(port_.portName);
-  if (port_.isOpen == 1) {
+  if (!port_.isOpen) ChangeComm(port_.portName);
+  if (port_.isOpen) {
     link_.Wake();
     if (link_.connected) {
       if (!link_.selected) state_.identityRead = false;
@@ -138,9 +138,8 @@ void TConnectionMonitor::ChargerPresent() {
     image_.badVersionCount = 0;
     // The connected charger's serial number shows in the status bar.
     if (!state_.identityRead) {
-      const bool answered = image_.autoRead == 1
-                                ? commands_.IdentifyCharger() != TIdentity::readFailed
-                                : commands_.ReadChargerIdentity().has_value();
+      const bool answered = image_.autoRead ? commands_.IdentifyCharger() != TIdentity::readFailed
+                                            : commands_.ReadChargerIdentity().has_value();
       // The charger answered, with a type byte of no known type.
       unknownType = answered && !state_.identityRead;
     }
@@ -155,14 +154,14 @@ void TConnectionMonitor::ChargerPresent() {
   if (unknownType) panels.charger = kUnknownTypePanel;
   view_.PanelsChanged();
 
-  const bool wanted = image_.valid == 0 || state_.otherChargerDetected;
-  if (wanted && image_.modified == 0 && !state_.autoReadTried && (rights_ & kRightRead) &&
-      image_.autoRead == 1 && !state_.loadedFromFile) {
+  const bool wanted = !image_.valid || state_.otherChargerDetected;
+  if (wanted && !image_.modified && !state_.autoReadTried && (rights_ & kRightRead) &&
+      image_.autoRead && !state_.loadedFromFile) {
     state_.otherChargerDetected = false;
     enabled = false;
     if (image_.badVersionCount == 0) {
       commands_.ReadParametersAndShow();
-      if (image_.valid == 0) state_.autoReadTried = true;
+      if (!image_.valid) state_.autoReadTried = true;
     }
     enabled = true;
   }
@@ -176,12 +175,12 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
   link_.fastRate = 0;
   port_.Open(name, 2, 8, 0, 0);
   int rate = 0;
-  if (port_.isOpen == 1) {
+  if (port_.isOpen) {
     port_.portName = name;
     rate = port_.GetBaudRate();
     port_.SetBaudRate(kSlowRate);
   }
-  if (port_.isOpen != 1) {
+  if (!port_.isOpen) {
     state = TConnectionState::portClosed;
     panels.port = panels.connection = ConnectionText(state);
     panels.charger = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
@@ -196,7 +195,7 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
   view_.PanelsChanged();
   // A port that keeps failing is retried every tick: the menu changes only
   // when the open port does.
-  const std::string current = port_.isOpen == 1 ? port_.portName : "";
+  const std::string current = port_.isOpen ? port_.portName : "";
   if (current != checkedPort_) {
     checkedPort_ = current;
     view_.PortsChanged(ports_, current);
@@ -213,10 +212,10 @@ void TConnectionMonitor::RefreshCommPortNames() {
   port_.ListPorts(present);
   if (present.size() == ports_.size()) return;
   // A network port is never listed: only a serial device can go away from the list.
-  if (port_.isOpen == 1 && !IsNetworkPortName(port_.portName) &&
+  if (port_.isOpen && !IsNetworkPortName(port_.portName) &&
       std::find(present.begin(), present.end(), port_.portName) == present.end())
     port_.Close();
   ports_ = std::move(present);
-  checkedPort_ = port_.isOpen == 1 ? port_.portName : "";
+  checkedPort_ = port_.isOpen ? port_.portName : "";
   view_.PortsChanged(ports_, checkedPort_);
 }

@@ -34,8 +34,9 @@ TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterfa
       fields(image, format),
       port(port_),
       link(port, ui),
-      commands(link, fields, ui, host, state, configuration.userNumber),
-      files(fields, ui, host, SharedFilePath("New.T61")),
+      commands(link, fields, ui, host, state, monitorSwitch, configuration.userNumber),
+      files(fields, ui, host, {link.busy, monitorSwitch, [this] { MarkLoadedFromFile(); }},
+            SharedFilePath("New.T61")),
       monitor(port, link, commands, image, state, view, configuration.rights),
       ui_(ui) {
   link.chargerAddress = configuration.chargerAddress;
@@ -57,24 +58,28 @@ std::optional<TMessage> TSession::KeepHistory(const std::string& location) {
 
 std::string TSession::Caption() const {
   std::string caption =
-      "BATLINK-[" + (image.valid == 1 ? image.fileName : std::string("Untitled")) + "]";
-  if (image.modified == 1) caption += " *";
+      "BATLINK-[" + (image.valid ? image.fileName : std::string("Untitled")) + "]";
+  if (image.modified) caption += " *";
   return caption;
 }
 
 TLockingState TSession::Locking(bool chargerPageActive) const {
-  return SetLocking({configuration.rights, link.selected, image.valid == 1,
-                     image.ahReportValid == 1, image.statusReportValid == 1, Access(),
-                     chargerPageActive, image.autoRead == 1, configuration.userNumber});
+  return SetLocking({configuration.rights, link.selected, image.valid, image.ahReportValid,
+                     image.statusReportValid, Access(), chargerPageActive, image.autoRead,
+                     configuration.userNumber});
 }
 
 TAccess TSession::Access() const {
-  return TAccess{image.restricted == 1, image.serviceAccess == 1};
+  return TAccess{image.restricted, image.serviceAccess};
 }
 
 void TSession::SetAccess(const TAccess& access) {
-  image.restricted = access.restricted ? 1 : 0;
-  image.serviceAccess = access.serviceAccess ? 1 : 0;
+  image.restricted = access.restricted;
+  image.serviceAccess = access.serviceAccess;
+}
+
+void TSession::MarkLoadedFromFile() {
+  state.loadedFromFile = true;
 }
 
 std::optional<TMessage> TSession::ApplyPin(const std::string& typedPin) {
@@ -86,12 +91,12 @@ std::optional<TMessage> TSession::ApplyPin(const std::string& typedPin) {
 
 TConnectResult TSession::Connect(const std::string& portName) {
   monitor.ChangeComm(portName);
-  if (port.isOpen != 1)
+  if (!port.isOpen)
     return {false, WithReason("cannot open the serial port " + portName, port.failure), {}};
   for (int tick = 0; tick < kConnectTicks; ++tick) {
     monitor.Tick();
     if (monitor.refusal) return {false, {}, monitor.refusal};
-    if (port.isOpen != 1 || monitor.state == TConnectionState::notResponding ||
+    if (!port.isOpen || monitor.state == TConnectionState::notResponding ||
         monitor.state == TConnectionState::disconnected)
       break;
     // A charger whose firmware is refused answers "Connected" until the monitor
@@ -103,9 +108,9 @@ TConnectResult TSession::Connect(const std::string& portName) {
   }
   // The device went away while the charger was sought, or the monitor closed a
   // port the system does not list (a pseudo-terminal) that is still there.
-  if (port.isOpen != 1 && !DeviceThere(portName))
+  if (!port.isOpen && !DeviceThere(portName))
     return {false, WithReason("the serial port " + portName + " is gone", port.failure), {}};
-  if (port.isOpen != 1 || monitor.state == TConnectionState::notResponding ||
+  if (!port.isOpen || monitor.state == TConnectionState::notResponding ||
       monitor.state == TConnectionState::disconnected)
     return {false,
             "no charger answers on " + portName +

@@ -34,11 +34,17 @@ class TSession {
   // Where the template, the About picture and the manual are (see SharedFilesFolder).
   const std::string sharedFilesDir;
 
+  // The set on show. The editor's widgets and the commands change it in place,
+  // so a mutable member is the honest interface; the access, the automatic read
+  // and the mark of a set from a file go through the methods below.
   TParameters image;
   TFieldEditor fields;
   TSerialPort& port;
   TProtocol link;
   TMonitorState state;
+  // Whether the connection monitor ticks: the commands pause it, the window's
+  // timer follows it.
+  TMonitorSwitch monitorSwitch;
   // The service history the commands keep every set in: none until the
   // program asks for one (the window and the command line do).
   std::unique_ptr<THistoryStore> history;
@@ -55,6 +61,12 @@ class TSession {
   TLockingState Locking(bool chargerPageActive) const;
   TAccess Access() const;
   void SetAccess(const TAccess& access);
+  // Whether the monitor reads a connected charger's set by itself.
+  bool AutomaticRead() const { return image.autoRead; }
+  void SetAutomaticRead(bool on) { image.autoRead = on; }
+  // The set on show came from a file: no automatic read until the next read;
+  // the locking decides whether it may be written.
+  void MarkLoadedFromFile();
   // The About box's PIN applied, after the wait of a PIN that does not open;
   // the message to show, if any.
   std::optional<TMessage> ApplyPin(const std::string& typedPin);

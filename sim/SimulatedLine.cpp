@@ -4,7 +4,7 @@
 
 TSimulatedLine::TSimulatedLine(TVirtualCharger charger, std::uint32_t seed)
     : charger_(std::move(charger)), faults_(seed) {
-  isOpen = 1;
+  isOpen = true;
 }
 
 int TSimulatedLine::PollByte() {
@@ -39,12 +39,12 @@ int TSimulatedLine::SetBaudRate(int rate) {
 
 TPortResult TSimulatedLine::Open(const std::string& name, int, int, int, int) {
   portName = name;
-  isOpen = 1;
+  isOpen = true;
   return TPortResult::ready;
 }
 
 int TSimulatedLine::Close() {
-  const int wasOpen = isOpen;
-  isOpen = 0;
+  const bool wasOpen = isOpen;
+  isOpen = false;
   return wasOpen;
 }

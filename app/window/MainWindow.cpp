@@ -176,6 +176,14 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   monitorTimer_->setObjectName("monitorTimer");
   monitorTimer_->setSingleShot(true);
   connect(monitorTimer_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
+  // The timer follows the session's monitor switch; a tick starts it again itself.
+  session_->monitorSwitch.follow = [this](bool running) {
+    session_->monitor.enabled = running;
+    if (!running)
+      monitorTimer_->stop();
+    else if (!ticking_)
+      monitorTimer_->start(session_->monitor.intervalMs);
+  };
   // The clock and the pause of the monitor are shown also while it is stopped.
   clockTimer_ = new QTimer(this);
   clockTimer_->setObjectName("clockTimer");
@@ -191,7 +199,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
 
   session_->files.openDialogFileName = "Untitled.T61";
   session_->port.portName = "COM1";
-  session_->image.autoRead = 0;
+  session_->SetAutomaticRead(false);
   ApplySettings(TSettings::Load());
   if (!options.port.empty()) session_->port.portName = options.port;
   // The folder of the file last opened or saved worked for the dialogs of a run before.
@@ -207,7 +215,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   session_->monitor.RefreshCommPortNames();
   if (startedWithArgument_ && !configArgument) session_->files.LoadParameters(*options.argument);
   NewBaseline();
-  if (!mustEnd_) monitorTimer_->start(session_->monitor.intervalMs);
+  if (!mustEnd_) session_->monitorSwitch.SetRunning(true);
 }
 
 void TMainWindow::ApplySettings(const TSettings& s) {
@@ -224,7 +232,7 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   font.setStyleHint(QFont::TypeWriter);
   ahReportBox_->setFont(font);
   statusReportBox_->setFont(ahReportBox_->font());
-  session_->image.autoRead = s.autoLoad;
+  session_->SetAutomaticRead(s.autoLoad != 0);
   actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
   session_->link.retries = s.transferRetries;
   session_->commands.reviewBeforeWrite = s.reviewBeforeWrite == 1;
@@ -247,7 +255,7 @@ TSettings TMainWindow::CurrentSettings() const {
   s.fileName = session_->files.openDialogFileName;
   s.fontName = ahReportBox_->font().family().toStdString();
   s.fontSize = ahReportBox_->font().pointSize();
-  s.autoLoad = session_->image.autoRead;
+  s.autoLoad = session_->AutomaticRead() ? 1 : 0;
   s.transferRetries = session_->link.retries;
   s.reviewBeforeWrite = session_->commands.reviewBeforeWrite ? 1 : 0;
   s.historyFile = historyLocation_;
@@ -261,7 +269,8 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   }
   session_->port.SetBaudRate(0);
   session_->port.Close();
-  if (!session_->files.MayClose()) {
+  CommitTypedParameters();
+  if (!session_->files.MayClose(ShownPage())) {
     event->ignore();
     return;
   }
@@ -308,10 +317,6 @@ void TMainWindow::resizeEvent(QResizeEvent* event) {
 
 // --- What the commands and the monitor see -------------------------------------
 
-bool TMainWindow::LinkBusy() const {
-  return session_->link.busy;
-}
-
 ActivePage TMainWindow::CurrentPage() const {
   const QWidget* page = pages_->currentWidget();
   if (page == parametersPage_) return ActivePage::parameters;
@@ -320,13 +325,15 @@ ActivePage TMainWindow::CurrentPage() const {
   return ActivePage::other;
 }
 
-void TMainWindow::UpdateParameters() {
-  parametersPage_->UpdateParameters();
+void TMainWindow::CommitTypedParameters() {
+  if (session_->image.valid) parametersPage_->UpdateParameters();
 }
 
-std::string TMainWindow::ReportText(ActivePage page) const {
+TShownPage TMainWindow::ShownPage() const {
+  const ActivePage page = CurrentPage();
+  if (page != ActivePage::ahCounters && page != ActivePage::status) return {page, {}};
   const QPlainTextEdit* box = page == ActivePage::ahCounters ? ahReportBox_ : statusReportBox_;
-  return box->toPlainText().toStdString();
+  return {page, box->toPlainText().toStdString()};
 }
 
 void TMainWindow::ShowNewImage() {
@@ -352,39 +359,18 @@ void TMainWindow::Changed(unsigned changes) {
   // A set loaded, read, saved, written or made new is shown unchanged: what
   // was done to it before can no longer be undone.
   if ((changes & (Change::newSet | Change::parameters | Change::caption)) &&
-      session_->image.modified == 0)
+      !session_->image.modified)
     NewBaseline();
 }
 
-bool TMainWindow::MonitorRunning() const {
-  return monitorTimer_->isActive();
-}
-
-void TMainWindow::SetMonitorRunning(bool running) {
-  session_->monitor.enabled = running;
-  if (running)
-    monitorTimer_->start(session_->monitor.intervalMs);
-  else
-    monitorTimer_->stop();
-}
-
 bool TMainWindow::MayWriteLoadedSet() const {
-  return session_->image.serviceAccess == 1 && session_->link.selected;
-}
-
-void TMainWindow::MarkLoadedFromFile() {
-  session_->state.loadedFromFile = true;
-  const bool writable = MayWriteLoadedSet();
-  SetEnabled("writeItem", writable);
-  SetEnabled("writeButton", writable);
-  NewBaseline();
+  return session_->image.serviceAccess && session_->link.selected;
 }
 
 void TMainWindow::RefreshLocking() {
   const TLockingState s = session_->Locking(CurrentPage() == ActivePage::parameters);
   appliedLocking_ = s;
-  session_->image.restricted = s.access.restricted ? 1 : 0;
-  session_->image.serviceAccess = s.access.serviceAccess ? 1 : 0;
+  session_->SetAccess(s.access);
   for (const TGovernedControl& control : GovernedControls()) {
     const bool enabled = s.*control.enabled;
     if (const auto found = actions_.find(control.name); found != actions_.end())
@@ -404,7 +390,7 @@ void TMainWindow::RefreshLocking() {
 
 void TMainWindow::RefreshPrintCommands() {
   bool printable = false;
-  if (session_->image.valid == 1) {
+  if (session_->image.valid) {
     const auto* report = qobject_cast<const QPlainTextEdit*>(ActiveReportBox());
     printable =
         CurrentPage() == ActivePage::parameters || (report && !report->document()->isEmpty());
@@ -538,11 +524,11 @@ void TMainWindow::RecordEdit() {
 }
 
 void TMainWindow::UndoEdit() {
-  if (!LinkBusy() && history_.Undo(session_->image)) ShowRestoredEdit();
+  if (!session_->link.busy && history_.Undo(session_->image)) ShowRestoredEdit();
 }
 
 void TMainWindow::RedoEdit() {
-  if (!LinkBusy() && history_.Redo(session_->image)) ShowRestoredEdit();
+  if (!session_->link.busy && history_.Redo(session_->image)) ShowRestoredEdit();
 }
 
 void TMainWindow::ShowRestoredEdit() {
@@ -573,7 +559,9 @@ void TMainWindow::MonitorTick() {
   work.start();
   if (!QApplication::activeModalWidget()) {
     if (pauseShown_) ShowMonitorPause();
+    ticking_ = true;
     monitor.Tick();
+    ticking_ = false;
   }
   // The enabled states follow the link and the access, whatever moved them.
   if (session_->Locking(CurrentPage() == ActivePage::parameters) != appliedLocking_)
@@ -608,7 +596,7 @@ void TMainWindow::ActivePageChanged() {
 }
 
 void TMainWindow::ExitProgram() {
-  if (session_->image.valid == 1) UpdateParameters();
+  CommitTypedParameters();
   close();
 }
 
@@ -629,7 +617,7 @@ QString TMainWindow::PrintSourceLine() const {
 }
 
 void TMainWindow::PrintActivePage() {
-  if (session_->link.busy || session_->image.valid != 1) return;
+  if (session_->link.busy || !session_->image.valid) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(printer)) return;
   const bool printed = PrintActivePageOn(printer);
@@ -640,7 +628,7 @@ void TMainWindow::PrintActivePage() {
 }
 
 void TMainWindow::PreviewActivePage() {
-  if (session_->link.busy || session_->image.valid != 1) return;
+  if (session_->link.busy || !session_->image.valid) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName("printPreview");
@@ -686,8 +674,8 @@ void TMainWindow::ShowAboutBox() {
 }
 
 void TMainWindow::ToggleAutomaticRead() {
-  session_->image.autoRead = session_->image.autoRead == 1 ? 0 : 1;
-  actions_["automaticReadItem"]->setChecked(session_->image.autoRead == 1);
+  session_->SetAutomaticRead(!session_->AutomaticRead());
+  actions_["automaticReadItem"]->setChecked(session_->AutomaticRead());
 }
 
 void TMainWindow::ChooseTransferRetries() {
@@ -700,7 +688,7 @@ void TMainWindow::ChooseTransferRetries() {
 }
 
 void TMainWindow::ReportError() {
-  const bool running = MonitorRunning();
+  const bool running = monitorTimer_->isActive();
   monitorTimer_->stop();
   ui_->ShowMessage({"Save", "Write error:\n" + reportFile_.Path()});
   if (running) monitorTimer_->start();
@@ -708,7 +696,7 @@ void TMainWindow::ReportError() {
 
 void TMainWindow::ShowStatusReport() {
   TParameters& image = session_->image;
-  if (image.statusReportValid != 1 || image.valid != 1) return;
+  if (!image.statusReportValid || !image.valid) return;
   const std::string& path = reportFile_.Path();
   if (WriteCounterReport(path, image, session_->configuration.userNumber,
                          session_->fields.Format()) != 0)
@@ -718,7 +706,7 @@ void TMainWindow::ShowStatusReport() {
 
 void TMainWindow::ShowAhReport() {
   TParameters& image = session_->image;
-  if (image.ahReportValid != 1 || image.valid != 1) return;
+  if (!image.ahReportValid || !image.valid) return;
   const std::string& path = reportFile_.Path();
   if (WriteAhReport(path, image, session_->nominalCapacity, session_->fields.Format()) != 0)
     return ReportError();

@@ -58,14 +58,14 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   std::function<bool(QPrinter&)> choosePrinter;
   TUserInterface& Ui();
 
+  ActivePage CurrentPage() const;
+  // Commits what is typed on the parameter page of a valid set, before a
+  // command that compares, saves or writes it.
+  void CommitTypedParameters();
+  // The page on show, with its text when it is a report page: what Save saves.
+  TShownPage ShownPage() const;
+
   // TCommandHost
-  bool LinkBusy() const override;
-  ActivePage CurrentPage() const override;
-  void UpdateParameters() override;
-  std::string ReportText(ActivePage page) const override;
-  bool MonitorRunning() const override;
-  void SetMonitorRunning(bool running) override;
-  void MarkLoadedFromFile() override;
   // What the window redraws for each change a command reports.
   void Changed(unsigned changes) override;
   void CommandSucceeded(const std::string& what) override;
@@ -204,6 +204,8 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   QAction* portSeparator_ = nullptr;
   std::vector<QAction*> portActions_;
   QTimer* monitorTimer_ = nullptr;
+  // A monitor tick runs: the timer is started again when it ends.
+  bool ticking_ = false;
   std::unique_ptr<TAboutBox> aboutBox_;
   TLockingState appliedLocking_;  // what the widgets show
   TEditHistory history_;

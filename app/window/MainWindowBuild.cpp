@@ -52,18 +52,25 @@ void TMainWindow::BuildActions() {
   on(Action("openItem", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
   const auto save = [this, &s] {
     RunCommand("File not saved", [this, &s] {
-      if (s.files.Save()) FileSaved();
+      CommitTypedParameters();
+      if (s.files.Save(ShownPage())) FileSaved();
     });
   };
   on(Action("saveItem", "&Save", QKeySequence("Ctrl+S")), save);
   on(Action("saveAsItem", "Save &As"), [this, &s] {
     RunCommand("File not saved", [this, &s] {
-      if (s.files.SaveAs()) FileSaved();
+      CommitTypedParameters();
+      if (s.files.SaveAs(ShownPage())) FileSaved();
     });
   });
-  on(Action("compareFileItem", "Compare with &file\u2026"), [&s] { s.files.CompareWithFile(); });
-  on(Action("compareChargerItem", "Compare with the c&harger\u2026"),
-     [&s] { s.commands.CompareWithCharger(); });
+  on(Action("compareFileItem", "Compare with &file\u2026"), [this, &s] {
+    CommitTypedParameters();
+    s.files.CompareWithFile();
+  });
+  on(Action("compareChargerItem", "Compare with the c&harger\u2026"), [this, &s] {
+    CommitTypedParameters();
+    s.commands.CompareWithCharger();
+  });
   on(Action("printButton", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
   on(Action("printPreviewItem", "Print Pre&view\u2026"), [this] { PreviewActivePage(); });
   on(Action("exitItem", "E&xit"), [this] { ExitProgram(); });
@@ -83,7 +90,10 @@ void TMainWindow::BuildActions() {
      [this] { parametersPage_->DeleteChargingPhase(); });
   // Tools
   const auto write = [this, &s] {
-    RunCommand(kNotWritten, [&s] { s.commands.WriteParametersToCharger(); });
+    RunCommand(kNotWritten, [this, &s] {
+      CommitTypedParameters();
+      s.commands.WriteParametersToCharger();
+    });
   };
   const auto read = [this, &s] {
     RunCommand(kNotRead, [&s] { s.commands.ReadParametersAndShow(); });

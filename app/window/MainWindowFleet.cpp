@@ -7,7 +7,7 @@
 
 void TMainWindow::ShowFleet() {
   TSession& s = *session_;
-  if (s.image.valid == 1) UpdateParameters();
+  CommitTypedParameters();
   TFleetDialogSetup setup;
   setup.job.configuration = s.configuration;
   setup.job.access = s.Access();
@@ -21,15 +21,14 @@ void TMainWindow::ShowFleet() {
   };
   // The rhythm of the monitor with a charger on the line: every row is one.
   setup.intervalMs = kSelectedIntervalMs;
-  if (s.image.valid == 1) {
+  if (s.image.valid) {
     setup.set = s.image;
     setup.setName = s.image.fileName.empty() ? kUntitled : s.image.fileName;
   }
   setup.startFolder = std::filesystem::path(s.files.openDialogFileName).parent_path().string();
 
   // One session a port: the window's own lets go of its port until the dialog is closed.
-  const bool monitorWasRunning = MonitorRunning();
-  monitorTimer_->stop();
+  const TMonitorPause pause(s.monitorSwitch);
   const std::string ownPort = s.port.portName;
   s.port.Close();
   {
@@ -38,5 +37,4 @@ void TMainWindow::ShowFleet() {
   }
   s.monitor.ChangeComm(ownPort);
   RefreshLocking();
-  if (monitorWasRunning) monitorTimer_->start(s.monitor.intervalMs);
 }

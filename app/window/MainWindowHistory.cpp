@@ -13,7 +13,7 @@ void TMainWindow::ShowHistory() {
     switch (action) {
       case THistoryDialog::TAction::open: return OpenHistoryEntry(s.files, entry).loaded;
       case THistoryDialog::TAction::compare:
-        if (s.image.valid == 1) UpdateParameters();
+        CommitTypedParameters();
         ui_->ShowChanges(CompareHistoryEntry(s.image, entry, s.fields.Format()));
         return false;
       case THistoryDialog::TAction::saveAs:

@@ -11,7 +11,7 @@
 struct TEditState {
   TPage bytes{};  // the parameter bytes; every other byte stays 0
   int phaseCount = 0;
-  int modified = 0;
+  bool modified = false;
 
   bool operator==(const TEditState&) const = default;
 };

@@ -13,7 +13,7 @@ constexpr int kLimitedGeneralFields[] = {kRestartVoltageField, kMinStartVoltageF
 
 TLimitResult LimitToChargerType(TFieldEditor& fields) {
   TParameters& image = fields.Image();
-  if (image.valid != 1) return {};
+  if (!image.valid) return {};
   const TParameters before = image;
 
   // Showing a value and entering it again clamps it to the current type's limits.

@@ -168,7 +168,7 @@ class TEditor {
     }
     SetPhaseCount(image_, count);
     // Chosen as from the list, even the same count: the set counts as changed.
-    image_.modified = 1;
+    image_.modified = true;
   }
 
   void ChargerType(const TEdit& edit) {

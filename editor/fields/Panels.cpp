@@ -82,5 +82,5 @@ void SetPhaseCount(TParameters& image, int count) {
   const bool changed = count != image.phaseCount;
   image.phaseCount = count;
   image.SyncReference();
-  if (changed) image.modified = 1;
+  if (changed) image.modified = true;
 }

@@ -50,7 +50,7 @@ std::string FieldLabel(int fieldId, int chargerType) {
 
 std::optional<TParametersView> RenderParametersPage(TFieldEditor& fields) {
   TParameters& image = fields.Image();
-  if (image.valid != 1) return std::nullopt;
+  if (!image.valid) return std::nullopt;
   TParametersView view;
   for (int id = 0; id < kGeneralControls; ++id) view.general[id] = fields.RenderField(id);
   view.chargerTypeEntry = image.ChargerTypeIndex();

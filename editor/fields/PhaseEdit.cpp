@@ -26,7 +26,7 @@ bool InsertChargingPhase(TParameters& image, int column) {
   ++image.phaseCount;
   for (int i = image.phaseCount - 2; i >= column - 1; --i) CopyPhase(image, i, i + 1);
   // A new count changes the set even where no byte moved.
-  image.modified = 1;
+  image.modified = true;
   return true;
 }
 
@@ -36,6 +36,6 @@ bool DeleteChargingPhase(TParameters& image, int column) {
   --image.phaseCount;
   for (int i = column; i <= image.phaseCount; ++i) CopyPhase(image, i, i - 1);
   // Dropping the last phase moves no byte, yet the set has changed.
-  image.modified = 1;
+  image.modified = true;
   return true;
 }

@@ -237,7 +237,7 @@ bool TGeneralControls::eventFilter(QObject* object, QEvent* event) {
 
 void TGeneralControls::PhaseCountChosen(int entry) {
   SetPhaseCount(fields_.Image(), entry + 1);
-  fields_.Image().modified = 1;
+  fields_.Image().modified = true;
   emit RefreshRequested();
   emit Edited();
 }

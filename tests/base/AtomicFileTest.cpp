@@ -12,6 +12,7 @@
 #include "support/HostDouble.h"
 #include "support/ImageFixture.h"
 #include "support/ScriptedUi.h"
+#include "support/SessionDouble.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -78,8 +79,9 @@ TEST(AtomicFile, SaveAndSaveAsShowWriteErrorAndKeepTheOldFile) {
       TScriptedUi ui;
       ui.files = {target.string()};
       THostDouble host;
+      TSessionDouble session;
       TFieldEditor fields(image, TNumberFormat{});
-      TFileCommands commands(fields, ui, host, "");
+      TFileCommands commands(fields, ui, host, session.Files(), "");
 
       const TFailingWrites failing(bytes);
       EXPECT_FALSE(saveAs ? commands.SaveAs() : commands.Save()) << bytes;

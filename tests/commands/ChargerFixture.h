@@ -5,6 +5,7 @@
 #include "support/HostDouble.h"
 #include "support/ImageFixture.h"
 #include "support/ScriptedUi.h"
+#include "support/SessionDouble.h"
 
 // A charger on a simulated line, selected and known to the program, with an
 // empty image: the state the connection monitor leaves before a command.
@@ -15,7 +16,7 @@ struct TChargerFixture {
                                            static_cast<std::uint8_t>(revisionMajor), 5, false},
                              charger.page)),
         link(line, ui),
-        commands(link, fields, ui, host, monitor, kUserNumber) {
+        commands(link, fields, ui, host, monitor, session.monitor, kUserNumber) {
     link.chargerAddress = 1;
     EXPECT_EQ(link.SelectCharger(1), 0);
     image.versionCode = static_cast<std::uint8_t>(versionCode);
@@ -48,6 +49,7 @@ struct TChargerFixture {
   TSimulatedLine line;
   TScriptedUi ui;
   THostDouble host;
+  TSessionDouble session;
   TParameters image;
   TFieldEditor fields{image, TNumberFormat{}};
   TMonitorState monitor;

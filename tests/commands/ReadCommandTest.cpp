@@ -46,7 +46,7 @@ TEST(ReadCommand, MethodFollowsTheFirmware) {
     EXPECT_EQ(f.image.modified, 0);
     EXPECT_EQ(f.monitor.rememberedSerial, 0x1234u);
     EXPECT_EQ(f.monitor.lastReadType, 1);
-    EXPECT_TRUE(f.host.monitorRunning);
+    EXPECT_TRUE(f.session.monitor.Running());
     EXPECT_TRUE(f.ui.messages.empty());
   }
 }
@@ -132,7 +132,7 @@ TEST(ReadCommand, TransferOfTheCompleteDataSavesUncheckedData) {
   EXPECT_EQ(f.image.page, shown.page);
   EXPECT_EQ(f.image.valid, 1);
   EXPECT_EQ(f.image.modified, 1);
-  EXPECT_TRUE(f.host.monitorRunning);  // as it was
+  EXPECT_TRUE(f.session.monitor.Running());  // as it was
   TParameters saved;
   LoadFile(saved, dir.File("all.T61"));
   EXPECT_EQ(saved.page, charger.page);

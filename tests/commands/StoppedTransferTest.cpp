@@ -54,7 +54,7 @@ TEST(StoppedTransfer, AReadEndsAtTheNextBlockAndLeavesTheSetOnShow) {
         EXPECT_EQ(f.image.valid, 1);
         EXPECT_EQ(f.image.fileName, "edited.T61");
         EXPECT_TRUE(f.host.succeeded.empty());
-        EXPECT_TRUE(f.host.monitorRunning);
+        EXPECT_TRUE(f.session.monitor.Running());
 
         // Nothing of the stopped read is left on the line: the next read is whole.
         f.ui.messages.clear();
@@ -105,7 +105,7 @@ TEST(StoppedTransfer, AWriteNeverSendsPartOfABlockAndSaysWhatTheChargerMayHold) 
         EXPECT_EQ(f.ChargerPage()[i], i < c.parameterBytesSent ? intended[i] : before[i]) << i;
       EXPECT_EQ(f.image.modified, 1);
       EXPECT_TRUE(f.host.succeeded.empty());
-      EXPECT_TRUE(f.host.monitorRunning);
+      EXPECT_TRUE(f.session.monitor.Running());
     }
 }
 

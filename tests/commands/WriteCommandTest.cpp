@@ -42,7 +42,7 @@ TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
     EXPECT_EQ(f.image.modified, 0);
     EXPECT_EQ(f.image.page[254], 0x12);  // the connected charger's serial number
     EXPECT_EQ(f.image.page[255], 0x34);
-    EXPECT_TRUE(f.host.monitorRunning);
+    EXPECT_TRUE(f.session.monitor.Running());
     EXPECT_TRUE(f.ui.messages.empty());
   }
 }
@@ -98,7 +98,7 @@ TEST(WriteCommand, ALostLineSaysWhichStepFailed) {
     EXPECT_EQ(f.ui.messages.back(), (TMessage{"Write parameters to charger", c.text}))
         << c.cutAfter;
     EXPECT_EQ(f.image.modified, 1);
-    EXPECT_TRUE(f.host.monitorRunning);
+    EXPECT_TRUE(f.session.monitor.Running());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "support/HostDouble.h"
 #include "support/ImageFixture.h"
 #include "support/ScriptedUi.h"
+#include "support/SessionDouble.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -16,7 +17,8 @@ struct FileCommandsTest : ::testing::Test {
   TFieldEditor fields{image, TNumberFormat{}};
   TScriptedUi ui;
   THostDouble host;
-  TFileCommands commands{fields, ui, host, dir.File("New.T61")};
+  TSessionDouble session;
+  TFileCommands commands{fields, ui, host, session.Files(), dir.File("New.T61")};
 
   std::string SaveSample(const std::string& name, std::uint8_t version = 205) {
     TParameters sample = ValidImage(1, 3);
@@ -41,12 +43,12 @@ TEST_F(FileCommandsTest, OpenLoadsAndRefreshes) {
   EXPECT_EQ(image.ahReportValid, 1);
   EXPECT_EQ(host.shown, 1);
   EXPECT_EQ(host.refreshed, 1);
-  EXPECT_EQ(host.loadedFromFile, 1);
+  EXPECT_EQ(session.loadedFromFile, 1);
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.dialogs.at(0).filter, "(*.T61)|*.t61|(*.T62)|*.t62|(*.T6?)|*.t6?");
   EXPECT_EQ(commands.openDialogFileName, dir.File("a.T61"));
-  EXPECT_TRUE(host.monitorRunning);  // stopped for the load, and running again
-  EXPECT_EQ(host.monitorChanges, 2);
+  EXPECT_TRUE(session.monitor.Running());  // stopped for the load, and running again
+  EXPECT_EQ(session.monitorChanges, 2);
 }
 
 TEST_F(FileCommandsTest, LoadFailuresSayWhatWentWrong) {
@@ -117,7 +119,6 @@ TEST_F(FileCommandsTest, SaveMarksAnEditedSetAndKeepsAnUneditedOne) {
     }
     commands.Save();
     EXPECT_EQ(image.modified, 0);
-    EXPECT_EQ(host.updates, edited ? 2 : 1);
     const TParameters saved = Reload(dir.File("v.T61"));
     EXPECT_EQ(saved.versionHundredths, edited ? 255 : 206);
     EXPECT_EQ(saved.page, image.page);
@@ -150,14 +151,14 @@ TEST_F(FileCommandsTest, SaveAsKeepsAnOtherExtensionAndReportPagesExportText) {
   EXPECT_EQ(image.fileName, dir.File("set.DAT"));
   Reload(dir.File("set.DAT"));
 
-  host.page = ActivePage::ahCounters;
+  const TShownPage report{ActivePage::ahCounters, "report line\n"};
   image.fileName = dir.File("x.T61");
-  commands.Save();
-  EXPECT_EQ(ReadText(dir.File("x.TXT")), host.report);
+  commands.Save(report);
+  EXPECT_EQ(ReadText(dir.File("x.TXT")), report.reportText);
   ui.files = {dir.File("report")};
-  commands.SaveAs();
+  commands.SaveAs(report);
   EXPECT_EQ(ui.dialogs.back().filter, "(*.TXT)|*.TXT");
-  EXPECT_EQ(ReadText(dir.File("report.TXT")), host.report);
+  EXPECT_EQ(ReadText(dir.File("report.TXT")), report.reportText);
   EXPECT_EQ(image.fileName, dir.File("report.TXT"));
 }
 
@@ -183,7 +184,7 @@ TEST_F(FileCommandsTest, NewStartsFromTheTemplate) {
   EXPECT_EQ(image.modified, 0);
   EXPECT_EQ(image.ahReportValid, 0);
   EXPECT_EQ(ui.messages.size(), 1u);
-  host.busy = true;
+  session.busy = true;
   image.fileName = "kept";
   commands.New();
   EXPECT_EQ(image.fileName, "kept");

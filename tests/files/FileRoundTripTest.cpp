@@ -7,6 +7,7 @@
 #include "support/HostDouble.h"
 #include "support/RandomSets.h"
 #include "support/ScriptedUi.h"
+#include "support/SessionDouble.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,7 +27,8 @@ TEST(FileRoundTrip, RandomSetsWithinTheirLimitsComeBackByteForByte) {
       TFieldEditor fields(image, TNumberFormat{});
       TScriptedUi ui;
       THostDouble host;
-      TFileCommands commands(fields, ui, host, dir.File("New.T61"));
+      TSessionDouble session;
+      TFileCommands commands(fields, ui, host, session.Files(), dir.File("New.T61"));
       ui.files = {dir.File("in.T61"), dir.File("out.T61")};
       ASSERT_TRUE(commands.Open().loaded);
       ASSERT_TRUE(commands.SaveAs());

@@ -27,7 +27,7 @@ THistoryEntry KeptEntry() {
 TEST(HistoryActions, AnOpenedEntryIsOnScreenAsALoadedFileUnderItsHistoryName) {
   TTempDir dir;
   TChargerFixture f;
-  TFileCommands files(f.fields, f.ui, f.host, "");
+  TFileCommands files(f.fields, f.ui, f.host, f.session.Files(), "");
   f.image = ValidImage(2, 1);
   f.image.modified = 1;
   f.ui.yesNo = {false};  // "Load new parameters?" No keeps the edited set
@@ -43,7 +43,7 @@ TEST(HistoryActions, AnOpenedEntryIsOnScreenAsALoadedFileUnderItsHistoryName) {
   EXPECT_EQ(f.image.modified, 0);
   EXPECT_EQ(f.image.fileName, HistorySetName(KeptEntry()));
   EXPECT_EQ(f.image.fileName.rfind("History: serial 4660, 2026-03-0", 0), 0u);
-  EXPECT_EQ(f.host.loadedFromFile, 1);
+  EXPECT_EQ(f.session.loadedFromFile, 1);
   EXPECT_EQ(f.host.shown, 1);
 
   // Save asks for a file as for an untitled set.
@@ -58,7 +58,7 @@ TEST(HistoryActions, AnOpenedEntryIsOnScreenAsALoadedFileUnderItsHistoryName) {
 
 TEST(HistoryActions, AnEntryThatIsNoValidSetIsRefused) {
   TChargerFixture f;
-  TFileCommands files(f.fields, f.ui, f.host, "");
+  TFileCommands files(f.fields, f.ui, f.host, f.session.Files(), "");
   THistoryEntry entry = KeptEntry();
   entry.page[78] ^= 0x55;  // a transfer of unsound calibration
   EXPECT_FALSE(OpenHistoryEntry(files, entry).loaded);
@@ -111,7 +111,7 @@ TEST(HistoryActions, SaveAsWritesTheKeptPage) {
 TEST(HistoryActions, WriteOpensTheEntryAndWritesItAsTheWriteCommandDoes) {
   TChargerFixture f(6, 0);
   f.monitor.rememberedSerial = 0x1234;
-  TFileCommands files(f.fields, f.ui, f.host, "");
+  TFileCommands files(f.fields, f.ui, f.host, f.session.Files(), "");
   THistoryEntry entry = KeptEntry();
   entry.page = SetToWrite().page;
 

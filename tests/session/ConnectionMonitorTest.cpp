@@ -84,11 +84,12 @@ struct MonitorFixture : ::testing::Test {
   TFakePort port{line};
   TScriptedUi ui;
   THostDouble host;
+  TMonitorSwitch monitorSwitch;
   TParameters image;
   TFieldEditor fields{image, TNumberFormat{}};
   TMonitorState state;
   TProtocol link{port, ui};
-  TChargerCommands commands{link, fields, ui, host, state, "1234"};
+  TChargerCommands commands{link, fields, ui, host, state, monitorSwitch, "1234"};
   TViewDouble view;
   TConnectionMonitor monitor{port, link, commands, image, state, view, 31};
 

@@ -172,6 +172,34 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
   }
 }
 
+TEST_F(MainWindowTest, ASetOpenedFromAFileIsWrittenAsTheLockingTableSays) {
+  // Write access without the right to edit: the Write item is enabled, the
+  // Write button of the tool bar is not, also right after a file was opened.
+  const struct {
+    int rights;
+    const char* pin;
+    bool write, writeButton;
+  } cases[] = {
+      {8, "2468", true, false},
+      {24, "2468", true, true},
+      {24, nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    Configure("77", c.rights);
+    auto window = Window();
+    TSession& s = window->Session();
+    s.link.selected = true;
+    if (c.pin) {
+      EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
+    }
+    ASSERT_TRUE(s.files.LoadParameters(std::string(BATLINK_BIN_DIR) + "/Sample.T61"));
+    const std::string what = std::to_string(c.rights) + (c.pin ? " with the PIN" : "");
+    EXPECT_TRUE(s.state.loadedFromFile) << what;
+    EXPECT_EQ(Enabled(*window, "writeItem"), c.write) << what;
+    EXPECT_EQ(Enabled(*window, "writeButton"), c.writeButton) << what;
+  }
+}
+
 TEST_F(MainWindowTest, AValueNotTakenAsTypedIsSaidOnTheStatusBar) {
   auto window = Window("", std::string(BATLINK_BIN_DIR) + "/Sample.T61");
   window->show();
