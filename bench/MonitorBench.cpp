@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   std::printf(
       "%-14s %5ld ticks (%4.1f a second), interval %3d ms  wall %6.2f s  CPU %6.3f s  "
       "(%5.2f %% of one core)\n",
-      monitor.panels.connection.c_str(), ticks, static_cast<double>(ticks) / wall,
+      monitor.Panels().connection.c_str(), ticks, static_cast<double>(ticks) / wall,
       monitor.intervalMs, wall, cpu, 100 * cpu / wall);
   return 0;
 }

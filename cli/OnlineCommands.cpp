@@ -76,8 +76,8 @@ int RunInfo(TCliContext& context) {
       image.revisionMajor = 0xFF;
     const int type = session.state.lastReadType;
     const unsigned serial = session.state.rememberedSerial;
-    std::cout << "Port: " << session.monitor.panels.port << '\n'
-              << "Connection: " << session.monitor.panels.connection << '\n'
+    std::cout << "Port: " << session.monitor.Panels().port << '\n'
+              << "Connection: " << session.monitor.Panels().connection << '\n'
               << "Charger firmware version: " << FirmwareVersionText(image) << '\n'
               << "Charger type: "
               << (session.state.identityRead ? ChargerTypeEntry(type) : std::string("unknown"))

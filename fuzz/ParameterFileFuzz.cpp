@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static TScratchFile file("Input.T61");
   TParameters image;
   if (LoadFile(image, file.Write(data, size)) != TLoadResult::ok) return 0;
-  FUZZ_REQUIRE(image.valid == 1);
+  FUZZ_REQUIRE(image.valid);
 
   const auto saved = ParameterFileBytes(image);
   TParameters reloaded;

@@ -49,11 +49,51 @@ const char* ConnectionText(TConnectionState state) {
   return "";
 }
 
-void TConnectionMonitor::SetState(TConnectionState next, const std::string& charger) {
+void TConnectionMonitor::SetState(TConnectionState next) {
   state = next;
-  panels.connection = ConnectionText(next);
-  panels.charger = charger;
+  stateSeen_ = true;
+  chargerSeen_ = TChargerSeen::byState;
   view_.PanelsChanged();
+}
+
+TMonitorPanels TConnectionMonitor::Panels() const {
+  TMonitorPanels panels;
+  switch (portSeen_) {
+    case TPortSeen::notYet: break;
+    case TPortSeen::closed: panels.port = ConnectionText(TConnectionState::portClosed); break;
+    case TPortSeen::adapterWithoutBox: panels.port = portTried_ + " ALL-USB"; break;
+    case TPortSeen::box: panels.port = portTried_ + " " + (boxFound == 1 ? "USB" : ""); break;
+  }
+  if (paused_)
+    panels.connection = kPausedPanel;
+  else if (stateSeen_)
+    panels.connection = ConnectionText(state);
+  switch (chargerSeen_) {
+    case TChargerSeen::notYet: break;
+    case TChargerSeen::byState:
+      switch (state) {
+        case TConnectionState::portClosed:
+          panels.charger =
+              "cannot open " + portTried_ + (portFailure_.empty() ? "" : ": " + portFailure_);
+          break;
+        case TConnectionState::notResponding:
+          panels.charger = "Please check if charger is connected to the communication box";
+          break;
+        case TConnectionState::disconnected:
+          panels.charger = "Please check if the cable is connected to the communication box";
+          break;
+        case TConnectionState::connecting:
+        case TConnectionState::connected: panels.charger.clear(); break;
+      }
+      break;
+    case TChargerSeen::selected: panels.charger = kChargerPanel; break;
+    case TChargerSeen::present:
+      panels.charger =
+          serial_ ? std::string(kChargerPanel) + ", serial " + *serial_ : kChargerPanel;
+      break;
+    case TChargerSeen::unknownType: panels.charger = kUnknownTypePanel; break;
+  }
+  return panels;
 }
 
 void TConnectionMonitor::Tick() {
@@ -67,7 +107,7 @@ void TConnectionMonitor::Tick() {
         link_.selected = false;
         state_.identityRead = false;
       } else {
-        panels.charger = kChargerPanel;
+        chargerSeen_ = TChargerSeen::selected;
         view_.PanelsChanged();
         view_.SetCaption();
       }
@@ -84,10 +124,9 @@ void TConnectionMonitor::Tick() {
         intervalMs = kIdleIntervalMs;
         if (connectionAttempts < kSelectAttempts) {
           ++connectionAttempts;
-          SetState(TConnectionState::connecting, "");
+          SetState(TConnectionState::connecting);
         } else {
-          SetState(TConnectionState::notResponding,
-                   "Please check if charger is connected to the communication box");
+          SetState(TConnectionState::notResponding);
         }
       }
     } else {
@@ -96,10 +135,9 @@ void TConnectionMonitor::Tick() {
       intervalMs = kIdleIntervalMs;
       if (connectionAttempts < kLineAttempts) {
         ++connectionAttempts;
-        SetState(TConnectionState::connecting, "");
+        SetState(TConnectionState::connecting);
       } else {
-        SetState(TConnectionState::disconnected,
-                 "Please check if the cable is connected to the communication box");
+        SetState(TConnectionState::disconnected);
         port_.DetectBox();
       }
     }
@@ -146,12 +184,11 @@ void TConnectionMonitor::ChargerPresent() {
   }
   connectionAttempts = 0;
   state = TConnectionState::connected;
-  panels.connection = ConnectionText(state);
+  stateSeen_ = true;
   const std::string serial = SerialText(state_.rememberedSerial);
-  panels.charger = state_.identityRead && serial != "Invalid"
-                       ? std::string(kChargerPanel) + ", serial " + serial
-                       : kChargerPanel;
-  if (unknownType) panels.charger = kUnknownTypePanel;
+  serial_.reset();
+  if (state_.identityRead && serial != "Invalid") serial_ = serial;
+  chargerSeen_ = unknownType ? TChargerSeen::unknownType : TChargerSeen::present;
   view_.PanelsChanged();
 
   const bool wanted = !image_.valid || state_.otherChargerDetected;
@@ -180,17 +217,20 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
     rate = port_.GetBaudRate();
     port_.SetBaudRate(kSlowRate);
   }
+  portTried_ = name;
   if (!port_.isOpen) {
+    portFailure_ = port_.failure;
+    portSeen_ = TPortSeen::closed;
     state = TConnectionState::portClosed;
-    panels.port = panels.connection = ConnectionText(state);
-    panels.charger = "cannot open " + name + (port_.failure.empty() ? "" : ": " + port_.failure);
+    stateSeen_ = true;
+    chargerSeen_ = TChargerSeen::byState;
     boxFound = 0;
   } else if (rate == kAdapterWithoutBoxRate) {
-    panels.port = port_.portName + " ALL-USB";
+    portSeen_ = TPortSeen::adapterWithoutBox;
     port_.SetDtr(1);
   } else {
     boxFound = port_.DetectBox();
-    panels.port = port_.portName + " " + (boxFound == 1 ? "USB" : "");
+    portSeen_ = TPortSeen::box;
   }
   view_.PanelsChanged();
   // A port that keeps failing is retried every tick: the menu changes only

@@ -118,7 +118,7 @@ TConnectResult TSession::Connect(const std::string& portName) {
                 "and the cables to and from the communication box",
             {}};
   return {false,
-          portName + ": " + monitor.panels.connection +
-              (monitor.panels.charger.empty() ? "" : " - " + monitor.panels.charger),
+          portName + ": " + monitor.Panels().connection +
+              (monitor.Panels().charger.empty() ? "" : " - " + monitor.Panels().charger),
           {}};
 }

@@ -457,16 +457,14 @@ void TMainWindow::EndFieldNotice() {
 
 void TMainWindow::ShowMonitorPause() {
   const bool paused = QApplication::activeModalWidget() != nullptr;
-  if (paused)
-    panels_[1]->setText("paused while a message is open");
-  else if (pauseShown_)
-    PanelsChanged();
+  session_->monitor.SetPaused(paused);
+  if (paused || pauseShown_) PanelsChanged();
   pauseShown_ = paused;
   UpdateClock();
 }
 
 void TMainWindow::PanelsChanged() {
-  const TMonitorPanels& shown = session_->monitor.panels;
+  const TMonitorPanels shown = session_->monitor.Panels();
   panels_[0]->setText(QString::fromStdString(shown.port));
   panels_[1]->setText(QString::fromStdString(shown.connection));
   panels_[2]->setText(QString::fromStdString(shown.charger));

@@ -5,11 +5,18 @@
 #include <cstdio>
 
 #include "editor/fields/FieldConstants.h"
+#include "editor/fields/FieldLimits.h"
 #include "editor/fields/Fields.h"
 #include "editor/fields/PhaseTexts.h"
 #include "model/Temperature.h"
 
 namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 // x + 0.5 rounded down as a code: the nearest code, halves up, also below zero
 // (truncation would move a negative restart voltage code one step up). Far-out
@@ -186,7 +193,45 @@ std::string TFieldEditor::Render(int fieldId, bool clampShown) {
   return {};
 }
 
-void TFieldEditor::ParseField(int fieldId, std::string_view text) {
+TFieldEntry TFieldEditor::ParseField(int fieldId, std::string_view text) {
+  Store(fieldId, text);
+  return Entered(fieldId, text);
+}
+
+TFieldEntry TFieldEditor::Entered(int fieldId, std::string_view text) {
+  using Outcome = TFieldEntry::Outcome;
+  if (!FieldCodeRange(image_, fieldId)) return {};
+  TFieldEntry entry;
+  entry.kept = std::string(Trimmed(RenderField(fieldId)));
+  const auto typed = NumberIn(fieldId, text);
+  if (!typed) {
+    entry.outcome = Outcome::notANumber;
+    return entry;
+  }
+  entry.typed = *typed;
+  const auto stored = NumberIn(fieldId, entry.kept);
+  // A field that shows no number ("--:--") has nothing to compare with.
+  entry.outcome = stored && *stored != *typed ? Outcome::clamped : Outcome::taken;
+  return entry;
+}
+
+std::optional<double> TFieldEditor::NumberIn(int fieldId, std::string_view text) {
+  const TFieldDescriptor& f = FIELDS.at(static_cast<size_t>(fieldId));
+  switch (f.kind) {
+    case FieldKind::phaseCount:
+    case FieldKind::restartDays:
+    case FieldKind::batteryType: return ReadWholeNumber(text);
+    case FieldKind::timeLimit: return TypedTimeTicks(text);
+    case FieldKind::phaseMinCurrent:
+      if (image_.page[PhaseOffset(f.phase, PhaseByte::switchCondition)] & kNoSwitchBit)
+        return format_.ReadNumber(LeadingNumber(text));
+      break;
+    default: break;
+  }
+  return format_.ReadNumber(text);
+}
+
+void TFieldEditor::Store(int fieldId, std::string_view text) {
   const TFieldDescriptor& f = FIELDS.at(static_cast<size_t>(fieldId));
   const TChargerType& t = *image_.typeRecord;
   auto& page = image_.page;

@@ -13,6 +13,19 @@ struct TPhasePowerResult {
   std::optional<TMessage> message;  // the "ERROR" box, when the excess is to be reported
 };
 
+// What became of a text typed into a field.
+struct TFieldEntry {
+  enum class Outcome {
+    taken,       // stored as typed (or the field shows no number to compare with)
+    clamped,     // stored as the nearest value the field holds, shown as `kept`
+    notANumber,  // not read as the field's kind of number; the field shows `kept`
+    notTyped,    // the field is chosen from a list or a panel: the text is not read
+  };
+  Outcome outcome = Outcome::notTyped;
+  double typed = 0;  // the number typed (a time in ticks); for taken and clamped
+  std::string kept;  // the field as it shows now, without padding: "33.00"
+};
+
 // The one way page values are shown, typed, stepped and clamped: every field of
 // the parameter editor goes through here, and so does the limit check.
 class TFieldEditor {
@@ -27,7 +40,13 @@ class TFieldEditor {
   std::string RenderStored(int fieldId);
   // Converts a typed text to a code within the limits and stores it; a text that
   // is not a number leaves the page as it was (except where a field says).
-  void ParseField(int fieldId, std::string_view text);
+  TFieldEntry ParseField(int fieldId, std::string_view text);
+  // What became of a text whose value is already stored, by ParseField or by
+  // other means (the phase count).
+  TFieldEntry Entered(int fieldId, std::string_view text);
+  // The number a text gives the field as a typed text is read (a time in
+  // ticks, not yet limited); nothing for a text that is not its kind of number.
+  std::optional<double> NumberIn(int fieldId, std::string_view text);
   void StepFieldUp(int fieldId);
   void StepFieldDown(int fieldId);
 
@@ -42,6 +61,7 @@ class TFieldEditor {
 
  private:
   std::string Render(int fieldId, bool clampShown);
+  void Store(int fieldId, std::string_view text);
   std::string CurrentText(int code) const;
   int CurrentCode(double amperes) const;
   void Step(int fieldId, int direction);

@@ -12,10 +12,10 @@
 // when the text is what the field showed.
 std::optional<std::string> EnterField(TFieldEditor& fields, int fieldId, std::string_view typed);
 
-// The same for a value already stored by other means; `shownBefore` is what
+// The same for a text already stored as `entry` says; `shownBefore` is what
 // the field showed before.
 std::optional<std::string> EntryNotice(TFieldEditor& fields, int fieldId, std::string_view typed,
-                                       std::string_view shownBefore);
+                                       std::string_view shownBefore, const TFieldEntry& entry);
 
 // How a typed text was stored when not as typed, without the field's label.
 struct TEntryNote {
@@ -26,4 +26,4 @@ struct TEntryNote {
   bool OutOfLimits() const { return kind == Kind::belowLimit || kind == Kind::aboveLimit; }
 };
 std::optional<TEntryNote> EntryNote(TFieldEditor& fields, int fieldId, std::string_view typed,
-                                    std::string_view shownBefore);
+                                    std::string_view shownBefore, const TFieldEntry& entry);

@@ -119,8 +119,8 @@ class TEditor {
           return FailNonValue(edit, *why, FieldTakes(fields_, field));
       const std::string before = fields_.RenderField(field);
       const TPage page = image_.page;
-      fields_.ParseField(field, edit.text);
-      if (const auto note = EntryNote(fields_, field, edit.text, before)) {
+      const TFieldEntry entry = fields_.ParseField(field, edit.text);
+      if (const auto note = EntryNote(fields_, field, edit.text, before, entry)) {
         Note(edit, note->text, note->OutOfLimits(), FieldTakes(fields_, field));
         if (!result_.ok) {
           image_.page = page;  // a refused edit changes nothing

@@ -275,7 +275,9 @@ void TGeneralControls::TakeTypedPhaseCount() {
   if (!count) return;
   const std::string before = fields_.RenderField(kPhaseCountField);
   SetPhaseCount(fields_.Image(), *count);
-  Tell(EntryNotice(fields_, kPhaseCountField, Text(kPhaseCountField).toStdString(), before));
+  const std::string typed = Text(kPhaseCountField).toStdString();
+  Tell(EntryNotice(fields_, kPhaseCountField, typed, before,
+                   fields_.Entered(kPhaseCountField, typed)));
   emit RefreshRequested();
   emit Edited();
 }
@@ -285,7 +287,9 @@ void TGeneralControls::CommitPhaseCount() {
   if (count && *count != fields_.Image().phaseCount) {
     const std::string before = fields_.RenderField(kPhaseCountField);
     SetPhaseCount(fields_.Image(), *count);
-    Tell(EntryNotice(fields_, kPhaseCountField, Text(kPhaseCountField).toStdString(), before));
+    const std::string typed = Text(kPhaseCountField).toStdString();
+    Tell(EntryNotice(fields_, kPhaseCountField, typed, before,
+                     fields_.Entered(kPhaseCountField, typed)));
     emit Edited();
   }
   emit RefreshRequested();

@@ -104,9 +104,9 @@ struct MonitorFixture : ::testing::Test {
 
 TEST_F(MonitorFixture, ConnectsToACharger) {
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.port, "/dev/ttyUSB0 USB");
-  EXPECT_EQ(monitor.panels.connection, "Connected");
-  EXPECT_EQ(monitor.panels.charger, "TAV Charger");
+  EXPECT_EQ(monitor.Panels().port, "/dev/ttyUSB0 USB");
+  EXPECT_EQ(monitor.Panels().connection, "Connected");
+  EXPECT_EQ(monitor.Panels().charger, "TAV Charger");
   EXPECT_EQ(monitor.intervalMs, 500);
   EXPECT_EQ(image.versionHundredths, 205);
   EXPECT_EQ(view.selectionChanges, 1);
@@ -114,14 +114,33 @@ TEST_F(MonitorFixture, ConnectsToACharger) {
   EXPECT_EQ(view.selectionChanges, 1);
 }
 
+// The panels are read from the monitor's state: before its first look they
+// show nothing, a pause shows over the connection and goes with it.
+TEST_F(MonitorFixture, PanelsFollowTheStateAndThePause) {
+  EXPECT_EQ(monitor.Panels().port, "-");
+  EXPECT_EQ(monitor.Panels().connection, "-");
+  EXPECT_EQ(monitor.Panels().charger, "-");
+  monitor.Tick();
+  monitor.SetPaused(true);
+  EXPECT_EQ(monitor.Panels().connection, "paused while a message is open");
+  EXPECT_EQ(monitor.Panels().charger, "TAV Charger");
+  monitor.SetPaused(false);
+  EXPECT_EQ(monitor.Panels().connection, "Connected");
+  port.farEnd = TFarEnd::nothing;
+  monitor.Tick();
+  EXPECT_EQ(monitor.Panels().connection, "Connecting");
+  EXPECT_EQ(monitor.Panels().charger, "");
+  EXPECT_EQ(monitor.Panels().port, "/dev/ttyUSB0 USB");
+}
+
 TEST_F(MonitorFixture, WithoutACableItSaysDisconnectedAfterFiftyTicks) {
   port.farEnd = TFarEnd::nothing;
   Ticks(50);
-  EXPECT_EQ(monitor.panels.connection, "Connecting");
+  EXPECT_EQ(monitor.Panels().connection, "Connecting");
   const int detections = port.boxDetections;
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.connection, "Disconnected");
-  EXPECT_EQ(monitor.panels.charger,
+  EXPECT_EQ(monitor.Panels().connection, "Disconnected");
+  EXPECT_EQ(monitor.Panels().charger,
             "Please check if the cable is connected to the communication box");
   EXPECT_EQ(port.boxDetections, detections + 1);  // on every such tick
   EXPECT_EQ(monitor.intervalMs, 100);
@@ -130,27 +149,27 @@ TEST_F(MonitorFixture, WithoutACableItSaysDisconnectedAfterFiftyTicks) {
 TEST_F(MonitorFixture, ABoxWithoutAChargerSaysNotResponding) {
   port.farEnd = TFarEnd::boxOnly;
   Ticks(30);
-  EXPECT_EQ(monitor.panels.connection, "Connecting");
+  EXPECT_EQ(monitor.Panels().connection, "Connecting");
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.connection, "Not responding");
-  EXPECT_EQ(monitor.panels.charger,
+  EXPECT_EQ(monitor.Panels().connection, "Not responding");
+  EXPECT_EQ(monitor.Panels().charger,
             "Please check if charger is connected to the communication box");
   // The cable pulled: the attempts are shared, 20 more to "Disconnected".
   port.farEnd = TFarEnd::nothing;
   Ticks(20);
-  EXPECT_EQ(monitor.panels.connection, "Connecting");
+  EXPECT_EQ(monitor.Panels().connection, "Connecting");
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.connection, "Disconnected");
+  EXPECT_EQ(monitor.Panels().connection, "Disconnected");
   // The charger switched on: connected at the next tick.
   port.farEnd = TFarEnd::charger;
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.connection, "Connected");
+  EXPECT_EQ(monitor.Panels().connection, "Connected");
 }
 
 TEST_F(MonitorFixture, UnsupportedFirmwareIsRefusedOnTheFourthAnswer) {
   line.Charger().Setup().versionCode = 7;
   Ticks(3);
-  EXPECT_EQ(monitor.panels.connection, "Connected");
+  EXPECT_EQ(monitor.Panels().connection, "Connected");
   EXPECT_FALSE(view.refusal);
   monitor.Tick();
   ASSERT_TRUE(view.refusal);
@@ -204,7 +223,7 @@ TEST_F(MonitorFixture, PortsFollowTheSystem) {
   Ticks(10);
   EXPECT_EQ(monitor.Ports(), port.present);
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.port, "- ");
+  EXPECT_EQ(monitor.Panels().port, "- ");
   EXPECT_EQ(link.selected, 0);
 }
 
@@ -225,13 +244,13 @@ TEST_F(MonitorFixture, DevicesAreListedAgainOnlyWhenTheSystemMarksAChange) {
   EXPECT_EQ(monitor.Ports(), port.present);
   EXPECT_EQ(port.listings, 3);
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.port, "- ");
+  EXPECT_EQ(monitor.Panels().port, "- ");
 }
 
 TEST_F(MonitorFixture, AnAdapterWithoutBoxDetection) {
   port.readBackRate = kAdapterWithoutBoxRate;
   monitor.Tick();
-  EXPECT_EQ(monitor.panels.port, "/dev/ttyUSB0 ALL-USB");
+  EXPECT_EQ(monitor.Panels().port, "/dev/ttyUSB0 ALL-USB");
   EXPECT_EQ(port.boxDetections, 0);
 }
 

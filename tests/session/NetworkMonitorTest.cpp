@@ -79,8 +79,8 @@ TEST_F(NetworkMonitorTest, ReadsThroughEitherServerAtTheRateItCanRun) {
     const std::string& name = server->Name();
     const TConnectResult connected = session->Connect(name);
     ASSERT_TRUE(connected.connected) << name << ": " << connected.failure;
-    EXPECT_EQ(session->monitor.panels.port, name + " ALL-USB");
-    EXPECT_EQ(session->monitor.panels.connection, "Connected");
+    EXPECT_EQ(session->monitor.Panels().port, name + " ALL-USB");
+    EXPECT_EQ(session->monitor.Panels().connection, "Connected");
     session->image.valid = 0;
     ASSERT_TRUE(session->commands.ReadParametersFromCharger()) << name;
     EXPECT_EQ(session->image.page, sample.page) << name;
@@ -99,15 +99,15 @@ TEST_F(NetworkMonitorTest, ADroppedServerIsAPulledCableAndTheMonitorReconnects) 
     // The failed line closes the port; the monitor's next ticks try to open it
     // again, by name, and say why they cannot.
     ASSERT_TRUE(TickUntil(TConnectionState::portClosed, 5)) << name;
-    EXPECT_EQ(session->monitor.panels.charger, "cannot open " + name + ": connection refused");
+    EXPECT_EQ(session->monitor.Panels().charger, "cannot open " + name + ": connection refused");
     EXPECT_EQ(session->link.selected, 0);
     session->monitor.Tick();
     EXPECT_EQ(session->monitor.state, TConnectionState::portClosed);
 
     ASSERT_TRUE(server->Start()) << server->Log();
     ASSERT_TRUE(TickUntil(TConnectionState::connected, 5)) << name;
-    EXPECT_EQ(session->monitor.panels.port, name + " ALL-USB");
-    EXPECT_EQ(session->monitor.panels.charger, "TAV Charger, serial 4660");
+    EXPECT_EQ(session->monitor.Panels().port, name + " ALL-USB");
+    EXPECT_EQ(session->monitor.Panels().charger, "TAV Charger, serial 4660");
     session->port.Close();
   }
 }

@@ -77,6 +77,43 @@ TEST(FieldEditor, TypedValuesAreStoredAsTheNearestAllowedCode) {
   }
 }
 
+// What ParseField answers is what the field shows afterwards, so that the
+// entry notice needs no second reading of the page.
+TEST(FieldEditor, ParseFieldSaysWhatBecameOfTheText) {
+  using Outcome = TFieldEntry::Outcome;
+  const struct {
+    int field;
+    const char* text;
+    Outcome outcome;
+    double typed;
+    const char* kept;
+  } cases[] = {
+      {kPhase1Voltage, "28.8", Outcome::taken, 28.8, "28.80"},
+      {kPhase1Voltage, " 28.80 ", Outcome::taken, 28.8, "28.80"},
+      {kPhase1Voltage, "99", Outcome::clamped, 99, "33.00"},
+      {kPhase1Voltage, "28.83", Outcome::clamped, 28.83, "28.80"},
+      {kPhase1Voltage, "x", Outcome::notANumber, 0, "28.00"},
+      {kPhase1Voltage, "", Outcome::notANumber, 0, "28.00"},
+      {1, "300", Outcome::clamped, 300, "255"},
+      {1, "1.5", Outcome::notANumber, 0, "0"},
+      {kPhase1Time, "40:00", Outcome::clamped, 40 * 1800, "36:00"},
+      {kPhase1Time, "90", Outcome::taken, 90 * 30, "1:30"},
+      {kPhase1Time, "2:x", Outcome::notANumber, 0, "8:00"},
+      {kPhase1Switch, "anything", Outcome::notTyped, 0, ""},
+      {kPhase1Options, "1", Outcome::notTyped, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Editor e;
+    e.image.page[55] = 180;
+    const TFieldEntry entry = e.fields.ParseField(c.field, c.text);
+    EXPECT_EQ(entry.outcome, c.outcome) << c.field << " " << c.text;
+    if (c.outcome == Outcome::taken || c.outcome == Outcome::clamped) {
+      EXPECT_DOUBLE_EQ(entry.typed, c.typed) << c.field << " " << c.text;
+    }
+    EXPECT_EQ(entry.kept, c.kept) << c.field << " " << c.text;
+  }
+}
+
 TEST(FieldEditor, TimeLimitTexts) {
   const struct {
     const char* text;
