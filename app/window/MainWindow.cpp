@@ -232,7 +232,7 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   font.setStyleHint(QFont::TypeWriter);
   ahReportBox_->setFont(font);
   statusReportBox_->setFont(ahReportBox_->font());
-  session_->SetAutomaticRead(s.autoLoad != 0);
+  session_->SetAutomaticRead(s.autoLoad == 1);
   actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
   session_->link.retries = s.transferRetries;
   session_->commands.reviewBeforeWrite = s.reviewBeforeWrite == 1;
