@@ -239,12 +239,7 @@ void TFleetDialog::RefreshButtons() {
 void TFleetDialog::ReadToFolder() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
-  const TFleetJob& base = setup_.job;
-  if (const auto refusal = FleetRefusal(TFleetOperation::read, base.configuration.rights,
-                                        base.access, base.configuration.userNumber)) {
-    ui_.ShowMessage({"Read to folder", *refusal});
-    return;
-  }
+  if (Refused(TFleetOperation::read, "Read to folder")) return;
   const auto folder = chooseFolder(setup_.startFolder);
   if (!folder) return;
   if (const auto problem = FolderProblem(*folder)) {
@@ -253,7 +248,7 @@ void TFleetDialog::ReadToFolder() {
     return;
   }
   setup_.startFolder = *folder;
-  TFleetJob job = base;
+  TFleetJob job = setup_.job;
   job.folder = *folder;
   Run(TFleetOperation::read, rows, std::move(job));
 }
@@ -261,16 +256,11 @@ void TFleetDialog::ReadToFolder() {
 void TFleetDialog::WriteSetOnScreen() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty() || !setup_.set) return;
-  const TFleetJob& base = setup_.job;
-  if (const auto refusal = FleetRefusal(TFleetOperation::write, base.configuration.rights,
-                                        base.access, base.configuration.userNumber)) {
-    ui_.ShowMessage({kWriteParametersTitle, *refusal});
-    return;
-  }
+  if (Refused(TFleetOperation::write, kWriteParametersTitle)) return;
   if (!ui_.AskYesNo(kWriteParametersTitle,
                     FleetWriteQuestion(*setup_.set, setup_.setName, PortsOf(rows))))
     return;
-  TFleetJob job = base;
+  TFleetJob job = setup_.job;
   job.set = setup_.set;
   job.setName = setup_.setName;
   Run(TFleetOperation::write, rows, std::move(job));
@@ -279,16 +269,19 @@ void TFleetDialog::WriteSetOnScreen() {
 void TFleetDialog::CompareWithSetOnScreen() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty() || !setup_.set) return;
-  const TFleetJob& base = setup_.job;
-  if (const auto refusal = FleetRefusal(TFleetOperation::review, base.configuration.rights,
-                                        base.access, base.configuration.userNumber)) {
-    ui_.ShowMessage({"Compare", *refusal});
-    return;
-  }
-  TFleetJob job = base;
+  if (Refused(TFleetOperation::review, "Compare")) return;
+  TFleetJob job = setup_.job;
   job.set = setup_.set;
   job.setName = setup_.setName;
   Run(TFleetOperation::review, rows, std::move(job));
+}
+
+bool TFleetDialog::Refused(TFleetOperation operation, const std::string& title) {
+  const TFleetJob& job = setup_.job;
+  const auto refusal =
+      FleetRefusal(operation, job.configuration.rights, job.access, job.configuration.userNumber);
+  if (refusal) ui_.ShowMessage({title, *refusal});
+  return refusal.has_value();
 }
 
 void TFleetDialog::ShowDifferences() {

@@ -74,6 +74,8 @@ class TFleetDialog : public QDialog {
   void ChargerFinished(std::size_t index, const TFleetChargerResult& result);
   void FleetFinished();
   std::vector<int> SelectedRows() const;
+  // Whether the rights and the access refuse `operation`: then said under `title`.
+  bool Refused(TFleetOperation operation, const std::string& title);
   std::vector<std::string> PortsOf(const std::vector<int>& rows) const;
   void RefreshButtons();
 
