@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   TQuietHost host;
   TQuietView view;
   TSession session(port, TNumberFormat{}, ui, host, view, configuration, ".");
-  TConnectionMonitor& monitor = session.monitor;
+  TConnectionMonitor& monitor = session.Monitor();
 
   using Clock = std::chrono::steady_clock;
   const double cpuBefore = CpuSeconds();

@@ -96,20 +96,17 @@ int main(int argc, char** argv) {
   TQuietHost host;
   TQuietView view;
   TSession session(line, TNumberFormat{}, ui, host, view, configuration, ".");
-  TParameters& image = session.image;
-  TProtocol& link = session.link;
-  TChargerCommands& commands = session.commands;
+  TChargerCommands& commands = session.Commands();
   // As the programs run it: the retries cost nothing on a clean line.
-  link.retries = kDefaultTransferRetries;
+  session.SetTransferRetries(kDefaultTransferRetries);
 
-  std::uint8_t code = 0;
-  if (link.Wake() != 0 || link.SelectCharger(1) != 0 || link.ReadSoftwareVersion(code) != 0) {
+  // One tick of the monitor finds the charger as the window's would: its
+  // firmware version and identity.
+  session.Monitor().Tick();
+  if (!session.Link().selected || !session.State().identityRead) {
     std::fprintf(stderr, "no charger answers on %s\n", argv[1]);
     return 1;
   }
-  image.versionCode = code;
-  image.versionHundredths = static_cast<std::uint8_t>(code + 200);
-  session.state.rememberedSerial = 0;
 
   const bool read = Measure("read", line, [&] { return commands.ReadParametersFromCharger(); });
   const bool write =

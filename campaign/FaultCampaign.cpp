@@ -43,7 +43,7 @@ struct TRig {
                              chargerPage),
              seed),
         session(line, TNumberFormat{}, ui, host, view, Configuration(), ".") {
-    selected = link.SelectCharger(1) == 0;
+    selected = session.SelectCharger() == kLinkOk;
   }
 
   static TConfiguration Configuration() {
@@ -68,9 +68,7 @@ struct TRig {
   TQuietView view;
   TSession session;
   TParameters& image = session.image;
-  TMonitorState& state = session.state;
-  TProtocol& link = session.link;
-  TChargerCommands& commands = session.commands;
+  TChargerCommands& commands = session.Commands();
   bool selected = false;
 };
 
@@ -119,7 +117,7 @@ class TCampaign {
     const TPage chargerPage = ChargerPage(random_);
     TRig rig(chargerPage, versionCode, NextSeed());
     if (!Check(rig.selected, "select failed", tally)) return;
-    rig.link.retries = retries;
+    rig.session.SetTransferRetries(retries);
     TParameters previous = ValidImage(1, 2);
     previous.page[PageOffset::restartDays] = 5;
     previous.UpdateChecks();
@@ -128,7 +126,7 @@ class TCampaign {
     Arm(rig, damage, rate, cut, readBytes_);
 
     const bool ok = rig.commands.ReadParametersFromCharger();
-    tally.repeats += rig.link.Repeats();
+    tally.repeats += rig.session.Link().Repeats();
     Count(ok, cut, ok ? tally.readsOk : tally.readsFailed, tally);
     if (ok) {
       if (!Check(rig.image.page == chargerPage, "a read succeeded with a page unlike the charger's",
@@ -144,9 +142,11 @@ class TCampaign {
     const TPage before = ChargerPage(random_);
     TRig rig(before, versionCode, NextSeed());
     if (!Check(rig.selected, "select failed", tally)) return;
-    rig.link.retries = retries;
+    rig.session.SetTransferRetries(retries);
     rig.LoadImage(SetToWrite(), versionCode);
-    rig.state.rememberedSerial = before[254] * 256u + before[255];
+    // The charger the write goes to, as the monitor identifies it.
+    if (!Check(rig.commands.ReadChargerIdentity().has_value(), "identity read failed", tally))
+      return;
     const TPage intended = IntendedPage(SetToWrite(), before, versionCode, std::stoi(kUserNumber));
     int strayBytes = 0;
     rig.line.Charger().OnWrite([&](std::uint8_t address, std::uint8_t value) {
@@ -155,7 +155,7 @@ class TCampaign {
     Arm(rig, damage, rate, cut, writeBytes_);
 
     const bool ok = rig.commands.WriteConfirmedParameters();
-    tally.repeats += rig.link.Repeats();
+    tally.repeats += rig.session.Link().Repeats();
     Count(ok, cut, ok ? tally.writesOk : tally.writesFailed, tally);
     const TPage& after = rig.line.Charger().Page();
     Check(strayBytes == 0, "a charger byte took a value neither old nor intended", tally);

@@ -10,9 +10,9 @@ int RunDiff(TCliContext& context) {
   const bool json = TakeFlag(args, "--json");
   if (args.size() != 2) return UsageError("diff takes two parameter files");
   TTerminalSession terminal(context, {});
-  const auto before = terminal.session.files.ReadSet(args[0]);
+  const auto before = terminal.session.Files().ReadSet(args[0]);
   if (!before) return kExitFailed;
-  const auto after = terminal.session.files.ReadSet(args[1]);
+  const auto after = terminal.session.Files().ReadSet(args[1]);
   if (!after) return kExitFailed;
   const auto changes = CompareSets(*before, *after, kCliNumberFormat);
   const auto also = UnshownDifferences(*before, *after, !changes.empty());

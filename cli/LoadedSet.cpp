@@ -18,5 +18,5 @@ TFileCommands::TOpenResult OpenSetToWrite(TTerminalSession& terminal, const std:
       LoadSetForWriting(file, session.SharedFilePath("New.T61"), kCliNumberFormat);
   SayLoadedSet(loaded, file);
   if (!loaded.set) return {};
-  return session.files.OpenSet(*loaded.set, file);
+  return session.Files().OpenSet(*loaded.set, file);
 }

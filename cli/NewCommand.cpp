@@ -13,7 +13,7 @@ int RunNew(TCliContext& context) {
     if (const auto refused = installation.Refuse(operation)) return *refused;
 
   TTerminalSession terminal(context, *installation.Config());
-  terminal.session.files.New();
+  terminal.session.Files().New();
   if (!terminal.session.image.valid) return kExitFailed;
   return terminal.SaveAs(out) ? kExitOk : kExitFailed;
 }

@@ -32,7 +32,7 @@ int WithCharger(TCliContext& context, std::initializer_list<TOperation> operatio
   session.SetAccess(installation.Access());
   if (before && !before(terminal, session)) return kExitFailed;
   const TSettings saved = TSettings::Load();
-  session.link.retries = context.retries.value_or(saved.transferRetries);
+  session.SetTransferRetries(context.retries.value_or(saved.transferRetries));
   const std::string port = context.port.empty() ? saved.commPort : context.port;
   if (!terminal.Connect(port)) return kExitFailed;
   return body(terminal, session) ? kExitOk : kExitFailed;
@@ -70,17 +70,15 @@ std::optional<std::string> OutputOf(TCliContext& context) {
 int RunInfo(TCliContext& context) {
   if (!context.args.empty()) return UsageError("info takes no arguments");
   return WithCharger(context, {}, nullptr, [](TTerminalSession&, TSession& session) {
-    TParameters& image = session.image;
-    if (FirmwareHasRevision(image.versionHundredths) &&
-        session.link.ReadRevision(image.revisionMajor, image.revisionMinor) != 0)
-      image.revisionMajor = 0xFF;
-    const int type = session.state.lastReadType;
-    const unsigned serial = session.state.rememberedSerial;
-    std::cout << "Port: " << session.monitor.Panels().port << '\n'
-              << "Connection: " << session.monitor.Panels().connection << '\n'
+    session.Commands().ReadFirmwareRevision();
+    const TParameters& image = session.image;
+    const int type = session.State().lastReadType;
+    const unsigned serial = session.State().rememberedSerial;
+    std::cout << "Port: " << session.Monitor().Panels().port << '\n'
+              << "Connection: " << session.Monitor().Panels().connection << '\n'
               << "Charger firmware version: " << FirmwareVersionText(image) << '\n'
               << "Charger type: "
-              << (session.state.identityRead ? ChargerTypeEntry(type) : std::string("unknown"))
+              << (session.State().identityRead ? ChargerTypeEntry(type) : std::string("unknown"))
               << '\n'
               << "Charger serial number: "
               << (serial == 0 || serial == 0xFFFF ? std::string("Invalid") : std::to_string(serial))
@@ -95,7 +93,7 @@ int RunRead(TCliContext& context) {
   if (const auto refused = RefuseOutput(*out)) return *refused;
   return WithCharger(context, {TOperation::Read, TOperation::Save}, nullptr,
                      [&](TTerminalSession& terminal, TSession& session) {
-                       session.commands.ReadParametersAndShow();
+                       session.Commands().ReadParametersAndShow();
                        return session.image.valid && terminal.SaveAs(*out);
                      });
 }
@@ -123,7 +121,7 @@ int RunWrite(TCliContext& context) {
       [&](TTerminalSession& terminal, TSession& session) {
         terminal.host.CommitShownTexts();
         if (dryRun) {
-          const auto changes = session.commands.ReviewWrite();
+          const auto changes = session.Commands().ReviewWrite();
           if (changes) terminal.ui.PrintChanges(*changes);
           return changes && !changes->refused;
         }
@@ -131,9 +129,9 @@ int RunWrite(TCliContext& context) {
         // The limit check of the open changed the set: asked as the window asks before a write.
         if (limited && !terminal.ui.AskYesNoDefaultNo(kWriteParametersTitle, kWriteLimitedQuestion))
           return false;
-        session.commands.requiredSerial = serial;
-        session.commands.reviewBeforeWrite = review;
-        return SaySucceeded(terminal, session.commands.WriteParametersToCharger());
+        session.Commands().requiredSerial = serial;
+        session.Commands().reviewBeforeWrite = review;
+        return SaySucceeded(terminal, session.Commands().WriteParametersToCharger());
       });
 }
 
@@ -144,7 +142,7 @@ int RunTransfer(TCliContext& context) {
   return WithCharger(context, {TOperation::Read}, nullptr,
                      [&](TTerminalSession& terminal, TSession& session) {
                        terminal.ui.chosenFiles = {*out};
-                       if (!session.commands.TransferChargerDataToFile()) return false;
+                       if (!session.Commands().TransferChargerDataToFile()) return false;
                        TellWrittenFile(*out, WithDefaultExtension(*out, ".T61"));
                        return true;
                      });
@@ -159,9 +157,9 @@ int RunClear(TCliContext& context) {
   const bool ah = context.args[0] == "ah";
   return WithCharger(context, {ah ? TOperation::ClearAh : TOperation::ClearStatus}, nullptr,
                      [ah, serial](TTerminalSession& terminal, TSession& session) {
-                       session.commands.requiredSerial = serial;
-                       return SaySucceeded(terminal, ah ? session.commands.ClearAhCounters()
-                                                        : session.commands.ClearStatusCounters());
+                       session.Commands().requiredSerial = serial;
+                       return SaySucceeded(terminal, ah ? session.Commands().ClearAhCounters()
+                                                        : session.Commands().ClearStatusCounters());
                      });
 }
 
@@ -172,7 +170,7 @@ int RunErase(TCliContext& context) {
   if (const auto refused = RefuseUnanswerable(context, "erase")) return *refused;
   return WithCharger(context, {TOperation::Erase}, nullptr,
                      [serial](TTerminalSession& terminal, TSession& session) {
-                       session.commands.requiredSerial = serial;
-                       return SaySucceeded(terminal, session.commands.EraseAllCounters());
+                       session.Commands().requiredSerial = serial;
+                       return SaySucceeded(terminal, session.Commands().EraseAllCounters());
                      });
 }

@@ -47,6 +47,6 @@ int RunImport(TCliContext& context) {
   SayLoadedSet(loaded, args[0]);
   if (loaded.unreadable) return kExitFailed;
   if (!loaded.set) return UsageError("nothing was saved");
-  if (!terminal.session.files.OpenSet(*loaded.set, args[0]).loaded) return kExitFailed;
+  if (!terminal.session.Files().OpenSet(*loaded.set, args[0]).loaded) return kExitFailed;
   return terminal.SaveAs(out) ? kExitOk : kExitFailed;
 }

@@ -33,7 +33,7 @@ int RunSet(TCliContext& context) {
 
   if (!out.empty()) return terminal.SaveAs(out) ? kExitOk : kExitFailed;
   terminal.host.CommitShownTexts();
-  if (!terminal.session.files.Save()) return kExitFailed;
-  TellWrittenFile(args[0], terminal.session.files.savedPath);
+  if (!terminal.session.Files().Save()) return kExitFailed;
+  TellWrittenFile(args[0], terminal.session.Files().savedPath);
   return kExitOk;
 }

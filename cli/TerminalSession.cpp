@@ -19,7 +19,7 @@ TTerminalSession::TTerminalSession(TCliContext& context, const TConfiguration& c
 
 TFileCommands::TOpenResult TTerminalSession::Open(const std::string& path) {
   ui.chosenFiles = {path};
-  return session.files.Open();
+  return session.Files().Open();
 }
 
 bool TTerminalSession::OpenForReport(const std::string& path, ActivePage page) {
@@ -37,8 +37,8 @@ bool TTerminalSession::SaveAs(const std::string& path) {
   if (RefuseOutput(path)) return false;
   ui.chosenFiles = {path};
   host.CommitShownTexts();
-  if (!session.files.SaveAs()) return false;
-  TellWrittenFile(path, session.files.savedPath);
+  if (!session.Files().SaveAs()) return false;
+  TellWrittenFile(path, session.Files().savedPath);
   return true;
 }
 

@@ -91,6 +91,9 @@ class TChargerCommands {
   bool ClearAhCounters();
   bool EraseAllCounters();
 
+  // The firmware's revision into the image, where the firmware has one; one
+  // that cannot be read shows as unknown (major 0xFF).
+  void ReadFirmwareRevision();
   // Type and serial number of the connected charger against the image.
   TIdentity IdentifyCharger();
   // Reads the connected charger's type byte and serial number into the monitor

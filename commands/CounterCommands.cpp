@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "commands/ChargerCommands.h"
+#include "model/Firmware.h"
 
 namespace {
 constexpr char kEraseTitle[] = "Clear ALL counters";
@@ -153,6 +154,12 @@ std::optional<int> TChargerCommands::ReadChargerIdentity() {
     monitor_.lastReadType = type;
   }
   return type;
+}
+
+void TChargerCommands::ReadFirmwareRevision() {
+  if (FirmwareHasRevision(image_.versionHundredths) &&
+      link_.ReadRevision(image_.revisionMajor, image_.revisionMinor) != kLinkOk)
+    image_.revisionMajor = 0xFF;
 }
 
 TIdentity TChargerCommands::IdentifyCharger() {

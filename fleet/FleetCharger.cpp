@@ -44,23 +44,19 @@ bool Operate(const TFleetJob& job, TSession& session, TFleetUi& ui, TFleetCommon
              TFleetChargerResult& result) {
   TParameters& image = session.image;
   switch (job.operation) {
-    case TFleetOperation::info:
-      if (FirmwareHasRevision(image.versionHundredths) &&
-          session.link.ReadRevision(image.revisionMajor, image.revisionMinor) != 0)
-        image.revisionMajor = 0xFF;
-      return true;
+    case TFleetOperation::info: session.Commands().ReadFirmwareRevision(); return true;
     case TFleetOperation::read: {
-      session.commands.ReadParametersAndShow();
+      session.Commands().ReadParametersAndShow();
       if (!image.valid) return false;
       const std::string path = commons.folder.Reserve(SerialText(PageSerial(image)));
       ui.chosenFiles = {path};
-      if (!session.files.SaveAs()) return false;
-      result.file = session.files.savedPath;
+      if (!session.Files().SaveAs()) return false;
+      result.file = session.Files().savedPath;
       return true;
     }
-    case TFleetOperation::write: return session.commands.WriteParametersToCharger();
+    case TFleetOperation::write: return session.Commands().WriteParametersToCharger();
     case TFleetOperation::review: {
-      result.changes = session.commands.ReviewWrite();
+      result.changes = session.Commands().ReviewWrite();
       // Why the write would be refused is the charger's message.
       if (result.changes && result.changes->refused)
         ui.ShowMessage({result.changes->title, result.changes->text});
@@ -97,11 +93,11 @@ TFleetChargerResult RunFleetCharger(const TFleetJob& job, std::size_t index, TFl
   TNamedPort port;
   TSession session(port, job.format, ui, host, view, job.configuration, job.sharedFilesDir);
   TChargerHistory history(commons.history, ui);
-  session.commands.SetHistory(&history);
+  session.Commands().SetHistory(&history);
   session.SetAccess(job.access);
-  session.link.retries = job.retries;
+  session.SetTransferRetries(job.retries);
 
-  const bool opened = !job.set || session.files.OpenSet(*job.set, job.setName).loaded;
+  const bool opened = !job.set || session.Files().OpenSet(*job.set, job.setName).loaded;
   const TConnectResult connection =
       opened ? session.Connect(result.port) : TConnectResult{false, {}, {}};
   if (connection.refusal) ui.ShowMessage(*connection.refusal);
@@ -112,11 +108,11 @@ TFleetChargerResult RunFleetCharger(const TFleetJob& job, std::size_t index, TFl
     result.outcome = TFleetOutcome::notAnswering;
   } else {
     result.outcome = OutcomeOf(Operate(job, session, ui, commons, result), ui);
-    result.retries = session.link.Repeats();
+    result.retries = session.Link().Repeats();
   }
   if (connection.connected) {
-    result.serial = session.state.rememberedSerial;
-    result.chargerType = session.state.lastReadType;
+    result.serial = session.State().rememberedSerial;
+    result.chargerType = session.State().lastReadType;
   }
   if (connection.connected || connection.refusal)
     result.firmware = FirmwareVersionText(session.image);

@@ -26,20 +26,20 @@ std::string WithReason(const std::string& text, const std::string& reason) {
 
 }  // namespace
 
-TSession::TSession(TSerialPort& port_, const TNumberFormat& format, TUserInterface& ui,
+TSession::TSession(TSerialPort& port, const TNumberFormat& format, TUserInterface& ui,
                    TCommandHost& host, TMonitorView& view, const TConfiguration& configuration_,
                    std::string sharedFilesDir_)
     : configuration(configuration_),
       sharedFilesDir(std::move(sharedFilesDir_)),
       fields(image, format),
-      port(port_),
-      link(port, ui),
-      commands(link, fields, ui, host, state, monitorSwitch, configuration.userNumber),
-      files(fields, ui, host, {link.busy, monitorSwitch, [this] { MarkLoadedFromFile(); }},
-            SharedFilePath("New.T61")),
-      monitor(port, link, commands, image, state, view, configuration.rights),
+      port_(port),
+      link_(port, ui),
+      commands_(link_, fields, ui, host, state_, monitorSwitch_, configuration.userNumber),
+      files_(fields, ui, host, {link_.busy, monitorSwitch_, [this] { MarkLoadedFromFile(); }},
+             SharedFilePath("New.T61")),
+      monitor_(port, link_, commands_, image, state_, view, configuration.rights),
       ui_(ui) {
-  link.chargerAddress = configuration.chargerAddress;
+  link_.chargerAddress = configuration.chargerAddress;
   SetAccess(StartAccess(configuration.userNumber));
 }
 
@@ -48,12 +48,12 @@ std::string TSession::SharedFilePath(const std::string& name) const {
 }
 
 std::optional<TMessage> TSession::KeepHistory(const std::string& location) {
-  if (!history) {
-    history = std::make_unique<THistoryStore>(
+  if (!history_) {
+    history_ = std::make_unique<THistoryStore>(
         HistoryFile(""), [this](const TMessage& message) { ui_.ShowMessage(message); });
-    commands.SetHistory(history.get());
+    commands_.SetHistory(history_.get());
   }
-  return history->SetLocation(location);
+  return history_->SetLocation(location);
 }
 
 std::string TSession::Caption() const {
@@ -64,7 +64,7 @@ std::string TSession::Caption() const {
 }
 
 TLockingState TSession::Locking(bool chargerPageActive) const {
-  return SetLocking({configuration.rights, link.selected, image.valid, image.ahReportValid,
+  return SetLocking({configuration.rights, link_.selected, image.valid, image.ahReportValid,
                      image.statusReportValid, Access(), chargerPageActive, image.autoRead,
                      configuration.userNumber});
 }
@@ -78,8 +78,17 @@ void TSession::SetAccess(const TAccess& access) {
   image.serviceAccess = access.serviceAccess;
 }
 
+void TSession::ClosePortAtExit() {
+  port_.SetBaudRate(0);
+  port_.Close();
+}
+
+TLinkResult TSession::SelectCharger() {
+  return link_.SelectCharger(static_cast<std::uint8_t>(configuration.chargerAddress));
+}
+
 void TSession::MarkLoadedFromFile() {
-  state.loadedFromFile = true;
+  state_.loadedFromFile = true;
 }
 
 std::optional<TMessage> TSession::ApplyPin(const std::string& typedPin) {
@@ -90,35 +99,35 @@ std::optional<TMessage> TSession::ApplyPin(const std::string& typedPin) {
 }
 
 TConnectResult TSession::Connect(const std::string& portName) {
-  monitor.ChangeComm(portName);
-  if (!port.isOpen)
-    return {false, WithReason("cannot open the serial port " + portName, port.failure), {}};
+  monitor_.ChangeComm(portName);
+  if (!port_.isOpen)
+    return {false, WithReason("cannot open the serial port " + portName, port_.failure), {}};
   for (int tick = 0; tick < kConnectTicks; ++tick) {
-    monitor.Tick();
-    if (monitor.refusal) return {false, {}, monitor.refusal};
-    if (!port.isOpen || monitor.state == TConnectionState::notResponding ||
-        monitor.state == TConnectionState::disconnected)
+    monitor_.Tick();
+    if (monitor_.refusal) return {false, {}, monitor_.refusal};
+    if (!port_.isOpen || monitor_.state == TConnectionState::notResponding ||
+        monitor_.state == TConnectionState::disconnected)
       break;
     // A charger whose firmware is refused answers "Connected" until the monitor
     // has heard its version often enough to refuse it: ticks go on until then.
-    if (link.selected && monitor.state == TConnectionState::connected &&
+    if (link_.selected && monitor_.state == TConnectionState::connected &&
         FirmwareSupported(image.versionHundredths) &&
-        (state.identityRead || commands.ReadChargerIdentity().has_value()))
+        (state_.identityRead || commands_.ReadChargerIdentity().has_value()))
       return {true, {}, {}};
   }
   // The device went away while the charger was sought, or the monitor closed a
   // port the system does not list (a pseudo-terminal) that is still there.
-  if (!port.isOpen && !DeviceThere(portName))
-    return {false, WithReason("the serial port " + portName + " is gone", port.failure), {}};
-  if (!port.isOpen || monitor.state == TConnectionState::notResponding ||
-      monitor.state == TConnectionState::disconnected)
+  if (!port_.isOpen && !DeviceThere(portName))
+    return {false, WithReason("the serial port " + portName + " is gone", port_.failure), {}};
+  if (!port_.isOpen || monitor_.state == TConnectionState::notResponding ||
+      monitor_.state == TConnectionState::disconnected)
     return {false,
             "no charger answers on " + portName +
                 ": check the charger address in BATLINK.CFG, that the charger is switched on, "
                 "and the cables to and from the communication box",
             {}};
   return {false,
-          portName + ": " + monitor.Panels().connection +
-              (monitor.Panels().charger.empty() ? "" : " - " + monitor.Panels().charger),
+          portName + ": " + monitor_.Panels().connection +
+              (monitor_.Panels().charger.empty() ? "" : " - " + monitor_.Panels().charger),
           {}};
 }

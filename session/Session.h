@@ -39,21 +39,43 @@ class TSession {
   // and the mark of a set from a file go through the methods below.
   TParameters image;
   TFieldEditor fields;
-  TSerialPort& port;
-  TProtocol link;
-  TMonitorState state;
-  // Whether the connection monitor ticks: the commands pause it, the window's
-  // timer follows it.
-  TMonitorSwitch monitorSwitch;
-  // The service history the commands keep every set in: none until the
-  // program asks for one (the window and the command line do).
-  std::unique_ptr<THistoryStore> history;
-  TChargerCommands commands;
-  TFileCommands files;
-  TConnectionMonitor monitor;
-  double nominalCapacity = 0;
   // How a wrong PIN keeps the window waiting; tests record instead.
   TWait pinWait = SleepFor;
+
+  // The session's working parts: the commands on the charger and on files, and
+  // the connection monitor, which the window's timer ticks.
+  TChargerCommands& Commands() { return commands_; }
+  TFileCommands& Files() { return files_; }
+  TConnectionMonitor& Monitor() { return monitor_; }
+  // Whether the connection monitor ticks: the commands pause it, the window's
+  // timer follows it.
+  TMonitorSwitch& MonitorSwitch() { return monitorSwitch_; }
+
+  // What the link found: whether a charger is selected, a transfer is busy,
+  // and how many blocks the last command repeated.
+  const TProtocol& Link() const { return link_; }
+  // What the monitor and the commands learnt of the connected charger.
+  const TMonitorState& State() const { return state_; }
+  // The port the session talks through: its name, whether it is open.
+  const TSerialPort& Port() const { return port_; }
+  // The service history the commands keep every set in: none until the
+  // program asks for one (see KeepHistory).
+  THistoryStore* History() const { return history_.get(); }
+
+  // How often a transfer repeats what a noisy line spoiled (0: one try).
+  void SetTransferRetries(int retries) { link_.retries = retries; }
+  // The port the connection monitor opens when it starts ticking.
+  void SetPortToOpen(const std::string& name) { port_.portName = name; }
+  // Lets go of the port until the monitor opens it again.
+  void ClosePort() { port_.Close(); }
+  // The same as the program ends, with the rate set to 0 first.
+  void ClosePortAtExit();
+  // For programs that drive the commands without the monitor's ticks (the
+  // fault campaign): selects the configured charger on the open line.
+  TLinkResult SelectCharger();
+  // The battery's capacity in Ah, against which the Ah chart is drawn.
+  double NominalCapacity() const { return nominalCapacity_; }
+  void SetNominalCapacity(double ah) { nominalCapacity_ = ah; }
 
   // "BATLINK-[" + file name + "]", " *" while modified.
   std::string Caption() const;
@@ -82,5 +104,14 @@ class TSession {
   TConnectResult Connect(const std::string& portName);
 
  private:
+  TSerialPort& port_;
+  TProtocol link_;
+  TMonitorState state_;
+  TMonitorSwitch monitorSwitch_;
+  std::unique_ptr<THistoryStore> history_;
+  TChargerCommands commands_;
+  TFileCommands files_;
+  TConnectionMonitor monitor_;
+  double nominalCapacity_ = 0;
   TUserInterface& ui_;
 };

@@ -177,12 +177,12 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   monitorTimer_->setSingleShot(true);
   connect(monitorTimer_, &QTimer::timeout, this, &TMainWindow::MonitorTick);
   // The timer follows the session's monitor switch; a tick starts it again itself.
-  session_->monitorSwitch.follow = [this](bool running) {
-    session_->monitor.enabled = running;
+  session_->MonitorSwitch().follow = [this](bool running) {
+    session_->Monitor().enabled = running;
     if (!running)
       monitorTimer_->stop();
     else if (!ticking_)
-      monitorTimer_->start(session_->monitor.intervalMs);
+      monitorTimer_->start(session_->Monitor().intervalMs);
   };
   // The clock and the pause of the monitor are shown also while it is stopped.
   clockTimer_ = new QTimer(this);
@@ -197,25 +197,23 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
     if (fieldNotice_) ShowNotice({});
   });
 
-  session_->files.openDialogFileName = "Untitled.T61";
-  session_->port.portName = "COM1";
+  session_->Files().openDialogFileName = "Untitled.T61";
+  session_->SetPortToOpen("COM1");
   session_->SetAutomaticRead(false);
   ApplySettings(TSettings::Load());
-  if (!options.port.empty()) session_->port.portName = options.port;
+  if (!options.port.empty()) session_->SetPortToOpen(options.port);
   // The folder of the file last opened or saved worked for the dialogs of a run before.
   if (ownUi_)
     ownUi_->FolderSeenWorking(
-        std::filesystem::path(session_->files.openDialogFileName).parent_path().string());
+        std::filesystem::path(session_->Files().openDialogFileName).parent_path().string());
   parametersPage_->SetColWidths();
   SetCaption();
   SetEnabled("readButton", false);
-  session_->link.baudRate = kSlowRate;
-  session_->link.fastRate = 0;
   RefreshLocking();
-  session_->monitor.RefreshCommPortNames();
-  if (startedWithArgument_ && !configArgument) session_->files.LoadParameters(*options.argument);
+  session_->Monitor().RefreshCommPortNames();
+  if (startedWithArgument_ && !configArgument) session_->Files().LoadParameters(*options.argument);
   NewBaseline();
-  if (!mustEnd_) session_->monitorSwitch.SetRunning(true);
+  if (!mustEnd_) session_->MonitorSwitch().SetRunning(true);
 }
 
 void TMainWindow::ApplySettings(const TSettings& s) {
@@ -224,9 +222,9 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   move(*framePosition_);
   actions_["programChartItem"]->setChecked(s.showProgramChart == 1);
   programChart_->setVisible(s.showProgramChart == 1);
-  session_->port.portName = s.commPort;
+  session_->SetPortToOpen(s.commPort);
   nominalCapacityEdit_->setText(QString::fromStdString(s.nominalAh));
-  session_->files.openDialogFileName = s.fileName;
+  session_->Files().openDialogFileName = s.fileName;
   QFont font(QString::fromStdString(s.fontName), s.fontSize);
   font.setFixedPitch(true);
   font.setStyleHint(QFont::TypeWriter);
@@ -234,8 +232,8 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   statusReportBox_->setFont(ahReportBox_->font());
   session_->SetAutomaticRead(s.autoLoad == 1);
   actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
-  session_->link.retries = s.transferRetries;
-  session_->commands.reviewBeforeWrite = s.reviewBeforeWrite == 1;
+  session_->SetTransferRetries(s.transferRetries);
+  session_->Commands().reviewBeforeWrite = s.reviewBeforeWrite == 1;
   actions_["reviewBeforeWriteItem"]->setChecked(s.reviewBeforeWrite == 1);
   historyLocation_ = s.historyFile;
   // A location that is no history is told when a set is to be kept.
@@ -250,14 +248,14 @@ TSettings TMainWindow::CurrentSettings() const {
   s.windowWidth = width();
   s.windowHeight = height();
   s.showProgramChart = actions_.at("programChartItem")->isChecked() ? 1 : 0;
-  s.commPort = session_->port.portName;
+  s.commPort = session_->Port().portName;
   s.nominalAh = nominalAhText_;
-  s.fileName = session_->files.openDialogFileName;
+  s.fileName = session_->Files().openDialogFileName;
   s.fontName = ahReportBox_->font().family().toStdString();
   s.fontSize = ahReportBox_->font().pointSize();
   s.autoLoad = session_->AutomaticRead() ? 1 : 0;
-  s.transferRetries = session_->link.retries;
-  s.reviewBeforeWrite = session_->commands.reviewBeforeWrite ? 1 : 0;
+  s.transferRetries = session_->Link().retries;
+  s.reviewBeforeWrite = session_->Commands().reviewBeforeWrite ? 1 : 0;
   s.historyFile = historyLocation_;
   return s;
 }
@@ -267,10 +265,9 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  session_->port.SetBaudRate(0);
-  session_->port.Close();
+  session_->ClosePortAtExit();
   CommitTypedParameters();
-  if (!session_->files.MayClose(ShownPage())) {
+  if (!session_->Files().MayClose(ShownPage())) {
     event->ignore();
     return;
   }
@@ -364,7 +361,7 @@ void TMainWindow::Changed(unsigned changes) {
 }
 
 bool TMainWindow::MayWriteLoadedSet() const {
-  return session_->image.serviceAccess && session_->link.selected;
+  return session_->image.serviceAccess && session_->Link().selected;
 }
 
 void TMainWindow::RefreshLocking() {
@@ -457,14 +454,14 @@ void TMainWindow::EndFieldNotice() {
 
 void TMainWindow::ShowMonitorPause() {
   const bool paused = QApplication::activeModalWidget() != nullptr;
-  session_->monitor.SetPaused(paused);
+  session_->Monitor().SetPaused(paused);
   if (paused || pauseShown_) PanelsChanged();
   pauseShown_ = paused;
   UpdateClock();
 }
 
 void TMainWindow::PanelsChanged() {
-  const TMonitorPanels shown = session_->monitor.Panels();
+  const TMonitorPanels shown = session_->Monitor().Panels();
   panels_[0]->setText(QString::fromStdString(shown.port));
   panels_[1]->setText(QString::fromStdString(shown.connection));
   panels_[2]->setText(QString::fromStdString(shown.charger));
@@ -522,11 +519,11 @@ void TMainWindow::RecordEdit() {
 }
 
 void TMainWindow::UndoEdit() {
-  if (!session_->link.busy && history_.Undo(session_->image)) ShowRestoredEdit();
+  if (!session_->Link().busy && history_.Undo(session_->image)) ShowRestoredEdit();
 }
 
 void TMainWindow::RedoEdit() {
-  if (!session_->link.busy && history_.Redo(session_->image)) ShowRestoredEdit();
+  if (!session_->Link().busy && history_.Redo(session_->image)) ShowRestoredEdit();
 }
 
 void TMainWindow::ShowRestoredEdit() {
@@ -552,7 +549,7 @@ void TMainWindow::MonitorTick() {
   // The timer is single-shot: no tick runs while this one works, an automatic
   // read and its messages included. The next tick keeps the monitor's rhythm.
   // While a box is open no tick may open another; the monitor waits for it.
-  TConnectionMonitor& monitor = session_->monitor;
+  TConnectionMonitor& monitor = session_->Monitor();
   QElapsedTimer work;
   work.start();
   if (!QApplication::activeModalWidget()) {
@@ -570,7 +567,7 @@ void TMainWindow::MonitorTick() {
 
 void TMainWindow::ChangePort(const std::string& name) {
   if (name.empty()) return;
-  session_->monitor.ChangeComm(name);
+  session_->Monitor().ChangeComm(name);
   RefreshLocking();
 }
 
@@ -579,7 +576,7 @@ void TMainWindow::ChooseOtherPort() {
   const QString name = QInputDialog::getText(
       this, "Other port",
       "Serial device, or network server (tcp://HOST:PORT, rfc2217://HOST:PORT):", QLineEdit::Normal,
-      QString::fromStdString(session_->port.portName), &ok);
+      QString::fromStdString(session_->Port().portName), &ok);
   if (ok) ChangePort(name.trimmed().toStdString());
 }
 
@@ -607,15 +604,15 @@ void TMainWindow::OpenManual() {
 
 QString TMainWindow::PrintSourceLine() const {
   const TParameters& image = session_->image;
-  if (session_->state.loadedFromFile) return "File: " + QString::fromStdString(image.fileName);
-  const int type = std::clamp(session_->state.lastReadType, 0, kChargerTypeCount - 1);
+  if (session_->State().loadedFromFile) return "File: " + QString::fromStdString(image.fileName);
+  const int type = std::clamp(session_->State().lastReadType, 0, kChargerTypeCount - 1);
   return QString::asprintf(
       "Data loaded from %s, ser. No: %u", CHARGER_TYPES[type].name,
       image.page[PageOffset::serialNumber] * 256u + image.page[PageOffset::serialNumber + 1]);
 }
 
 void TMainWindow::PrintActivePage() {
-  if (session_->link.busy || !session_->image.valid) return;
+  if (session_->Link().busy || !session_->image.valid) return;
   QPrinter printer(QPrinter::HighResolution);
   if (!choosePrinter(printer)) return;
   const bool printed = PrintActivePageOn(printer);
@@ -626,7 +623,7 @@ void TMainWindow::PrintActivePage() {
 }
 
 void TMainWindow::PreviewActivePage() {
-  if (session_->link.busy || !session_->image.valid) return;
+  if (session_->Link().busy || !session_->image.valid) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName("printPreview");
@@ -641,7 +638,7 @@ bool TMainWindow::PrintActivePageOn(QPrinter& printer) {
   switch (CurrentPage()) {
     case ActivePage::ahCounters: {
       TAhChart chart(ChartPlace::paper);
-      chart.Show(AhChartData(session_->image, session_->nominalCapacity));
+      chart.Show(AhChartData(session_->image, session_->NominalCapacity()));
       PrintReport(printer, ReportPrintText(fileName, ahReportBox_->toPlainText(), now),
                   ahReportBox_->font(), &chart);
       return true;
@@ -681,8 +678,8 @@ void TMainWindow::ChooseTransferRetries() {
   const int retries = QInputDialog::getInt(
       this, "Transfer retries",
       "How often a transfer repeats what a noisy line spoiled\n(0: one try, nothing repeated):",
-      session_->link.retries, 0, kMaxTransferRetries, 1, &ok);
-  if (ok) session_->link.retries = retries;
+      session_->Link().retries, 0, kMaxTransferRetries, 1, &ok);
+  if (ok) session_->SetTransferRetries(retries);
 }
 
 void TMainWindow::ReportError() {
@@ -706,10 +703,10 @@ void TMainWindow::ShowAhReport() {
   TParameters& image = session_->image;
   if (!image.ahReportValid || !image.valid) return;
   const std::string& path = reportFile_.Path();
-  if (WriteAhReport(path, image, session_->nominalCapacity, session_->fields.Format()) != 0)
+  if (WriteAhReport(path, image, session_->NominalCapacity(), session_->fields.Format()) != 0)
     return ReportError();
   ahReportBox_->setPlainText(ReadWholeFile(path));
-  ahChart_->Show(AhChartData(image, session_->nominalCapacity));
+  ahChart_->Show(AhChartData(image, session_->NominalCapacity()));
 }
 
 void TMainWindow::NominalCapacityChanged() {
@@ -720,13 +717,13 @@ void TMainWindow::NominalCapacityChanged() {
 void TMainWindow::TakeNominalCapacity() {
   const QString text = nominalCapacityEdit_->text();
   if (const auto capacity = ReadNominalCapacity(text.toStdString())) {
-    session_->nominalCapacity = *capacity;
+    session_->SetNominalCapacity(*capacity);
     nominalAhText_ = text.toStdString();
     capacityHint_->hide();
     return;
   }
   // The report and the saved setting keep the last good capacity.
-  const QString kept = QString::number(session_->nominalCapacity);
+  const QString kept = QString::number(session_->NominalCapacity());
   capacityHint_->setText(text.trimmed().isEmpty()
                              ? QString("No capacity given; kept %1 Ah").arg(kept)
                              : QString("%1 is no capacity; kept %2 Ah").arg(text, kept));

@@ -48,28 +48,28 @@ void TMainWindow::BuildActions() {
   const auto icon = [this](TToolIcon which) { return ToolIcon(which, *style()); };
 
   // File
-  on(Action("newItem", "&New ", QKeySequence("Ctrl+N")), [&s] { s.files.New(); });
-  on(Action("openItem", "&Open", QKeySequence("Ctrl+O")), [&s] { s.files.Open(); });
+  on(Action("newItem", "&New ", QKeySequence("Ctrl+N")), [&s] { s.Files().New(); });
+  on(Action("openItem", "&Open", QKeySequence("Ctrl+O")), [&s] { s.Files().Open(); });
   const auto save = [this, &s] {
     RunCommand("File not saved", [this, &s] {
       CommitTypedParameters();
-      if (s.files.Save(ShownPage())) FileSaved();
+      if (s.Files().Save(ShownPage())) FileSaved();
     });
   };
   on(Action("saveItem", "&Save", QKeySequence("Ctrl+S")), save);
   on(Action("saveAsItem", "Save &As"), [this, &s] {
     RunCommand("File not saved", [this, &s] {
       CommitTypedParameters();
-      if (s.files.SaveAs(ShownPage())) FileSaved();
+      if (s.Files().SaveAs(ShownPage())) FileSaved();
     });
   });
   on(Action("compareFileItem", "Compare with &file\u2026"), [this, &s] {
     CommitTypedParameters();
-    s.files.CompareWithFile();
+    s.Files().CompareWithFile();
   });
   on(Action("compareChargerItem", "Compare with the c&harger\u2026"), [this, &s] {
     CommitTypedParameters();
-    s.commands.CompareWithCharger();
+    s.Commands().CompareWithCharger();
   });
   on(Action("printButton", "&Print", QKeySequence("Ctrl+P")), [this] { PrintActivePage(); });
   on(Action("printPreviewItem", "Print Pre&view\u2026"), [this] { PreviewActivePage(); });
@@ -92,20 +92,20 @@ void TMainWindow::BuildActions() {
   const auto write = [this, &s] {
     RunCommand(kNotWritten, [this, &s] {
       CommitTypedParameters();
-      s.commands.WriteParametersToCharger();
+      s.Commands().WriteParametersToCharger();
     });
   };
   const auto read = [this, &s] {
-    RunCommand(kNotRead, [&s] { s.commands.ReadParametersAndShow(); });
+    RunCommand(kNotRead, [&s] { s.Commands().ReadParametersAndShow(); });
   };
   on(Action("writeItem", "&Write parameters to the charger", QKeySequence("Ctrl+W")), write);
   on(Action("readItem", "&Read parameters from the charger", QKeySequence("Ctrl+R")), read);
   on(Action("transferItem", "&Transfer the complete charger data to file"), [this, &s] {
     RunCommand("Charger data not transferred to a file",
-               [&s] { s.commands.TransferChargerDataToFile(); });
+               [&s] { s.Commands().TransferChargerDataToFile(); });
   });
   on(Action("eraseItem", "&Erase ALL counters", QKeySequence("F8")),
-     [this, &s] { RunCommand("Counters not erased", [&s] { s.commands.EraseAllCounters(); }); });
+     [this, &s] { RunCommand("Counters not erased", [&s] { s.Commands().EraseAllCounters(); }); });
   on(Action("historyItem", "&History\u2026"), [this] { ShowHistory(); });
   on(Action("fleetItem", "Chargers on all &ports\u2026"), [this] { ShowFleet(); });
   // Options
@@ -127,7 +127,7 @@ void TMainWindow::BuildActions() {
   on(Action("transferRetriesItem", "&Transfer retries\u2026"), [this] { ChooseTransferRetries(); });
   QAction* review = Action("reviewBeforeWriteItem", "&Review changes before writing");
   review->setCheckable(true);
-  on(review, [&s](bool checked) { s.commands.reviewBeforeWrite = checked; });
+  on(review, [&s](bool checked) { s.Commands().reviewBeforeWrite = checked; });
   on(Action("historyFileItem", "&History file\u2026"), [this] { ChooseHistoryFile(); });
   QAction* programChart = Action("programChartItem", "Program &chart");
   programChart->setCheckable(true);
@@ -138,9 +138,9 @@ void TMainWindow::BuildActions() {
   on(Action("aboutItem", "&About", QKeySequence("F2")), [this] { ShowAboutBox(); });
 
   // The tool bar's own buttons, each with its rule in the locking table.
-  on(Action("newButton", "Create new parameter file"), [&s] { s.files.New(); });
+  on(Action("newButton", "Create new parameter file"), [&s] { s.Files().New(); });
   actions_["newButton"]->setIcon(icon(TToolIcon::newFile));
-  on(Action("openButton", "Open parameter file"), [&s] { s.files.Open(); });
+  on(Action("openButton", "Open parameter file"), [&s] { s.Files().Open(); });
   actions_["openButton"]->setIcon(icon(TToolIcon::open));
   on(Action("saveButton", "Save file"), save);
   actions_["saveButton"]->setIcon(icon(TToolIcon::save));
@@ -286,10 +286,10 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
     strip->addWidget(nominalCapacityEdit_);
     strip->addWidget(new QLabel("Ah", page));
     addButton("ahClearButton", "Clear", [this, &s] {
-      RunCommand("Ah counters not cleared", [&s] { s.commands.ClearAhCounters(); });
+      RunCommand("Ah counters not cleared", [&s] { s.Commands().ClearAhCounters(); });
     });
     addButton("ahRefreshButton", "Refresh", [this, &s] {
-      RunCommand(kNotRead, [&s] { s.commands.ReadParametersFromCharger(); });
+      RunCommand(kNotRead, [&s] { s.Commands().ReadParametersFromCharger(); });
     });
     capacityHint_ = new QLabel(page);
     capacityHint_->setObjectName("capacityHint");
@@ -305,10 +305,10 @@ QWidget* TMainWindow::BuildReportPage(QPlainTextEdit*& box, const char* name) {
   } else {
     addButton("statusClearButton", "Clear", [this, &s] {
       RunCommand("Status and error counters not cleared",
-                 [&s] { s.commands.ClearStatusCounters(); });
+                 [&s] { s.Commands().ClearStatusCounters(); });
     });
     addButton("statusRefreshButton", "Refresh", [this, &s] {
-      RunCommand(kNotRead, [&s] { s.commands.ReadParametersFromCharger(); });
+      RunCommand(kNotRead, [&s] { s.Commands().ReadParametersFromCharger(); });
     });
   }
   strip->addStretch();

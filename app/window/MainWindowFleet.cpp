@@ -13,11 +13,11 @@ void TMainWindow::ShowFleet() {
   setup.job.access = s.Access();
   setup.job.sharedFilesDir = s.sharedFilesDir;
   setup.job.historyLocation = historyLocation_;
-  setup.job.retries = s.link.retries;
+  setup.job.retries = s.Link().retries;
   setup.job.format = s.fields.Format();
   setup.listPorts = [&s] {
-    s.monitor.RefreshCommPortNames();
-    return s.monitor.Ports();
+    s.Monitor().RefreshCommPortNames();
+    return s.Monitor().Ports();
   };
   // The rhythm of the monitor with a charger on the line: every row is one.
   setup.intervalMs = kSelectedIntervalMs;
@@ -25,16 +25,16 @@ void TMainWindow::ShowFleet() {
     setup.set = s.image;
     setup.setName = s.image.fileName.empty() ? kUntitled : s.image.fileName;
   }
-  setup.startFolder = std::filesystem::path(s.files.openDialogFileName).parent_path().string();
+  setup.startFolder = std::filesystem::path(s.Files().openDialogFileName).parent_path().string();
 
   // One session a port: the window's own lets go of its port until the dialog is closed.
-  const TMonitorPause pause(s.monitorSwitch);
-  const std::string ownPort = s.port.portName;
-  s.port.Close();
+  const TMonitorPause pause(s.MonitorSwitch());
+  const std::string ownPort = s.Port().portName;
+  s.ClosePort();
   {
     TFleetDialog dialog(std::move(setup), *ui_, this);
     dialog.exec();
   }
-  s.monitor.ChangeComm(ownPort);
+  s.Monitor().ChangeComm(ownPort);
   RefreshLocking();
 }

@@ -11,17 +11,17 @@ void TMainWindow::ShowHistory() {
   TSession& s = *session_;
   const auto act = [this, &s](THistoryDialog::TAction action, const THistoryEntry& entry) {
     switch (action) {
-      case THistoryDialog::TAction::open: return OpenHistoryEntry(s.files, entry).loaded;
+      case THistoryDialog::TAction::open: return OpenHistoryEntry(s.Files(), entry).loaded;
       case THistoryDialog::TAction::compare:
         CommitTypedParameters();
         ui_->ShowChanges(CompareHistoryEntry(s.image, entry, s.fields.Format()));
         return false;
       case THistoryDialog::TAction::saveAs:
         SaveHistoryEntryAs(
-            entry, *ui_, std::filesystem::path(s.files.openDialogFileName).parent_path().string());
+            entry, *ui_, std::filesystem::path(s.Files().openDialogFileName).parent_path().string());
         return false;
       case THistoryDialog::TAction::write:
-        WriteHistoryEntry(s.files, s.commands, entry, [this] { return MayWriteLoadedSet(); });
+        WriteHistoryEntry(s.Files(), s.Commands(), entry, [this] { return MayWriteLoadedSet(); });
         return true;
     }
     return false;
@@ -32,7 +32,7 @@ void TMainWindow::ShowHistory() {
     if (action == THistoryDialog::TAction::write) return MayWriteLoadedSet();
     return true;
   };
-  THistoryDialog dialog(*s.history, act, allowed, this);
+  THistoryDialog dialog(*s.History(), act, allowed, this);
   dialog.exec();
 }
 

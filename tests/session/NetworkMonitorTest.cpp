@@ -41,7 +41,7 @@ class NetworkMonitorTest : public ::testing::Test {
     configuration.userNumber = "189";
     session = std::make_unique<TSession>(port, TNumberFormat{}, ui, host, view, configuration, ".");
     // As the programs run it: a byte late on a loaded machine is repeated, as on a cable.
-    session->link.retries = kDefaultTransferRetries;
+    session->SetTransferRetries(kDefaultTransferRetries);
   }
 
   // A server for the charger's device, started.
@@ -54,9 +54,9 @@ class NetworkMonitorTest : public ::testing::Test {
 
   // Ticks the monitor until it shows `state`, at most `ticks` times.
   bool TickUntil(TConnectionState state, int ticks) {
-    for (int tick = 0; tick < ticks && session->monitor.state != state; ++tick)
-      session->monitor.Tick();
-    return session->monitor.state == state;
+    for (int tick = 0; tick < ticks && session->Monitor().state != state; ++tick)
+      session->Monitor().Tick();
+    return session->Monitor().state == state;
   }
 };
 
@@ -79,14 +79,14 @@ TEST_F(NetworkMonitorTest, ReadsThroughEitherServerAtTheRateItCanRun) {
     const std::string& name = server->Name();
     const TConnectResult connected = session->Connect(name);
     ASSERT_TRUE(connected.connected) << name << ": " << connected.failure;
-    EXPECT_EQ(session->monitor.Panels().port, name + " ALL-USB");
-    EXPECT_EQ(session->monitor.Panels().connection, "Connected");
+    EXPECT_EQ(session->Monitor().Panels().port, name + " ALL-USB");
+    EXPECT_EQ(session->Monitor().Panels().connection, "Connected");
     session->image.valid = 0;
-    ASSERT_TRUE(session->commands.ReadParametersFromCharger()) << name;
+    ASSERT_TRUE(session->Commands().ReadParametersFromCharger()) << name;
     EXPECT_EQ(session->image.page, sample.page) << name;
-    EXPECT_EQ(session->link.fastRate, c.fastRate) << name;
+    EXPECT_EQ(session->Link().fastRate, c.fastRate) << name;
     EXPECT_EQ(DeviceSpeed(), c.deviceSpeed) << name;
-    session->port.Close();
+    session->ClosePort();
   }
 }
 
@@ -99,16 +99,16 @@ TEST_F(NetworkMonitorTest, ADroppedServerIsAPulledCableAndTheMonitorReconnects) 
     // The failed line closes the port; the monitor's next ticks try to open it
     // again, by name, and say why they cannot.
     ASSERT_TRUE(TickUntil(TConnectionState::portClosed, 5)) << name;
-    EXPECT_EQ(session->monitor.Panels().charger, "cannot open " + name + ": connection refused");
-    EXPECT_EQ(session->link.selected, 0);
-    session->monitor.Tick();
-    EXPECT_EQ(session->monitor.state, TConnectionState::portClosed);
+    EXPECT_EQ(session->Monitor().Panels().charger, "cannot open " + name + ": connection refused");
+    EXPECT_EQ(session->Link().selected, 0);
+    session->Monitor().Tick();
+    EXPECT_EQ(session->Monitor().state, TConnectionState::portClosed);
 
     ASSERT_TRUE(server->Start()) << server->Log();
     ASSERT_TRUE(TickUntil(TConnectionState::connected, 5)) << name;
-    EXPECT_EQ(session->monitor.Panels().port, name + " ALL-USB");
-    EXPECT_EQ(session->monitor.Panels().charger, "TAV Charger, serial 4660");
-    session->port.Close();
+    EXPECT_EQ(session->Monitor().Panels().port, name + " ALL-USB");
+    EXPECT_EQ(session->Monitor().Panels().charger, "TAV Charger, serial 4660");
+    session->ClosePort();
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(CompareInTheWindow, AWriteShowsWhatItChangesOnTheChargerAndCancelWritesNo
   // The history has the read, what the charger held before the write (the
   // cancelled review kept nothing), and the write, newest first.
   std::vector<THistoryEntry> entries;
-  ASSERT_EQ(window->Session().history->List(entries), std::nullopt);
+  ASSERT_EQ(window->Session().History()->List(entries), std::nullopt);
   std::vector<THistoryAction> actions;
   for (const THistoryEntry& entry : entries) actions.push_back(entry.action);
   EXPECT_EQ(actions, (std::vector{THistoryAction::write, THistoryAction::beforeWrite,

@@ -80,8 +80,8 @@ TEST_F(FleetWindow, ReadsTheChargersOfAllPortsToAFolderAndWritesTheSetOnScreenTo
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   TSession& s = window->Session();
-  ASSERT_TRUE(s.files.LoadParameters(setFile));
-  const std::vector<std::string> listed = s.monitor.Ports();  // whatever this machine has
+  ASSERT_TRUE(s.Files().LoadParameters(setFile));
+  const std::vector<std::string> listed = s.Monitor().Ports();  // whatever this machine has
 
   fs::create_directories(dir.File("out"));
   std::string question;
@@ -169,7 +169,7 @@ TEST_F(FleetWindow, ReadsTheChargersOfAllPortsToAFolderAndWritesTheSetOnScreenTo
 
   // Every outcome in the history, as the single commands keep it.
   std::vector<THistoryEntry> entries;
-  ASSERT_EQ(s.history->List(entries), std::nullopt);
+  ASSERT_EQ(s.History()->List(entries), std::nullopt);
   std::multiset<std::pair<unsigned, THistoryAction>> kept;
   for (const THistoryEntry& entry : entries) kept.insert({entry.serial, entry.action});
   const std::multiset<std::pair<unsigned, THistoryAction>> expected = {
@@ -198,10 +198,10 @@ TEST_F(FleetWindow, ComparesWithTheSetOnScreenWhileTheWindowLetsGoOfItsPort) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   ASSERT_TRUE(WaitFor([&] { return Panel(*window, 1) == "Connected"; }));
   TSession& s = window->Session();
-  ASSERT_TRUE(s.files.LoadParameters(setFile));
+  ASSERT_TRUE(s.Files().LoadParameters(setFile));
 
   WhenOpen<TFleetDialog>([&](TFleetDialog& dialog) {
-    EXPECT_EQ(s.port.isOpen, 0);
+    EXPECT_EQ(s.Port().isOpen, 0);
     for (const TCharger& charger : chargers) TypePort(dialog, charger.link);
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -242,11 +242,11 @@ TEST_F(FleetWindow, ComparesWithTheSetOnScreenWhileTheWindowLetsGoOfItsPort) {
   });
   Find<QAction>(*window, "fleetItem")->trigger();
   EXPECT_FALSE(fs::exists(dir.File("missing")));
-  EXPECT_TRUE(WaitFor([&] { return s.port.isOpen == 1 && Panel(*window, 1) == "Connected"; }));
+  EXPECT_TRUE(WaitFor([&] { return s.Port().isOpen == 1 && Panel(*window, 1) == "Connected"; }));
 
   // Compared, nothing changed: nothing kept, as after the single review.
   std::vector<THistoryEntry> entries;
-  ASSERT_EQ(s.history->List(entries), std::nullopt);
+  ASSERT_EQ(s.History()->List(entries), std::nullopt);
   EXPECT_TRUE(entries.empty());
   const auto pages = StopChargers();
   EXPECT_EQ(pages[0], chargers[0].page);
@@ -263,7 +263,7 @@ TEST_F(FleetWindow, RightsThatRefuseAnOperationRefuseItBeforeAnyCharger) {
   auto window = Window(dir.File("window-port"));
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  ASSERT_TRUE(window->Session().files.LoadParameters(setFile));
+  ASSERT_TRUE(window->Session().Files().LoadParameters(setFile));
 
   bool folderChosen = false;
   WhenOpen<TFleetDialog>([&](TFleetDialog& dialog) {

@@ -44,11 +44,11 @@ TEST_F(WindowWithCharger, AReadIsKeptAndTheHistoryListsAndOpensIt) {
   ASSERT_EQ(s.image.valid, 1);
   const TPage read = s.image.page;
   std::vector<THistoryEntry> entries;
-  ASSERT_EQ(s.history->List(entries), std::nullopt);
+  ASSERT_EQ(s.History()->List(entries), std::nullopt);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].action, THistoryAction::read);
   EXPECT_EQ(entries[0].page, read);
-  EXPECT_EQ(s.history->Connection().database, history);
+  EXPECT_EQ(s.History()->Connection().database, history);
 
   // An edit on screen, typed into "Aut. restart charging", compared with the entry.
   auto* days = Find<QWidget>(*window, "restartDays");
@@ -82,7 +82,7 @@ TEST_F(WindowWithCharger, AReadIsKeptAndTheHistoryListsAndOpensIt) {
   WhenOpen<THistoryDialog>([&](THistoryDialog& dialog) { Click(dialog, "openEntryButton"); });
   Find<QAction>(*window, "historyItem")->trigger();
   EXPECT_EQ(s.image.page, read);
-  EXPECT_EQ(s.state.loadedFromFile, 1);
+  EXPECT_EQ(s.State().loadedFromFile, 1);
   EXPECT_EQ(window->windowTitle().toStdString(),
             "BATLINK-[History: serial 4660, " + HistoryLocalTime(entries[0]) + "]");
 
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, AnotherHistoryFileIsChosenInTheOptions) {
   ui.files = {dir.File("bench.sqlite")};
   Find<QAction>(*window, "historyFileItem")->trigger();
   EXPECT_EQ(ui.dialogs.back().title, "History file");
-  EXPECT_EQ(window->Session().history->Connection().database, dir.File("bench.sqlite"));
+  EXPECT_EQ(window->Session().History()->Connection().database, dir.File("bench.sqlite"));
   window->close();
   EXPECT_EQ(Settings()->value("HISTORY_FILE").toString().toStdString(), dir.File("bench.sqlite"));
 }
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, AHistoryFileThatCannotBeOneIsRefusedWhenChosen) {
     EXPECT_EQ(ui.messages[0].title, "History file");
     EXPECT_TRUE(ui.messages[0].text.starts_with("The history cannot be kept in " + chosen + ": "))
         << ui.messages[0].text;
-    EXPECT_EQ(window->Session().history->Connection().database, dir.File("bench.sqlite"));
+    EXPECT_EQ(window->Session().History()->Connection().database, dir.File("bench.sqlite"));
   }
   window->close();
   EXPECT_EQ(Settings()->value("HISTORY_FILE").toString().toStdString(), dir.File("bench.sqlite"));

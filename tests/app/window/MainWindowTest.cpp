@@ -20,6 +20,7 @@
 #include "files/ParameterFile.h"
 #include "link/PseudoTerminal.h"
 #include "support/ImageFixture.h"
+#include "support/SimulatedChargers.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsAndTheSettingsWrittenAtClose) {
     auto window = Window();
     ASSERT_FALSE(window->MustEnd());
     EXPECT_EQ(window->geometry(), QRect(0, 0, 900, 544));
-    EXPECT_EQ(window->Session().port.portName, "COM1");
+    EXPECT_EQ(window->Session().Port().portName, "COM1");
     EXPECT_EQ(Find<QLineEdit>(*window, "nominalCapacity")->text(), "80");
     EXPECT_FALSE(Find<QAction>(*window, "automaticReadItem")->isChecked());
     EXPECT_EQ(window->windowTitle(), "BATLINK-[Untitled]");
@@ -61,7 +62,7 @@ TEST_F(MainWindowTest, AMissingFontSizeKeepsTheDefaultsFromThereOn) {
   }
   auto window = Window();
   EXPECT_EQ(window->geometry(), QRect(10, 10, 700, 500));
-  EXPECT_EQ(window->Session().port.portName, "/dev/ttyUSB7");
+  EXPECT_EQ(window->Session().Port().portName, "/dev/ttyUSB7");
   EXPECT_EQ(Find<QLineEdit>(*window, "nominalCapacity")->text(), "120");
   const QFont font = Find<QPlainTextEdit>(*window, "ahReportText")->font();
   EXPECT_EQ(font.family(), "Monospace");
@@ -115,6 +116,16 @@ TEST_F(MainWindowTest, CaptionFollowsTheSet) {
   EXPECT_FALSE(Settings()->contains("FILE_NAME"));
 }
 
+// The window's monitor finds a charger on a simulated line, on the port the
+// person chose.
+void FindCharger(TMainWindow& window, TSimulatedChargers& chargers) {
+  chargers.Start(TSimulatedChargers::ChargerPage(0x1234), "1");
+  TSession& s = window.Session();
+  s.Monitor().ChangeComm(chargers.chargers.back().link);
+  for (int tick = 0; tick < 50 && !s.Link().selected; ++tick) s.Monitor().Tick();
+  EXPECT_TRUE(s.Link().selected);
+}
+
 TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
   const struct {
     const char* user;
@@ -131,10 +142,11 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
   for (const auto& c : cases) {
     Configure(c.user, c.rights);
     auto window = Window();
+    TSimulatedChargers chargers(dir);
+    FindCharger(*window, chargers);
     TSession& s = window->Session();
     ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     s.image.ahReportValid = s.image.statusReportValid = 1;
-    s.link.selected = true;
     if (c.pin) {
       EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
     }
@@ -187,14 +199,15 @@ TEST_F(MainWindowTest, ASetOpenedFromAFileIsWrittenAsTheLockingTableSays) {
   for (const auto& c : cases) {
     Configure("77", c.rights);
     auto window = Window();
+    TSimulatedChargers chargers(dir);
+    FindCharger(*window, chargers);
     TSession& s = window->Session();
-    s.link.selected = true;
     if (c.pin) {
       EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
     }
-    ASSERT_TRUE(s.files.LoadParameters(std::string(BATLINK_BIN_DIR) + "/Sample.T61"));
+    ASSERT_TRUE(s.Files().LoadParameters(std::string(BATLINK_BIN_DIR) + "/Sample.T61"));
     const std::string what = std::to_string(c.rights) + (c.pin ? " with the PIN" : "");
-    EXPECT_TRUE(s.state.loadedFromFile) << what;
+    EXPECT_TRUE(s.State().loadedFromFile) << what;
     EXPECT_EQ(Enabled(*window, "writeItem"), c.write) << what;
     EXPECT_EQ(Enabled(*window, "writeButton"), c.writeButton) << what;
   }
@@ -276,9 +289,9 @@ TEST_F(WindowWithCharger, ConnectsWithinASecondOnItsTimer) {
   for (int i = 0; i < 50 && Panel(*window, 1) != "Connected"; ++i) QTest::qWait(20);
   EXPECT_EQ(Panel(*window, 1), "Connected");
   EXPECT_EQ(Panel(*window, 2), "TAV Charger, serial 4660");  // the connected charger's
-  EXPECT_EQ(window->Session().monitor.intervalMs, 500);
+  EXPECT_EQ(window->Session().Monitor().intervalMs, 500);
   EXPECT_LE(timer->interval(), 500);  // less the tick's own work, to keep the rhythm
-  EXPECT_EQ(window->Session().link.selected, 1);
+  EXPECT_EQ(window->Session().Link().selected, 1);
   EXPECT_TRUE(Enabled(*window, "readItem"));
 }
 
@@ -286,7 +299,7 @@ TEST_F(WindowWithCharger, StatesWithoutABoxAndWithoutACharger) {
   // Another address: the line echoes the wake-up, but no charger answers.
   auto window = Window(StartCharger({"--address", "9"}));
   Find<QTimer>(*window, "monitorTimer")->stop();
-  TConnectionMonitor& monitor = window->Session().monitor;
+  TConnectionMonitor& monitor = window->Session().Monitor();
   for (int i = 0; i < 30; ++i) monitor.Tick();
   EXPECT_EQ(Panel(*window, 1), "Connecting");
   monitor.Tick();
@@ -308,7 +321,7 @@ TEST_F(WindowWithCharger, UnsupportedFirmwareIsRefusedOnTheFourthTick) {
   auto window = Window(StartCharger({"--address", "1", "--version-code", "7"}));
   window->show();
   Find<QTimer>(*window, "monitorTimer")->stop();
-  TConnectionMonitor& monitor = window->Session().monitor;
+  TConnectionMonitor& monitor = window->Session().Monitor();
   for (int i = 0; i < 3; ++i) monitor.Tick();
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(Panel(*window, 1), "Connected");
@@ -354,7 +367,7 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
   other.SelectTypeRecord();
   other.UpdateChecks();
   SaveFile(other, dir.File("other.T61"));
-  ASSERT_TRUE(s.files.LoadParameters(dir.File("other.T61")));
+  ASSERT_TRUE(s.Files().LoadParameters(dir.File("other.T61")));
   ui.yesNo = {true};
   window->RefreshLocking();
   Find<QAction>(*window, "writeItem")->trigger();

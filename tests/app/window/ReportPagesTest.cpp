@@ -104,7 +104,7 @@ TEST_F(ReportPagesTest, PagesAreShownForDataFromACharger) {
   ASSERT_EQ(LoadFile(edited, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   edited.versionHundredths = 255;
   SaveFile(edited, dir.File("edited.T61"));
-  ASSERT_TRUE(window->Session().files.LoadParameters(dir.File("edited.T61")));
+  ASSERT_TRUE(window->Session().Files().LoadParameters(dir.File("edited.T61")));
   window->RefreshLocking();
   EXPECT_FALSE(Pages()->isTabVisible(1));
   EXPECT_FALSE(Pages()->isTabVisible(2));
@@ -329,7 +329,7 @@ TEST_F(ReportPagesTest, PrintIsEnabledOnlyWithSomethingToPrint) {
   };
   EXPECT_FALSE(printable());  // no set
   TSession& s = window->Session();
-  ASSERT_TRUE(s.files.LoadParameters(std::string(BATLINK_BIN_DIR) + "/Sample.T61"));
+  ASSERT_TRUE(s.Files().LoadParameters(std::string(BATLINK_BIN_DIR) + "/Sample.T61"));
   EXPECT_TRUE(printable());
   ShowPage("statusPage");
   EXPECT_TRUE(printable());
@@ -341,10 +341,10 @@ TEST_F(ReportPagesTest, PrintIsEnabledOnlyWithSomethingToPrint) {
   EXPECT_TRUE(printable());
 
   WriteBytes(dir.File("broken.T61"), {1, 2, 3});
-  EXPECT_FALSE(s.files.LoadParameters(dir.File("broken.T61")));
+  EXPECT_FALSE(s.Files().LoadParameters(dir.File("broken.T61")));
   EXPECT_FALSE(printable());
   fs::copy_file(std::string(BATLINK_BIN_DIR) + "/New.T61", dir.File("New.T61"));
-  s.files.New();
+  s.Files().New();
   EXPECT_TRUE(printable());
 }
 
@@ -359,8 +359,8 @@ class CountersInTheWindow : public ReportPagesTest {
         dir.File("sim.err"));
     ASSERT_EQ(sim->ReadLine(), "ready " + dir.File("charger"));
     Open(dir.File("charger"));
-    for (int i = 0; i < 50 && !window->Session().link.selected; ++i) QTest::qWait(20);
-    ASSERT_EQ(window->Session().link.selected, 1);
+    for (int i = 0; i < 50 && !window->Session().Link().selected; ++i) QTest::qWait(20);
+    ASSERT_EQ(window->Session().Link().selected, 1);
     Find<QAction>("readItem")->trigger();
     ASSERT_EQ(window->Session().image.valid, 1);
   }

@@ -88,7 +88,7 @@ TEST_F(WindowEvents, OtherPortTakesANetworkSerialServer) {
   Find<QAction>(*window, "otherPortItem")->trigger();
   EXPECT_TRUE(WaitFor([&] { return Panel(*window, 0) == name + " ALL-USB"; }));
   EXPECT_TRUE(WaitFor([&] { return Connected(*window) && Enabled(*window, "readItem"); }));
-  EXPECT_EQ(window->Session().port.portName, name);
+  EXPECT_EQ(window->Session().Port().portName, name);
 }
 
 TEST_F(WindowEvents, TheChargerIsFoundAgainAfterTheBoxWasUnplugged) {
@@ -96,7 +96,7 @@ TEST_F(WindowEvents, TheChargerIsFoundAgainAfterTheBoxWasUnplugged) {
   auto window = Window(port);
   ASSERT_TRUE(WaitFor([&] { return Connected(*window); }));
   EXPECT_EQ(sim->Stop(), 0);  // the device goes away
-  ASSERT_TRUE(WaitFor([&] { return window->Session().port.isOpen == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return window->Session().Port().isOpen == 0; }));
   EXPECT_TRUE(WaitFor(
       [&] { return Panel(*window, 2) == "cannot open " + port + ": no such file or directory"; }));
   EXPECT_FALSE(Enabled(*window, "readItem"));
@@ -202,7 +202,7 @@ TEST_F(WindowEvents, ANoisyLineIsReadThroughTheRetries) {
 TEST_F(WindowEvents, TheTransferRetriesAreASettingOfTheOptionsMenu) {
   {
     auto window = Window();
-    EXPECT_EQ(window->Session().link.retries, kDefaultTransferRetries);
+    EXPECT_EQ(window->Session().Link().retries, kDefaultTransferRetries);
     QTimer::singleShot(100, [] {
       if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
         dialog->setIntValue(0);
@@ -210,11 +210,11 @@ TEST_F(WindowEvents, TheTransferRetriesAreASettingOfTheOptionsMenu) {
       }
     });
     Find<QAction>(*window, "transferRetriesItem")->trigger();
-    EXPECT_EQ(window->Session().link.retries, 0);
+    EXPECT_EQ(window->Session().Link().retries, 0);
     window->close();
   }
   EXPECT_EQ(Settings()->value("TRANSFER_RETRIES").toInt(), 0);
-  EXPECT_EQ(Window()->Session().link.retries, 0);
+  EXPECT_EQ(Window()->Session().Link().retries, 0);
 }
 
 TEST_F(WindowEvents, AConfigurationThatCannotBeInstalledSaysSo) {
