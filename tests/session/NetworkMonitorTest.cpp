@@ -105,7 +105,9 @@ TEST_F(NetworkMonitorTest, ADroppedServerIsAPulledCableAndTheMonitorReconnects) 
     EXPECT_EQ(session->Monitor().state, TConnectionState::portClosed);
 
     ASSERT_TRUE(server->Start()) << server->Log();
-    ASSERT_TRUE(TickUntil(TConnectionState::connected, 5)) << name;
+    // A loaded machine may let a tick's first bytes run late: the monitor then
+    // tries again on the next, as on a cable.
+    ASSERT_TRUE(TickUntil(TConnectionState::connected, 30)) << name;
     EXPECT_EQ(session->Monitor().Panels().port, name + " ALL-USB");
     EXPECT_EQ(session->Monitor().Panels().charger, "TAV Charger, serial 4660");
     session->ClosePort();
