@@ -54,7 +54,7 @@ const std::vector<TOptionSetting>& OptionSettings() {
 
 std::vector<TFieldChange> CompareSets(const TParameters& before, const TParameters& after,
                                       const TNumberFormat& format) {
-  // Rendering may normalise a page: it works on copies.
+  // Phase 1 is given its load time limit as the page shows it: on copies.
   TParameters a = before, b = after;
   TFieldEditor fa(a, format), fb(b, format);
   // What the stored code means, marked where the page would show it pulled into its limits.
