@@ -52,7 +52,8 @@ struct TProgramChartData {
 };
 
 // The chart of the phases in use; nothing for an image that is not valid.
-// Renders a copy, so the page is not normalised as a refresh of the page would.
+// The page as it stands: a set is normalised where it is taken in for showing
+// (NormalizeShownSet), not here.
 std::optional<TProgramChartData> ProgramChartData(const TParameters& image,
                                                   const TNumberFormat& format);
 

@@ -45,7 +45,7 @@ std::string Json(const TParameters& image, TLoadResult result, const TPage& load
       << "  \"Ki\": " << Float(image.Ki) << ",\n"
       << "  \"Ku\": " << Float(image.Ku);
   if (image.valid) {
-    // Rendered on a copy: rendering may normalise the page.
+    // The editor is given a copy: the set dumped stays as it was loaded.
     TParameters copy = image;
     TFieldEditor fields(copy, kCliNumberFormat);
     out << ",\n  \"fields\": {";

@@ -2,13 +2,18 @@
 
 #include <iostream>
 
+#include "editor/fields/ShownSet.h"
+
 void TTerminalHost::CommitShownTexts() {
   if (view_) CommitGeneralTexts(owner_.session.fields, view_->general);
 }
 
 void TTerminalHost::Changed(unsigned changes) {
-  if (changes & (Change::newSet | Change::parameters | Change::activePage))
-    view_ = RenderParametersPage(owner_.session.fields);
+  if (!(changes & (Change::newSet | Change::parameters | Change::activePage))) return;
+  // What the page shows is what the set holds, as in the window.
+  TParameters& image = owner_.session.fields.Image();
+  if (image.valid) NormalizeShownSet(image);
+  view_ = RenderParametersPage(owner_.session.fields);
 }
 
 TTerminalSession::TTerminalSession(TCliContext& context, const TConfiguration& configuration)

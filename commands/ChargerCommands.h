@@ -55,11 +55,6 @@ class TChargerCommands {
   TChargerCommands(TProtocol& link, TFieldEditor& fields, TUserInterface& ui, TCommandHost& host,
                    TMonitorState& monitor, TMonitorSwitch& monitorSwitch, std::string userNumber);
 
-  // The whole page into the image, by the method the firmware allows: kLinkOk
-  // when read, kLinkCancelled when the person stopped it.
-  TLinkResult ReadWholePageIntoImage();
-  // The same into `target`, whose firmware version chooses the method.
-  TLinkResult ReadWholePage(TParameters& target);
   // Whether the calibration of the image is sound; when not, its message is shown.
   bool CheckChargerCalibration();
 
@@ -79,6 +74,8 @@ class TChargerCommands {
 
   // Read parameters: true when the image now holds a valid set from the charger.
   bool ReadParametersFromCharger();
+  // The same, then the parameter page to the front and the set on show limited
+  // to its charger type.
   void ReadParametersAndShow();
   // Write parameters, after "Are you sure?" or the review: true when every
   // range was written.
@@ -118,6 +115,14 @@ class TChargerCommands {
     TValidity validity = kValid;
   };
   std::optional<TChargerSet> ReadChargerSet();
+  // Read parameters, `show`n as ReadParametersAndShow does.
+  bool ReadParameters(bool show);
+  // The whole page into `target`, by the method its firmware version allows:
+  // kLinkOk when read, kLinkCancelled when the person stopped it.
+  TLinkResult ReadWholePage(TParameters& target);
+  // ReadWholePage as one transfer: prepared, its progress shown saying what it
+  // is `doing`, the monitor paused.
+  TLinkResult ReadPageWithProgress(TParameters& target, const char* doing);
   // The changes a write makes from `charger` to the set on show.
   TChangeReview WriteReview(const TChargerSet& charger) const;
   // The charger's page into `data` with the transfer's progress, which says

@@ -3,6 +3,7 @@
 #include "commands/ChargerCommands.h"
 #include "commands/WritePlan.h"
 #include "editor/fields/LimitCheck.h"
+#include "editor/fields/ShownSet.h"
 #include "files/ParameterFile.h"
 #include "model/Firmware.h"
 
@@ -42,15 +43,9 @@ void TChargerCommands::Keep(THistoryAction action, const TParameters& set) {
   history_->Keep(entry);
 }
 
-TLinkResult TChargerCommands::ReadWholePageIntoImage() {
-  return ReadWholePage(image_);
-}
-
 TLinkResult TChargerCommands::ReadWholePage(TParameters& target) {
-  link_.PrepareTransfer();
   const int hundredths = target.versionHundredths;
   if (!FirmwareHasRevision(hundredths)) {
-    ui_.ShowProgress(256, kReadCaption);
     target.revisionMajor = 0xFF;
     return link_.ReadRange(target.page, 0, 256, true);
   }
@@ -59,11 +54,20 @@ TLinkResult TChargerCommands::ReadWholePage(TParameters& target) {
     target.revisionMajor = 0xFF;
     return result;
   }
-  // Both page reads take two passes of 256 bytes.
-  ui_.ShowProgress(256, kReadCaption);
   if (PageReadMethod(hundredths, target.revisionMajor) == TPageReadMethod::checkedPage)
     return link_.ReadCheckedPage(target.page);
   return link_.ReadPage(target.page);
+}
+
+TLinkResult TChargerCommands::ReadPageWithProgress(TParameters& target, const char* doing) {
+  const TMonitorPause pause(monitorSwitch_);
+  link_.PrepareTransfer();
+  // Every read method moves the page in two passes of 256 bytes.
+  ui_.ShowProgress(256, kReadCaption);
+  ui_.SayProgress(doing);
+  const TLinkResult result = ReadWholePage(target);
+  ui_.HideProgress();
+  return result;
 }
 
 std::string TChargerCommands::ReadFailure(TLinkResult result) {
@@ -90,35 +94,56 @@ bool TChargerCommands::CheckChargerCalibration() {
 }
 
 bool TChargerCommands::ReadParametersFromCharger() {
-  if (image_.modified && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
+  return ReadParameters(false);
+}
+
+void TChargerCommands::ReadParametersAndShow() {
+  if (link_.busy) return;
+  ReadParameters(true);
+}
+
+bool TChargerCommands::ReadParameters(bool show) {
+  // Whatever the read comes to is told in one notice, so that the page is
+  // drawn once; shown, the parameter page comes to the front with it.
+  const auto changed = [&](unsigned changes) {
+    if (show && image_.valid) changes |= Change::showParameters;
+    host_.Changed(changes);
+  };
+  // Shown, the set on show is then limited to its charger type, after it has
+  // been drawn and kept as read.
+  const auto limitShown = [&] {
+    if (!show) return;
+    if (const auto limit = LimitToChargerType(fields_); limit.limited) {
+      ui_.ShowMessage(LimitedMessage(limit));
+      host_.Changed(Change::parameters);
+    }
+  };
+  if (image_.modified && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?")) {
+    if (show) changed(Change::parameters);
+    limitShown();
     return false;
+  }
   // A read that fails in any way leaves the set on show as it was: its page,
   // caption and changed mark, so that no edit becomes unreachable.
   const TParameters shown = image_;
   const auto keepShownSet = [&] {
     image_ = shown;
-    host_.Changed(Change::locking);
-    host_.Changed(Change::parameters);
+    changed(Change::locking | Change::parameters);
   };
   image_.valid = image_.statusReportValid = image_.ahReportValid = false;
   monitor_.loadedFromFile = false;
-  TLinkResult result;
-  {
-    const TMonitorPause pause(monitorSwitch_);
-    link_.PrepareTransfer();
-    ui_.ShowProgress(256, kReadCaption);
-    ui_.SayProgress("Reading the parameters from the charger");
-    result = ReadWholePageIntoImage();
-    ui_.HideProgress();
-  }
+  const TLinkResult result =
+      ReadPageWithProgress(image_, "Reading the parameters from the charger");
   if (result != kLinkOk) {
     keepShownSet();
     ui_.ShowMessage({kReadTitle, ReadFailure(result)});
+    limitShown();
     return false;
   }
   monitor_.lastReadType = image_.ChargerTypeIndex();
   if (!CheckChargerCalibration()) {
     keepShownSet();
+    limitShown();
     return false;
   }
   if (const TValidity validation = image_.Validate(); validation != kValid) {
@@ -127,47 +152,31 @@ bool TChargerCommands::ReadParametersFromCharger() {
                                  : TMessage{kWriteParametersTitle, "Bad parameter checksum"};
     keepShownSet();
     ui_.ShowMessage(message);
+    limitShown();
     return false;
   }
   image_.SelectTypeRecord();
   image_.fileName = "Charger data";
   image_.valid = image_.statusReportValid = image_.ahReportValid = true;
   image_.CountPhases();
-  host_.Changed(Change::activePage);
+  // Taken in as the page shows it, unchanged by its showing.
+  NormalizeShownSet(image_);
   image_.SyncReference();
   image_.modified = false;
-  host_.Changed(Change::locking);
-  host_.Changed(Change::caption);
   monitor_.rememberedSerial =
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
   monitor_.otherChargerDetected = false;
-  host_.Changed(Change::parameters);
+  changed(Change::activePage | Change::locking | Change::caption | Change::parameters);
   Keep(THistoryAction::read, image_);
   if (WorkingValuesDisagree(image_)) ui_.ShowMessage({kReadTitle, kWorkingValuesWarning});
   host_.CommandSucceeded(WithRepeats("Parameters read from the charger"));
+  limitShown();
   return true;
-}
-
-void TChargerCommands::ReadParametersAndShow() {
-  if (link_.busy) return;
-  ReadParametersFromCharger();
-  if (image_.valid) host_.Changed(Change::showParameters);
-  if (const auto limit = LimitToChargerType(fields_); limit.limited)
-    ui_.ShowMessage(LimitedMessage(limit));
-  host_.Changed(Change::parameters);
 }
 
 TLinkResult TChargerCommands::ReadChargerPage(TParameters& data, const char* doing,
                                               const char* title) {
-  ui_.ShowProgress(256, kReadCaption);
-  ui_.SayProgress(doing);
-  TLinkResult result;
-  {
-    const TMonitorPause pause(monitorSwitch_);
-    link_.PrepareTransfer();
-    result = ReadWholePage(data);
-    ui_.HideProgress();
-  }
+  const TLinkResult result = ReadPageWithProgress(data, doing);
   if (result != kLinkOk) ui_.ShowMessage({title, ReadFailure(result)});
   return result;
 }

@@ -346,11 +346,16 @@ void TMainWindow::RefreshParameters() {
 
 void TMainWindow::Changed(unsigned changes) {
   if (changes & Change::newSet) ShowNewImage();
-  if (changes & Change::parameters) RefreshParameters();
   if (changes & Change::caption) SetCaption();
   if (changes & Change::locking) RefreshLocking();
-  if (changes & Change::activePage) RefreshActivePage();
-  if (changes & Change::showParameters) ShowParametersPage();
+  // The parameter page is drawn once for all the changes of one notice.
+  bool pageDrawn = changes & Change::newSet;
+  if (changes & Change::showParameters) pageDrawn = ShowParametersPage() || pageDrawn;
+  if ((changes & Change::activePage) && !pageDrawn) {
+    RefreshActivePage();
+    pageDrawn = CurrentPage() == ActivePage::parameters;
+  }
+  if ((changes & Change::parameters) && !pageDrawn) RefreshParameters();
   if (changes & Change::statusCounters) RebuildStatusReport();
   if (changes & Change::ahCounters) RebuildAhReport();
   // A set loaded, read, saved, written or made new is shown unchanged: what
@@ -401,8 +406,11 @@ void TMainWindow::RefreshActivePage() {
   ActivePageChanged();
 }
 
-void TMainWindow::ShowParametersPage() {
+bool TMainWindow::ShowParametersPage() {
+  if (CurrentPage() == ActivePage::parameters) return false;
+  // Made active, the page is drawn (ActivePageChanged).
   pages_->setCurrentWidget(parametersPage_);
+  return CurrentPage() == ActivePage::parameters;
 }
 
 void TMainWindow::RebuildStatusReport() {

@@ -77,7 +77,8 @@ class TMainWindow : public QMainWindow, public TCommandHost, public TMonitorView
   // Recomputes the enabled and visible state of the governed controls.
   void RefreshLocking();
   void RefreshActivePage();
-  void ShowParametersPage();
+  // Brings the parameter page to the front: true when that drew it.
+  bool ShowParametersPage();
   void RebuildStatusReport();
   void RebuildAhReport();
   // TMonitorView

@@ -8,6 +8,7 @@
 #include "editor/fields/FieldLimits.h"
 #include "editor/fields/Fields.h"
 #include "editor/fields/PhaseTexts.h"
+#include "editor/fields/ShownSet.h"
 #include "model/Temperature.h"
 
 namespace {
@@ -107,22 +108,24 @@ int TFieldEditor::CurrentCode(double amperes) const {
   return LimitCode(Code(amperes / t.currentStep + 0.5), t.minCurrentCode, t.maxCurrentCode);
 }
 
-double TFieldEditor::RenderedNumber(int fieldId) {
+double TFieldEditor::RenderedNumber(int fieldId) const {
   return format_.ReadNumber(RenderField(fieldId)).value_or(0.0);
 }
 
-std::string TFieldEditor::RenderField(int fieldId) {
+std::string TFieldEditor::RenderField(int fieldId) const {
   return Render(fieldId, true);
 }
 
-std::string TFieldEditor::RenderStored(int fieldId) {
+std::string TFieldEditor::RenderStored(int fieldId) const {
   return Render(fieldId, false);
 }
 
-std::string TFieldEditor::Render(int fieldId, bool clampShown) {
+std::string TFieldEditor::Render(int fieldId, bool clampShown) const {
+  // Shown, never changed.
+  const TParameters& image = image_;
   const TFieldDescriptor& f = FIELDS.at(static_cast<size_t>(fieldId));
-  const TChargerType& t = *image_.typeRecord;
-  auto& page = image_.page;
+  const TChargerType& t = *image.typeRecord;
+  const auto& page = image.page;
   const int V0 = t.voltageOffset;
   const double Vs = t.voltageStep;
   auto volts = [&](int code) { return format_.Num((code + V0) * Vs, 5, 2); };
@@ -135,23 +138,14 @@ std::string TFieldEditor::Render(int fieldId, bool clampShown) {
   char buf[64];
 
   switch (f.kind) {
-    case FieldKind::phaseCount:
-      std::snprintf(buf, sizeof buf, "%1d", image_.phaseCount);
-      return buf;
+    case FieldKind::phaseCount: std::snprintf(buf, sizeof buf, "%1d", image.phaseCount); return buf;
     case FieldKind::restartDays: std::snprintf(buf, sizeof buf, "%1d", b); return buf;
-    case FieldKind::restartVoltage: return volts(image_.RestartVoltageCode());
+    case FieldKind::restartVoltage: return volts(image.RestartVoltageCode());
     case FieldKind::minStartVoltage: return format_.Num(Mod256(b + V0) * Vs, 5, 2);
     case FieldKind::dropCompensation:
       // A step below a hundredth (0.005 V) needs a third decimal to read back.
       return format_.Num(b * Vs * 0.1, 5, Vs * 0.1 < 0.01 ? 3 : 2);
-    case FieldKind::batteryType: {
-      int n = Mod256(b + 1);
-      if (image_.ChargerTypeIndex() < kFirstTypeWithOptions && n > 16) {
-        page[f.offset] = 15;
-        n = 16;
-      }
-      return std::to_string(n);
-    }
+    case FieldKind::batteryType: return std::to_string(ShownBatteryType(image));
     case FieldKind::tempCompensation:
       return format_.Num(b * static_cast<double>(t.tempCompStep), 5, 1);
     case FieldKind::maxVoltage: return volts(shown(b, kMaxVoltageLow, t.maxVoltageLimitCode));
@@ -174,7 +168,7 @@ std::string TFieldEditor::Render(int fieldId, bool clampShown) {
       if (switchCondition & kNoSwitchBit) return "---- ";
       if (!(page[PhaseOffset(f.phase, PhaseByte::flags)] & PhaseFlag::loadTimeLimit))
         return "--:--";
-      const unsigned ticks = image_.U16(f.offset);
+      const unsigned ticks = image.U16(f.offset);
       std::snprintf(buf, sizeof buf, "%2u:%02u", ticks / kTicksPerHour,
                     ticks % kTicksPerHour / kTicksPerMinute);
       return buf;
@@ -185,10 +179,7 @@ std::string TFieldEditor::Render(int fieldId, bool clampShown) {
       if (b == 0) return "----";
       if (b <= 20) return PhaseRunsText(b);
       return ConditionAhText(b, t.ampsPerCount, format_) + " Ah";
-    case FieldKind::options:
-      // Phase 1 always carries the load time limit once the table is shown.
-      page[PhaseOffset(0, PhaseByte::flags)] |= PhaseFlag::loadTimeLimit;
-      return OptionsText(page[f.offset]);
+    case FieldKind::options: return OptionsText(ShownPhaseFlags(image, f.phase));
   }
   return {};
 }

@@ -32,12 +32,12 @@ class TFieldEditor {
  public:
   TFieldEditor(TParameters& image, TNumberFormat format);
 
-  // Text of the field as its control shows it. Some fields normalise the page
-  // while rendering (the battery type; the load time limit of phase 1).
-  std::string RenderField(int fieldId);
+  // Text of the field as its control shows it, by the rules of a shown set
+  // (editor/fields/ShownSet.h); rendering leaves the page as it is.
+  std::string RenderField(int fieldId) const;
   // The value the stored code means, also where the field shows it clamped to
   // the type's limits (maximum voltages, discharge table).
-  std::string RenderStored(int fieldId);
+  std::string RenderStored(int fieldId) const;
   // Converts a typed text to a code within the limits and stores it; a text that
   // is not a number leaves the page as it was (except where a field says).
   TFieldEntry ParseField(int fieldId, std::string_view text);
@@ -54,13 +54,14 @@ class TFieldEditor {
   TPhasePowerResult CheckPhasePower(int phase, bool lastKeyPlus);
 
   TParameters& Image() { return image_; }
+  const TParameters& Image() const { return image_; }
   const TNumberFormat& Format() const { return format_; }
 
   // The number a rendered field shows (0 when it shows none).
-  double RenderedNumber(int fieldId);
+  double RenderedNumber(int fieldId) const;
 
  private:
-  std::string Render(int fieldId, bool clampShown);
+  std::string Render(int fieldId, bool clampShown) const;
   void Store(int fieldId, std::string_view text);
   std::string CurrentText(int code) const;
   int CurrentCode(double amperes) const;

@@ -3,6 +3,7 @@
 #include "editor/fields/FieldLimits.h"
 #include "editor/fields/Fields.h"
 #include "editor/fields/ParametersView.h"
+#include "editor/fields/ShownSet.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const char* NoNumber(FieldKind kind) {
 }  // namespace
 
 std::optional<std::string> EnterField(TFieldEditor& fields, int fieldId, std::string_view typed) {
+  NormalizeShownField(fields.Image(), fieldId);
   const std::string before = fields.RenderField(fieldId);
   const TFieldEntry entry = fields.ParseField(fieldId, typed);
   return EntryNotice(fields, fieldId, typed, before, entry);

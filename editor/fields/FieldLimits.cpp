@@ -57,7 +57,7 @@ std::string Trimmed(const std::string& text) {
 
 // The value of `code` as the field shows it, without its unit.
 std::string ShownValue(TFieldEditor& fields, int fieldId, int code, const std::string& unit) {
-  // Rendering works on a copy: it may normalise the page.
+  // The code goes into a copy: the set itself stays as it is.
   TParameters copy = fields.Image();
   StoreCode(copy, fieldId, code);
   std::string text = Trimmed(TFieldEditor(copy, fields.Format()).RenderStored(fieldId));

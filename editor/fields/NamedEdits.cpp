@@ -11,6 +11,7 @@
 #include "editor/fields/LimitCheck.h"
 #include "editor/fields/Panels.h"
 #include "editor/fields/PhaseTexts.h"
+#include "editor/fields/ShownSet.h"
 
 namespace {
 
@@ -117,6 +118,8 @@ class TEditor {
       if (nonValue_ == TNonValue::refuse)
         if (const auto why = NotAValue(fields_, field, edit.text))
           return FailNonValue(edit, *why, FieldTakes(fields_, field));
+      // The field as the page shows it, before the edit.
+      NormalizeShownField(image_, field);
       const std::string before = fields_.RenderField(field);
       const TPage page = image_.page;
       const TFieldEntry entry = fields_.ParseField(field, edit.text);

@@ -48,8 +48,8 @@ std::string FieldLabel(int fieldId, int chargerType) {
   return unit.empty() ? label : label + " [" + unit + "]";
 }
 
-std::optional<TParametersView> RenderParametersPage(TFieldEditor& fields) {
-  TParameters& image = fields.Image();
+std::optional<TParametersView> RenderParametersPage(const TFieldEditor& fields) {
+  const TParameters& image = fields.Image();
   if (!image.valid) return std::nullopt;
   TParametersView view;
   for (int id = 0; id < kGeneralControls; ++id) view.general[id] = fields.RenderField(id);

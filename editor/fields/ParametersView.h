@@ -36,9 +36,9 @@ struct TParametersView {
   std::string batteryTypeLabel;
 };
 
-// The refresh of the page; nothing for an image that is not valid. Rendering
-// normalises the page (battery type, load time limit of phase 1).
-std::optional<TParametersView> RenderParametersPage(TFieldEditor& fields);
+// The refresh of the page; nothing for an image that is not valid. A set taken
+// in for showing is normalised first (NormalizeShownSet).
+std::optional<TParametersView> RenderParametersPage(const TFieldEditor& fields);
 
 // Commits the texts of the general controls as leaving each of them would, in
 // the order P2, P3, P4, P5, P6, P7, P8, P9, P10 (the battery type is not among

@@ -10,6 +10,7 @@
 #include "editor/fields/NamedEdits.h"
 #include "editor/fields/Panels.h"
 #include "editor/fields/PhaseTexts.h"
+#include "editor/fields/ShownSet.h"
 
 namespace {
 
@@ -281,14 +282,13 @@ class TBuilder {
 }  // namespace
 
 TPortableSet PortableSetOf(const TParameters& set, const TNumberFormat& format) {
-  // Rendering may normalise a page: it works on copies.
+  // The set as the page shows it.
   TParameters shown = set;
+  NormalizeShownSet(shown);
   TFieldEditor fields(shown, format);
   TPortableSet portable{shown.ChargerTypeIndex() + 1, shown.phaseCount, {}, {}};
   for (int id = 1; id < kGeneralFieldCount; ++id)
     portable.values.push_back({kGeneralFieldNames[id], Trimmed(fields.RenderField(id))});
-  for (int column = 1; column <= kPhaseMax; ++column)
-    fields.RenderField(CellField(column, kOptionsRow));
 
   // The same page with every phase showing its time limit.
   TParameters revealed = shown;

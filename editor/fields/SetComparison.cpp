@@ -8,6 +8,7 @@
 #include "editor/fields/Fields.h"
 #include "editor/fields/Panels.h"
 #include "editor/fields/ParametersView.h"
+#include "editor/fields/ShownSet.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ const std::vector<TOptionSetting>& OptionSettings() {
 
 std::vector<TFieldChange> CompareSets(const TParameters& before, const TParameters& after,
                                       const TNumberFormat& format) {
-  // Rendering may normalise a page: it works on copies.
+  // Phase 1 is given its load time limit as the page shows it: on copies.
   TParameters a = before, b = after;
   TFieldEditor fa(a, format), fb(b, format);
   // What the stored code means, marked where the page would show it pulled into its limits.
@@ -89,9 +90,9 @@ std::vector<TFieldChange> CompareSets(const TParameters& before, const TParamete
       add(prefix + kRowNames[row], FieldLabel(field, b.ChargerTypeIndex()),
           side(inUseA, render(fa, field)), side(inUseB, render(fb, field)));
     }
-    // Rendering the options cells first gives phase 1 its load time limit on both sides.
-    fa.RenderField(CellField(column, kOptionsRow));
-    fb.RenderField(CellField(column, kOptionsRow));
+    // Phase 1 carries its load time limit on both sides, as the page shows it.
+    KeepPhaseOneTimeLimit(a);
+    KeepPhaseOneTimeLimit(b);
     const auto flags = [&](const TParameters& image) {
       return OptionsPanelFromFlags(image.page[PhaseOffset(column - 1, PhaseByte::flags)]);
     };

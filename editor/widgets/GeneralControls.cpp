@@ -14,6 +14,7 @@
 #include "editor/fields/Fields.h"
 #include "editor/fields/LimitCheck.h"
 #include "editor/fields/Panels.h"
+#include "editor/fields/ShownSet.h"
 #include "editor/widgets/UndoKeys.h"
 #include "model/ChargerTypes.h"
 
@@ -157,6 +158,8 @@ void TGeneralControls::SetText(int fieldId, const QString& text) {
 }
 
 void TGeneralControls::Render(int fieldId) {
+  // What the control shows is what the set holds.
+  NormalizeShownField(fields_.Image(), fieldId);
   SetText(fieldId, FromUtf8(fields_.RenderField(fieldId)));
 }
 

@@ -5,6 +5,7 @@
 
 #include "editor/fields/ParametersView.h"
 #include "editor/fields/PhaseEdit.h"
+#include "editor/fields/ShownSet.h"
 #include "editor/widgets/ConditionEditor.h"
 #include "editor/widgets/GeneralControls.h"
 #include "editor/widgets/OptionsEditor.h"
@@ -46,8 +47,10 @@ TParametersPage::TParametersPage(TFieldEditor& fields, TUserInterface& ui, QWidg
 TParametersPage::~TParametersPage() = default;
 
 void TParametersPage::RefreshPage() {
+  if (!fields_.Image().valid) return;
+  // What the page shows is what the set holds.
+  NormalizeShownSet(fields_.Image());
   const auto view = RenderParametersPage(fields_);
-  if (!view) return;
   // A refresh overwrites what is typed and not committed.
   grid_->DiscardEditor();
   general_->Show(*view);

@@ -10,6 +10,7 @@
 #include "editor/fields/Fields.h"
 #include "editor/fields/Panels.h"
 #include "editor/fields/PhaseTexts.h"
+#include "editor/fields/ShownSet.h"
 #include "editor/widgets/ConditionEditor.h"
 #include "editor/widgets/OptionsEditor.h"
 #include "editor/widgets/SwitchList.h"
@@ -90,8 +91,10 @@ std::uint8_t& TPhaseTable::PhaseRecordByte(int column, int byte) {
 }
 
 void TPhaseTable::Render(TCell cell) {
-  grid_.SetCellText(cell.column, cell.row,
-                    QString::fromStdString(fields_.RenderField(CellField(cell.column, cell.row))));
+  const int field = CellField(cell.column, cell.row);
+  // What the cell shows is what the set holds.
+  NormalizeShownField(fields_.Image(), field);
+  grid_.SetCellText(cell.column, cell.row, QString::fromStdString(fields_.RenderField(field)));
 }
 
 void TPhaseTable::Commit(TCell cell) {

@@ -6,7 +6,10 @@
 
 #include "CliCharger.h"
 #include "CliRunner.h"
+#include "editor/fields/FieldConstants.h"
+#include "editor/fields/Fields.h"
 #include "files/ParameterFile.h"
+#include "model/ChargerTypes.h"
 #include "model/PageLayout.h"
 #include "sim/SimProcess.h"
 #include "support/WriteFixture.h"
@@ -440,6 +443,51 @@ TEST_F(CliCharger, ScriptsNameTheCharger) {
             std::string::npos)
       << erased.out << erased.err;
   StopCharger();
+}
+
+// A charger of every type whose battery type byte is beyond 16 and whose phase
+// 1 has no load time limit: read, its set is saved as the command line shows it
+// (a type without options keeps battery type 16, phase 1 is timed); a file of
+// the same page is dumped as shown and written as shown.
+TEST_F(CliCharger, SetsAreShownSavedAndWrittenAsThePageShowsThem) {
+  const int phaseOneOptions = CellField(1, kOptionsRow);
+  for (int type = 0; type < kChargerTypeCount; ++type) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    TParameters held = Sample();
+    held.page[PageOffset::chargerType] = static_cast<std::uint8_t>(type);
+    held.page[PageOffset::batteryType] = 40;
+    held.page[PhaseOffset(0, PhaseByte::flags)] &= ~PhaseFlag::loadTimeLimit;
+    held.SelectTypeRecord();
+    held.UpdateChecks();
+    ASSERT_EQ(SaveFile(held, dir.File("held.T61")), kFileOk);
+    const bool options = type >= kFirstTypeWithOptions;
+    const std::uint8_t battery = options ? 40 : 15;
+    const auto expectShown = [&](const TPage& page, const std::string& what) {
+      EXPECT_EQ(page[PageOffset::batteryType], battery) << what;
+      EXPECT_TRUE(page[PhaseOffset(0, PhaseByte::flags)] & PhaseFlag::loadTimeLimit) << what;
+    };
+
+    const auto dump = Cli("dump --json held.T61");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find(std::string("\"5\": \"") + (options ? "41" : "16") + "\""),
+              std::string::npos)
+        << dump.out;
+    const std::string options1 = "\"" + std::to_string(phaseOneOptions) + "\": \"";
+    const auto value = dump.out.find(options1) + options1.size();
+    EXPECT_NE(dump.out.substr(value, dump.out.find('"', value) - value).find(" R1 "),
+              std::string::npos)
+        << dump.out;
+
+    StartCharger({"--version-code", "6"}, dir.File("held.T61"));
+    const auto read = Cli("read -o read");
+    ASSERT_EQ(read.status, 0) << read.err;
+    TParameters saved;
+    ASSERT_EQ(LoadFile(saved, dir.File("read.T61")), TLoadResult::ok);
+    expectShown(saved.page, "saved");
+    const auto written = Cli("--yes write held.T61 --accept-limits");
+    EXPECT_EQ(written.status, 0) << written.err;
+    expectShown(StopCharger(), "written");
+  }
 }
 
 }  // namespace

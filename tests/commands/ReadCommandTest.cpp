@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "ChargerFixture.h"
+#include "editor/fields/FieldConstants.h"
 #include "files/ParameterFile.h"
 #include "support/TempDir.h"
 
@@ -180,6 +182,111 @@ TEST(ReadCommand, WarnsWhenTheWorkingValuesDisagreeWithTheParameters) {
     EXPECT_EQ(f.ui.messages, c.warned ? std::vector<TMessage>{warning} : std::vector<TMessage>{});
     EXPECT_EQ(f.image.valid, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What one transfer's progress shows, from the log of the scripted person.
+struct TProgressShown {
+  int shown = 0, said = 0, steps = 0, hidden = 0;
+  bool showFirst = false;  // said and stepped only once shown
+};
+
+TProgressShown ProgressOf(const std::vector<std::string>& log) {
+  TProgressShown p;
+  p.showFirst = !log.empty() && log.front().rfind("show ", 0) == 0;
+  for (const std::string& entry : log) {
+    p.shown += entry.rfind("show ", 0) == 0;
+    p.said += entry.rfind("say ", 0) == 0;
+    p.steps += entry == "step";
+    p.hidden += entry == "hide";
+  }
+  return p;
+}
+
+// Every command that reads the page shows one progress of the 512 bytes it
+// moves and compares, by every read method.
+TEST(ReadCommand, EveryReadShowsItsProgressOnce) {
+  TTempDir dir;
+  const struct {
+    const char* what;
+    std::function<void(TChargerFixture&)> run;
+  } commands[] = {
+      {"read", [](TChargerFixture& f) { EXPECT_TRUE(f.commands.ReadParametersFromCharger()); }},
+      {"read and show", [](TChargerFixture& f) { f.commands.ReadParametersAndShow(); }},
+      {"transfer",
+       [&](TChargerFixture& f) {
+         f.ui.files = {dir.File("all")};
+         EXPECT_TRUE(f.commands.TransferChargerDataToFile());
+       }},
+      {"review", [](TChargerFixture& f) { EXPECT_TRUE(f.commands.ReviewWrite()); }},
+  };
+  for (const auto& [version, revision] : {std::pair{4, 1}, {5, 3}, {6, 0}}) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(c.what) + " firmware " + std::to_string(version));
+      TChargerFixture f(version, revision);
+      f.image = TChargerFixture::ChargerImage();
+      f.image.valid = true;
+      c.run(f);
+      const TProgressShown p = ProgressOf(f.ui.progress);
+      EXPECT_TRUE(p.showFirst);
+      EXPECT_EQ(p.shown, 1);
+      EXPECT_EQ(p.said, 1);
+      EXPECT_EQ(p.steps, 512);
+      EXPECT_EQ(p.hidden, 1);
+    }
+  }
+}
+
+// A charger's set as the window and the command line have always shown it:
+// a type without options keeps battery types 1 to 16, phase 1 is timed.
+TPage AsShown(TPage page) {
+  const int code = page[PageOffset::batteryType];
+  if (page[PageOffset::chargerType] < kFirstTypeWithOptions && code >= 16 && code <= 254)
+    page[PageOffset::batteryType] = 15;
+  page[PhaseOffset(0, PhaseByte::flags)] |= PhaseFlag::loadTimeLimit;
+  return page;
+}
+
+// Read and shown, a set of every charger type, whatever its battery type byte
+// and the load time limit of its phase 1, is taken in as it is shown, drawn
+// once (twice where it is limited to its type), and not changed by its showing.
+TEST(ReadCommand, ASetIsTakenInAsItIsShownAndDrawnOnce) {
+  for (int type = 0; type < kChargerTypeCount; ++type)
+    for (int code : {0, 14, 15, 16, 17, 100, 254, 255})
+      for (bool timed : {false, true}) {
+        SCOPED_TRACE("type " + std::to_string(type) + " code " + std::to_string(code) +
+                     (timed ? " timed" : ""));
+        TParameters charger = TChargerFixture::ChargerImage();
+        charger.page[PageOffset::chargerType] = static_cast<std::uint8_t>(type);
+        charger.page[PageOffset::batteryType] = static_cast<std::uint8_t>(code);
+        std::uint8_t& flags = charger.page[PhaseOffset(0, PhaseByte::flags)];
+        flags = static_cast<std::uint8_t>(timed ? flags | PhaseFlag::loadTimeLimit
+                                                : flags & ~PhaseFlag::loadTimeLimit);
+        charger.SelectTypeRecord();
+        charger.DeriveChargerValues();
+        charger.UpdateChecks();
+        TChargerFixture f(6, 0, charger);
+        f.commands.ReadParametersAndShow();
+        ASSERT_TRUE(f.image.valid);
+        const bool limited = !f.ui.messages.empty();
+        // The limit to the type changes none of the two bytes.
+        EXPECT_EQ(f.image.page[PageOffset::batteryType],
+                  AsShown(charger.page)[PageOffset::batteryType]);
+        EXPECT_EQ(f.image.page[PhaseOffset(0, PhaseByte::flags)],
+                  AsShown(charger.page)[PhaseOffset(0, PhaseByte::flags)]);
+        if (!limited) {
+          EXPECT_EQ(f.image.page, AsShown(charger.page));
+        }
+        EXPECT_EQ(f.host.refreshed, limited ? 2 : 1);
+        EXPECT_EQ(f.host.parameterPageShown, 1);
+        // Shown, the set read is no changed set.
+        if (!limited) {
+          EXPECT_EQ(f.image.SyncReference(), 0);
+        }
+      }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <set>
 
 #include "WindowFixture.h"
+#include "editor/widgets/ParametersPage.h"
 #include "files/ParameterFile.h"
 #include "link/PseudoTerminal.h"
 #include "support/ImageFixture.h"
@@ -383,6 +385,45 @@ TEST_F(WindowWithCharger, ReadEditAndWriteInTheWindow) {
   EXPECT_EQ(charger[PageOffset::restartDays], 9);
   for (int i = 0; i < 72; ++i) EXPECT_EQ(charger[i], written[i]) << i;
   for (int i : {72, 73, 79, 243, 246, 248, 251}) EXPECT_EQ(charger[i], written[i]) << i;
+}
+
+// A read draws the parameter page once, from the page on show or from a
+// report page, and the set it shows is the set it holds: a battery type beyond
+// 16 on a type without options and phase 1 without its load time limit are
+// taken in as the page shows them, and the set read is no changed set.
+TEST_F(WindowWithCharger, AReadDrawsTheParameterPageOnceAndShowsWhatTheSetHolds) {
+  TParameters charger;
+  ASSERT_EQ(LoadFile(charger, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
+  ASSERT_LT(charger.ChargerTypeIndex(), 18);
+  charger.page[PageOffset::batteryType] = 40;
+  charger.page[PhaseOffset(0, PhaseByte::flags)] &= ~PhaseFlag::loadTimeLimit;
+  charger.UpdateChecks();
+  ASSERT_EQ(SaveFile(charger, dir.File("held.T61")), kFileOk);
+  auto window = Window(
+      StartCharger({"--address", "1", "--version-code", "6", "--page", dir.File("held.T61")}));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(WaitFor([&] { return Panel(*window, 1) == "Connected"; }));
+  auto* pages = Find<QTabWidget>(*window, "pages");
+  QSignalSpy drawn(Find<TParametersPage>(*window, "parametersPage"), &TParametersPage::Shown);
+  TSession& s = window->Session();
+
+  for (const char* from : {"parametersPage", "ahPage"}) {
+    SCOPED_TRACE(from);
+    pages->setCurrentWidget(Find<QWidget>(*window, from));
+    drawn.clear();
+    Find<QAction>(*window, "readItem")->trigger();
+    ASSERT_TRUE(s.image.valid);
+    EXPECT_EQ(drawn.count(), 1);
+    EXPECT_EQ(pages->currentWidget()->objectName(), "parametersPage");
+    EXPECT_EQ(s.image.page[PageOffset::batteryType], 15);
+    EXPECT_TRUE(s.image.page[PhaseOffset(0, PhaseByte::flags)] & PhaseFlag::loadTimeLimit);
+    EXPECT_EQ(window->windowTitle(), "BATLINK-[Charger data]");
+    // What is typed is committed before a save: nothing changes the set shown.
+    window->CommitTypedParameters();
+    EXPECT_FALSE(s.image.modified);
+  }
+  window->close();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/fields/FieldEditor.h"
 #include "editor/fields/Fields.h"
+#include "editor/fields/ShownSet.h"
 #include "support/ImageFixture.h"
 
 namespace {
@@ -233,19 +234,25 @@ TEST(FieldEditor, OptionsTextAndThePhase1LoadTimeLimit) {
     page[PhaseOffset(1, PhaseByte::flags)] = static_cast<std::uint8_t>(flags);
     EXPECT_EQ(e.fields.RenderField(kPhase1Options + 1), text);
   }
-  // Rendering any options cell sets R of phase 1.
-  EXPECT_EQ(page[PhaseOffset(0, PhaseByte::flags)], 0x40);
+  // Phase 1 shows R, which the page gets once an options cell is shown.
   EXPECT_EQ(e.fields.RenderField(kPhase1Options), "L\u00A4 A0 T0 R1 F0");
+  EXPECT_EQ(page[PhaseOffset(0, PhaseByte::flags)], 0x00);
+  NormalizeShownField(e.image, kPhase1Options + 1);
+  EXPECT_EQ(page[PhaseOffset(0, PhaseByte::flags)], 0x40);
 }
 
-TEST(FieldEditor, BatteryTypeRenderNormalisesALargeByte) {
+TEST(FieldEditor, BatteryTypeShowsALargeByteAsTheTypeKeepsIt) {
   Editor e(1);
   e.image.page[PageOffset::batteryType] = 40;
   EXPECT_EQ(e.fields.RenderField(5), "16");
+  EXPECT_EQ(e.image.page[PageOffset::batteryType], 40);
+  NormalizeShownField(e.image, 5);
   EXPECT_EQ(e.image.page[PageOffset::batteryType], 15);
+  EXPECT_EQ(e.fields.RenderField(5), "16");
   Editor options(18);
   options.image.page[PageOffset::batteryType] = 255;
   EXPECT_EQ(options.fields.RenderField(5), "0");
+  NormalizeShownField(options.image, 5);
   EXPECT_EQ(options.image.page[PageOffset::batteryType], 255);
 }
 
