@@ -90,7 +90,8 @@ bool TChargerCommands::CheckChargerCalibration() {
 }
 
 bool TChargerCommands::ReadParametersFromCharger() {
-  if (image_.modified && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?"))
+  if (image_.modified &&
+      !ui_.AskYesNo(TQuestion::loadOverChanges, kParameterChangedTitle, "Load new parameters?"))
     return false;
   // A read that fails in any way leaves the set on show as it was: its page,
   // caption and changed mark, so that no edit becomes unreachable.
