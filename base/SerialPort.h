@@ -13,6 +13,13 @@ enum class TPortResult {
   noDevice,         // settings for a port without an open device
 };
 
+// What looking for the communication box by its ring-indicator loop found.
+enum class TBoxDetection {
+  found,      // the box answers the loop; RTS is then on
+  none,       // no box answers, or the port has no modem lines
+  ringStuck,  // the ring indicator is on before the loop is tried: not a box's answer
+};
+
 // The one serial port, as the connection monitor drives it: opened by name,
 // its rate read back, the communication box found by its ring-indicator loop.
 // Results are small integers; negative values are failures.
@@ -32,9 +39,10 @@ class TSerialPort : public TByteLine {
   virtual int GetBaudRate() = 0;
   virtual int SetDtr(int mode) = 0;
   virtual int SetRts(int mode) = 0;
-  virtual int RingIndicator() = 0;
-  // 1 a box answers the loop (RTS then on), 0 no box, -3 ring indicator stuck on.
-  virtual int DetectBox() = 0;
+  // Whether the ring-indicator input is on; false on a port without modem lines.
+  virtual bool RingIndicator() = 0;
+  // Looks for the box by its loop of DTR onto the ring indicator; DTR is left on.
+  virtual TBoxDetection DetectBox() = 0;
   // Appends the serial devices of the system.
   virtual void ListPorts(std::vector<std::string>& list) = 0;
   // A mark that changes whenever a device comes or goes, far cheaper to get

@@ -15,6 +15,36 @@ inline std::string ReviewText(const TChangeReview& review) {
 
 enum class TAnswer { yes, no, cancel };
 
+// Which question a command asks. The person reads its text; an answer given in
+// advance (the command line's --yes and --accept-limits, a fleet's one
+// confirmation) is matched by this, never by the text.
+enum class TQuestion {
+  // "Load new parameters?": a read or an open would replace a set with unsaved changes.
+  loadOverChanges,
+  // "Do you want to save changes?": the set with unsaved changes is about to be
+  // replaced or closed; Yes saves it first, Cancel keeps it.
+  saveChanges,
+  // The write's confirmation of the charger connected now: "Write the parameters
+  // to charger N?", "Are you sure?", or with the warning that it is not the one shown.
+  writeParameters,
+  // The write's review: the changes it makes on the charger, to agree to.
+  writeChanges,
+  // "Write the limited parameters to the charger?": the limit check to the
+  // charger's type changed the set.
+  writeLimitedSet,
+  // The write of one set to the chosen chargers of a fleet, asked once for all.
+  writeFleet,
+  // The confirmation before the charger's status and errors are cleared.
+  clearStatus,
+  // The confirmation before the charger's Ah counters are cleared.
+  clearAhCounters,
+  // The confirmation before all the charger's counters are cleared, which cannot be undone.
+  clearAllCounters,
+  // "Copy the configuration file to the BATLINK install directory?": the window
+  // was started with a configuration file.
+  copyConfiguration,
+};
+
 // What a file dialog is given.
 struct TFileDialog {
   std::string title;
@@ -31,26 +61,31 @@ class TUserInterface {
  public:
   virtual ~TUserInterface() = default;
 
-  virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+  // Every question carries its kind: `question` says which it is, `title` and
+  // `text` are what the person sees.
+  virtual bool AskYesNo(TQuestion question, const std::string& title, const std::string& text) = 0;
   // A question whose safe answer is No: No is what Enter chooses.
-  virtual bool AskYesNoDefaultNo(const std::string& title, const std::string& text) {
-    return AskYesNo(title, text);
+  virtual bool AskYesNoDefaultNo(TQuestion question, const std::string& title,
+                                 const std::string& text) {
+    return AskYesNo(question, title, text);
   }
   // A step that cannot be undone: No is what Enter chooses, yet a standing Yes
   // that a script gives in advance answers it, as it answers AskYesNo.
-  virtual bool ConfirmIrreversible(const std::string& title, const std::string& text) {
-    return AskYesNoDefaultNo(title, text);
+  virtual bool ConfirmIrreversible(TQuestion question, const std::string& title,
+                                   const std::string& text) {
+    return AskYesNoDefaultNo(question, title, text);
   }
   // The changes a command is about to make, for the person to agree to: true
   // to go on; Cancel is what Enter chooses.
-  virtual bool ConfirmChanges(const TChangeReview& review) {
-    return AskYesNoDefaultNo(review.title, ReviewText(review));
+  virtual bool ConfirmChanges(TQuestion question, const TChangeReview& review) {
+    return AskYesNoDefaultNo(question, review.title, ReviewText(review));
   }
   // Changes shown for the person to look at.
   virtual void ShowChanges(const TChangeReview& review) {
     ShowMessage({review.title, ReviewText(review)});
   }
-  virtual TAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
+  virtual TAnswer AskYesNoCancel(TQuestion question, const std::string& title,
+                                 const std::string& text) = 0;
   virtual void ShowMessage(const TMessage& message) = 0;
   // No value when the person cancels.
   virtual std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) = 0;

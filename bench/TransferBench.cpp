@@ -42,8 +42,8 @@ class TCountingPort : public TSerialPort {
   int GetBaudRate() override { return line_.GetBaudRate(); }
   int SetDtr(int mode) override { return line_.SetDtr(mode); }
   int SetRts(int mode) override { return line_.SetRts(mode); }
-  int RingIndicator() override { return line_.RingIndicator(); }
-  int DetectBox() override { return line_.DetectBox(); }
+  bool RingIndicator() override { return line_.RingIndicator(); }
+  TBoxDetection DetectBox() override { return line_.DetectBox(); }
   void ListPorts(std::vector<std::string>&) override {}
 
  private:

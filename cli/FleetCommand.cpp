@@ -155,13 +155,14 @@ int RunFleet(TCliContext& context) {
     TTerminalSession terminal(context, job.configuration);
     bool limited = false;
     if (!OpenFleetSet(terminal, parsed.set, limited)) return kExitFailed;
-    if (parsed.acceptLimits) context.ui.acceptedUnderYes = kWriteLimitedQuestion;
+    if (parsed.acceptLimits) context.ui.acceptedUnderYes = TQuestion::writeLimitedSet;
     // The limit check of the open changed the set: asked once, as a single write asks it.
     if (write && limited &&
-        !context.ui.AskYesNoDefaultNo(kWriteParametersTitle, kWriteLimitedQuestion))
+        !context.ui.AskYesNoDefaultNo(TQuestion::writeLimitedSet, kWriteParametersTitle,
+                                      kWriteLimitedQuestion))
       return kExitFailed;
     if (write &&
-        !context.ui.AskYesNo(kWriteParametersTitle,
+        !context.ui.AskYesNo(TQuestion::writeFleet, kWriteParametersTitle,
                              FleetWriteQuestion(terminal.session.image, parsed.set, parsed.ports)))
       return kExitFailed;
     job.set = terminal.session.image;

@@ -125,9 +125,10 @@ int RunWrite(TCliContext& context) {
           if (changes) terminal.ui.PrintChanges(*changes);
           return changes && !changes->refused;
         }
-        if (acceptLimits) terminal.ui.acceptedUnderYes = kWriteLimitedQuestion;
+        if (acceptLimits) terminal.ui.acceptedUnderYes = TQuestion::writeLimitedSet;
         // The limit check of the open changed the set: asked as the window asks before a write.
-        if (limited && !terminal.ui.AskYesNoDefaultNo(kWriteParametersTitle, kWriteLimitedQuestion))
+        if (limited && !terminal.ui.AskYesNoDefaultNo(TQuestion::writeLimitedSet,
+                                                      kWriteParametersTitle, kWriteLimitedQuestion))
           return false;
         session.Commands().requiredSerial = serial;
         session.Commands().reviewBeforeWrite = review;

@@ -30,15 +30,16 @@ std::string TTerminalUi::Ask(const std::string& title, const std::string& text,
   return answer;
 }
 
-bool TTerminalUi::AskYesNo(const std::string& title, const std::string& text) {
+bool TTerminalUi::AskYesNo(TQuestion, const std::string& title, const std::string& text) {
   if (assumeYes_) return true;
   const std::string answer = Ask(title, text, "y/N");
   return answer == "y" || answer == "yes";
 }
 
-bool TTerminalUi::AskYesNoDefaultNo(const std::string& title, const std::string& text) {
+bool TTerminalUi::AskYesNoDefaultNo(TQuestion question, const std::string& title,
+                                    const std::string& text) {
   if (assumeYes_) {
-    if (text == acceptedUnderYes) return true;
+    if (question == acceptedUnderYes) return true;
     PrintMessage(title, text + " No: --yes answers No to this question.");
     return false;
   }
@@ -46,7 +47,7 @@ bool TTerminalUi::AskYesNoDefaultNo(const std::string& title, const std::string&
   return answer == "y" || answer == "yes";
 }
 
-TAnswer TTerminalUi::AskYesNoCancel(const std::string& title, const std::string& text) {
+TAnswer TTerminalUi::AskYesNoCancel(TQuestion, const std::string& title, const std::string& text) {
   if (assumeYes_) return TAnswer::yes;
   const std::string answer = Ask(title, text, "y/n/C");
   if (answer == "y" || answer == "yes") return TAnswer::yes;
@@ -54,9 +55,9 @@ TAnswer TTerminalUi::AskYesNoCancel(const std::string& title, const std::string&
   return TAnswer::cancel;
 }
 
-bool TTerminalUi::ConfirmChanges(const TChangeReview& review) {
+bool TTerminalUi::ConfirmChanges(TQuestion question, const TChangeReview& review) {
   PrintChanges(review);
-  return AskYesNo(review.title, "Write these changes to the charger?");
+  return AskYesNo(question, review.title, "Write these changes to the charger?");
 }
 
 void TTerminalUi::PrintChanges(const TChangeReview& review) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "base/UserInterface.h"
@@ -20,21 +21,24 @@ class TTerminalUi : public TUserInterface {
   // Whether a question gets an answer other than No: by --yes or on a terminal.
   bool CanAsk() const;
 
-  // The one question whose safe answer is No that --yes answers Yes: the
-  // write's question before a limited set, given --accept-limits.
-  std::string acceptedUnderYes;
+  // The one kind of question whose safe answer is No that --yes answers Yes:
+  // the write's question before a limited set, given --accept-limits.
+  std::optional<TQuestion> acceptedUnderYes;
 
-  bool AskYesNo(const std::string& title, const std::string& text) override;
-  // Under --yes, No unless it is `acceptedUnderYes`.
-  bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override;
+  bool AskYesNo(TQuestion question, const std::string& title, const std::string& text) override;
+  // Under --yes, No unless it is of the kind `acceptedUnderYes`.
+  bool AskYesNoDefaultNo(TQuestion question, const std::string& title,
+                         const std::string& text) override;
   // The terminal's own question already takes No for Enter; --yes answers it.
-  bool ConfirmIrreversible(const std::string& title, const std::string& text) override {
-    return AskYesNo(title, text);
+  bool ConfirmIrreversible(TQuestion question, const std::string& title,
+                           const std::string& text) override {
+    return AskYesNo(question, title, text);
   }
-  TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+  TAnswer AskYesNoCancel(TQuestion question, const std::string& title,
+                         const std::string& text) override;
   // The changes on standard output, then the question "Write these changes to
   // the charger?", No the default.
-  bool ConfirmChanges(const TChangeReview& review) override;
+  bool ConfirmChanges(TQuestion question, const TChangeReview& review) override;
   // What the review says and its changes as diff prints them, on standard output.
   void PrintChanges(const TChangeReview& review);
   void ShowMessage(const TMessage& message) override;

@@ -154,9 +154,10 @@ class TChargerCommands {
   // The question before a command on the connected charger: "Are you sure?"
   // for the charger shown, `question` with "#" its serial number when none is
   // shown, and both serial numbers, No the default, for another charger. An
-  // `irreversible` step has No as the default for every charger.
-  bool ConfirmConnectedCharger(const std::string& title, const std::string& question,
-                               bool irreversible = false);
+  // `irreversible` step has No as the default for every charger. Each is asked
+  // as `kind`.
+  bool ConfirmConnectedCharger(TQuestion kind, const std::string& title,
+                               const std::string& question, bool irreversible = false);
   // The counters a clear is about to zero, as the charger holds them, into the history.
   void KeepCountersBeforeClear();
 

@@ -49,16 +49,17 @@ std::string TChargerCommands::OtherChargerSentence(unsigned connected) const {
          ", is not the one shown, serial " + SerialText(*shown) + ".";
 }
 
-bool TChargerCommands::ConfirmConnectedCharger(const std::string& title,
+bool TChargerCommands::ConfirmConnectedCharger(TQuestion kind, const std::string& title,
                                                const std::string& question, bool irreversible) {
   const auto serial = ConnectedSerial(title);
   if (!serial) return false;
   const std::string named = Naming(question, SerialText(*serial));
   if (const std::string other = OtherChargerSentence(*serial); !other.empty())
-    return ui_.AskYesNoDefaultNo(title, other + " " + named);
+    return ui_.AskYesNoDefaultNo(kind, title, other + " " + named);
   const auto shown = ShownSerial();
   const std::string text = shown && *shown == *serial ? "Are you sure?" : named;
-  return irreversible ? ui_.ConfirmIrreversible(title, text) : ui_.AskYesNo(title, text);
+  return irreversible ? ui_.ConfirmIrreversible(kind, title, text)
+                      : ui_.AskYesNo(kind, title, text);
 }
 
 void TChargerCommands::KeepCountersBeforeClear() {
@@ -91,7 +92,7 @@ bool TChargerCommands::ClearCounters(int start, int count, const char* caption, 
 }
 
 bool TChargerCommands::ClearStatusCounters() {
-  if (!ConfirmConnectedCharger(kClearStatusTitle,
+  if (!ConfirmConnectedCharger(TQuestion::clearStatus, kClearStatusTitle,
                                "Clear the status and error counters of charger #?"))
     return false;
   KeepCountersBeforeClear();
@@ -107,7 +108,9 @@ bool TChargerCommands::ClearStatusCounters() {
 }
 
 bool TChargerCommands::ClearAhCounters() {
-  if (!ConfirmConnectedCharger(kClearAhTitle, "Clear the Ah counters of charger #?")) return false;
+  if (!ConfirmConnectedCharger(TQuestion::clearAhCounters, kClearAhTitle,
+                               "Clear the Ah counters of charger #?"))
+    return false;
   KeepCountersBeforeClear();
   link_.PrepareTransfer();
   const bool cleared = ClearCounters(PageOffset::ahBlockFirst,
@@ -123,7 +126,9 @@ bool TChargerCommands::ClearAhCounters() {
 bool TChargerCommands::EraseAllCounters() {
   if (link_.busy || !link_.selected || !image_.serviceAccess) return false;
   link_.PrepareTransfer();
-  if (!ConfirmConnectedCharger(kEraseTitle, "Clear ALL counters of charger #?", true)) return false;
+  if (!ConfirmConnectedCharger(TQuestion::clearAllCounters, kEraseTitle,
+                               "Clear ALL counters of charger #?", true))
+    return false;
   KeepCountersBeforeClear();
   link_.PrepareTransfer();
   // A failed erase leaves the zeros in the image: the counters are to go anyway.

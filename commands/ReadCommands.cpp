@@ -118,7 +118,8 @@ bool TChargerCommands::ReadParameters(bool show) {
       host_.Changed(Change::parameters);
     }
   };
-  if (image_.modified && !ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?")) {
+  if (image_.modified &&
+      !ui_.AskYesNo(TQuestion::loadOverChanges, kParameterChangedTitle, "Load new parameters?")) {
     if (show) changed(Change::parameters);
     limitShown();
     return false;

@@ -33,8 +33,8 @@ bool TChargerCommands::WriteParametersToCharger() {
     }
     if (const std::string other = OtherChargerSentence(*serial); !other.empty())
       review->text = other + "\n\n" + review->text;
-    if (!ui_.ConfirmChanges(*review)) return false;
-  } else if (!ConfirmConnectedCharger(kWriteParametersTitle,
+    if (!ui_.ConfirmChanges(TQuestion::writeChanges, *review)) return false;
+  } else if (!ConfirmConnectedCharger(TQuestion::writeParameters, kWriteParametersTitle,
                                       "Write the parameters to charger #?")) {
     return false;
   }
@@ -89,7 +89,8 @@ void TChargerCommands::ShowWriteRefusal(const char* text) {
 bool TChargerCommands::MayWriteSet() {
   if (const auto limit = LimitToChargerType(fields_); limit.limited) {
     ui_.ShowMessage(LimitedMessage(limit));
-    if (!ui_.AskYesNoDefaultNo(kWriteParametersTitle, kWriteLimitedQuestion)) {
+    if (!ui_.AskYesNoDefaultNo(TQuestion::writeLimitedSet, kWriteParametersTitle,
+                               kWriteLimitedQuestion)) {
       // The page shows the limited set; nothing was sent.
       image_.SyncReference();
       return false;

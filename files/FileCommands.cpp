@@ -55,7 +55,8 @@ TFileCommands::TFileCommands(TFieldEditor& fields, TUserInterface& ui, TCommandH
       templatePath_(std::move(templatePath)) {}
 
 bool TFileCommands::MayReplaceShownSet() {
-  return !image_.modified || ui_.AskYesNo(kParameterChangedTitle, "Load new parameters?");
+  return !image_.modified ||
+         ui_.AskYesNo(TQuestion::loadOverChanges, kParameterChangedTitle, "Load new parameters?");
 }
 
 bool TFileCommands::CheckLimits() {
@@ -281,7 +282,8 @@ bool TFileCommands::MayClose(const TShownPage& shown) {
   // A page that failed to load has nothing left to save: the changes before it
   // were given up when it was opened.
   if (!image_.modified || !image_.valid) return true;
-  switch (ui_.AskYesNoCancel(kParameterChangedTitle, "Do you want to save changes?")) {
+  switch (ui_.AskYesNoCancel(TQuestion::saveChanges, kParameterChangedTitle,
+                             "Do you want to save changes?")) {
     case TAnswer::yes:
       SaveAs(shown);
       // A cancelled or failed save keeps the window, and the changes, open.

@@ -1,7 +1,6 @@
 #include "fleet/FleetUi.h"
 
 #include "commands/ChargerCommands.h"
-#include "commands/WritePlan.h"
 
 TFleetUi::TFleetUi(bool writeConfirmed, TProgressReport progress)
     : writeConfirmed_(writeConfirmed), progress_(std::move(progress)) {}
@@ -11,32 +10,36 @@ void TFleetUi::Say(const std::string& line) {
   said_ += (said_.empty() ? "" : "\n") + line;
 }
 
-bool TFleetUi::Covered(const std::string& title, const std::string& text) const {
-  return writeConfirmed_ && title == kWriteParametersTitle && text != kWriteLimitedQuestion;
+bool TFleetUi::Covered(TQuestion question) const {
+  return writeConfirmed_ &&
+         (question == TQuestion::writeParameters || question == TQuestion::writeChanges);
 }
 
-bool TFleetUi::Answer(const std::string& title, const std::string& text) {
-  if (Covered(title, text)) return true;
+bool TFleetUi::Answer(TQuestion question, const std::string& title, const std::string& text) {
+  if (Covered(question)) return true;
   declined_ = true;
   Say((title.empty() ? "" : title + ": ") + text +
       " No: nobody is asked in the middle of a fleet.");
   return false;
 }
 
-bool TFleetUi::AskYesNo(const std::string& title, const std::string& text) {
-  return Answer(title, text);
+bool TFleetUi::AskYesNo(TQuestion question, const std::string& title, const std::string& text) {
+  return Answer(question, title, text);
 }
 
-bool TFleetUi::AskYesNoDefaultNo(const std::string& title, const std::string& text) {
-  return Answer(title, text);
+bool TFleetUi::AskYesNoDefaultNo(TQuestion question, const std::string& title,
+                                 const std::string& text) {
+  return Answer(question, title, text);
 }
 
-bool TFleetUi::ConfirmIrreversible(const std::string& title, const std::string& text) {
-  return Answer(title, text);
+bool TFleetUi::ConfirmIrreversible(TQuestion question, const std::string& title,
+                                   const std::string& text) {
+  return Answer(question, title, text);
 }
 
-TAnswer TFleetUi::AskYesNoCancel(const std::string& title, const std::string& text) {
-  return Answer(title, text) ? TAnswer::yes : TAnswer::cancel;
+TAnswer TFleetUi::AskYesNoCancel(TQuestion question, const std::string& title,
+                                 const std::string& text) {
+  return Answer(question, title, text) ? TAnswer::yes : TAnswer::cancel;
 }
 
 void TFleetUi::ShowMessage(const TMessage& message) {

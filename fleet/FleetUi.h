@@ -32,10 +32,13 @@ class TFleetUi : public TUserInterface {
   // A transfer failed on the line: a read or write error was shown.
   bool LineFailed() const { return lineFailed_; }
 
-  bool AskYesNo(const std::string& title, const std::string& text) override;
-  bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override;
-  bool ConfirmIrreversible(const std::string& title, const std::string& text) override;
-  TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+  bool AskYesNo(TQuestion question, const std::string& title, const std::string& text) override;
+  bool AskYesNoDefaultNo(TQuestion question, const std::string& title,
+                         const std::string& text) override;
+  bool ConfirmIrreversible(TQuestion question, const std::string& title,
+                           const std::string& text) override;
+  TAnswer AskYesNoCancel(TQuestion question, const std::string& title,
+                         const std::string& text) override;
   void ShowMessage(const TMessage& message) override;
   std::optional<std::string> ChooseFileToOpen(const TFileDialog& dialog) override;
   std::optional<std::string> ChooseFileToSave(const TFileDialog& dialog) override;
@@ -46,8 +49,8 @@ class TFleetUi : public TUserInterface {
   void ProcessPendingMessages() override {}
 
  private:
-  bool Covered(const std::string& title, const std::string& text) const;
-  bool Answer(const std::string& title, const std::string& text);
+  bool Covered(TQuestion question) const;
+  bool Answer(TQuestion question, const std::string& title, const std::string& text);
   void Say(const std::string& line);
 
   bool writeConfirmed_;

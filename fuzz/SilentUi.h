@@ -5,8 +5,8 @@
 // A person who is never asked anything and sees nothing.
 class TSilentUi : public TUserInterface {
  public:
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  TAnswer AskYesNoCancel(const std::string&, const std::string&) override {
+  bool AskYesNo(TQuestion, const std::string&, const std::string&) override { return false; }
+  TAnswer AskYesNoCancel(TQuestion, const std::string&, const std::string&) override {
     return TAnswer::cancel;
   }
   void ShowMessage(const TMessage&) override {}

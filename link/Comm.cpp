@@ -224,22 +224,22 @@ int TComm::SetRts(int mode) {
   return SetModemLine(mode, false);
 }
 
-int TComm::RingIndicator() {
-  if (!port_.isOpen() || !modemLines_) return 0;
-  return (port_.pinoutSignals() & QSerialPort::RingIndicatorSignal) ? 1 : 0;
+bool TComm::RingIndicator() {
+  if (!port_.isOpen() || !modemLines_) return false;
+  return (port_.pinoutSignals() & QSerialPort::RingIndicatorSignal) != 0;
 }
 
-int TComm::DetectBox() {
+TBoxDetection TComm::DetectBox() {
   SetDtr(kLineOn);
   std::this_thread::sleep_for(kLoopSettle);
-  if (RingIndicator() == 1) return -3;
+  if (RingIndicator()) return TBoxDetection::ringStuck;
   SetDtr(kLineOff);
   std::this_thread::sleep_for(kLoopSettle);
-  const int looped = RingIndicator();
+  const bool looped = RingIndicator();
   SetDtr(kLineOn);
-  if (looped != 1) return 0;
+  if (!looped) return TBoxDetection::none;
   SetRts(kLineOn);
-  return 1;
+  return TBoxDetection::found;
 }
 
 std::string TComm::DeviceListMark() {

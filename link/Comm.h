@@ -17,7 +17,7 @@ inline constexpr int kOpenRateValue = 2;
 // Devices without modem lines (pseudo-terminals, some adapters) refuse DTR, RTS
 // and ring-indicator requests. Such a port is an adapter that needs no box
 // detection: GetBaudRate reads back kAdapterWithoutBoxRate, SetDtr/SetRts
-// answer -3 without marking the port not open, and RingIndicator is 0.
+// answer -3 without marking the port not open, and RingIndicator is false.
 class TComm : public TSerialPort {
  public:
   TComm() = default;
@@ -54,11 +54,9 @@ class TComm : public TSerialPort {
   // without modem lines and the modes 2 and 3 leave isOpen as it was.
   int SetDtr(int mode) override;
   int SetRts(int mode) override;
-  // 1 the ring-indicator input is on, else 0.
-  int RingIndicator() override;
-  // The box loops DTR back, inverted, onto the ring indicator. 1 box present
-  // (RTS then on); 0 no box; -3 ring indicator stuck on. DTR is left on.
-  int DetectBox() override;
+  bool RingIndicator() override;
+  // The box loops DTR back, inverted, onto the ring indicator.
+  TBoxDetection DetectBox() override;
   // Whether the open device has DTR, RTS and ring-indicator lines.
   bool HasModemLines() const { return modemLines_; }
 

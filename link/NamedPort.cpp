@@ -55,11 +55,11 @@ int TNamedPort::SetRts(int mode) {
   return Pass([mode](TSerialPort& port) { return port.SetRts(mode); });
 }
 
-int TNamedPort::RingIndicator() {
+bool TNamedPort::RingIndicator() {
   return Pass([](TSerialPort& port) { return port.RingIndicator(); });
 }
 
-int TNamedPort::DetectBox() {
+TBoxDetection TNamedPort::DetectBox() {
   return Pass([](TSerialPort& port) { return port.DetectBox(); });
 }
 

@@ -24,8 +24,8 @@ class TNamedPort : public TSerialPort {
   int WriteByte(std::uint8_t value) override;
   int SetDtr(int mode) override;
   int SetRts(int mode) override;
-  int RingIndicator() override;
-  int DetectBox() override;
+  bool RingIndicator() override;
+  TBoxDetection DetectBox() override;
   // The serial devices of the system; network ports are typed, never listed.
   void ListPorts(std::vector<std::string>& list) override;
 

@@ -251,10 +251,10 @@ int TNetworkPort::SetRts(int mode) {
   return SetModemLine(mode, false);
 }
 
-int TNetworkPort::RingIndicator() {
-  if (!isOpen || !modemLines_ || !telnet_) return 0;
+bool TNetworkPort::RingIndicator() {
+  if (!isOpen || !modemLines_ || !telnet_) return false;
   Take(0);
-  return telnet_ && (telnet_->ModemState() & ComPort::ringIndicator) ? 1 : 0;
+  return telnet_ && (telnet_->ModemState() & ComPort::ringIndicator) != 0;
 }
 
 bool TNetworkPort::RingIndicatorAfter(int dtrMode, bool expected) {
@@ -265,23 +265,22 @@ bool TNetworkPort::RingIndicatorAfter(int dtrMode, bool expected) {
   telnet_->ForgetAnswer(ComPort::notifyModemState);
   if (SetDtr(dtrMode) != 0) return false;
   const QDeadlineTimer deadline{std::chrono::milliseconds{kModemNoticeMs}};
-  while ((RingIndicator() == 1) != expected && telnet_ &&
-         !telnet_->Answer(ComPort::notifyModemState) && !deadline.hasExpired() &&
-         Take(WaitMs(deadline))) {
+  while (RingIndicator() != expected && telnet_ && !telnet_->Answer(ComPort::notifyModemState) &&
+         !deadline.hasExpired() && Take(WaitMs(deadline))) {
   }
-  return RingIndicator() == 1;
+  return RingIndicator();
 }
 
-int TNetworkPort::DetectBox() {
+TBoxDetection TNetworkPort::DetectBox() {
   // The box loops DTR back, inverted, onto the ring indicator.
   if (!modemLines_) {
     SetDtr(1);
-    return 0;
+    return TBoxDetection::none;
   }
-  if (RingIndicatorAfter(1, false)) return -3;
+  if (RingIndicatorAfter(1, false)) return TBoxDetection::ringStuck;
   const bool looped = RingIndicatorAfter(0, true);
   SetDtr(1);
-  if (!looped) return 0;
+  if (!looped) return TBoxDetection::none;
   SetRts(1);
-  return 1;
+  return TBoxDetection::found;
 }

@@ -44,8 +44,8 @@ class TNetworkPort : public TSerialPort {
   int WriteByte(std::uint8_t value) override;
   int SetDtr(int mode) override;
   int SetRts(int mode) override;
-  int RingIndicator() override;
-  int DetectBox() override;
+  bool RingIndicator() override;
+  TBoxDetection DetectBox() override;
   // Network ports are typed, never listed.
   void ListPorts(std::vector<std::string>&) override {}
 

@@ -390,10 +390,9 @@ TLinkResult TProtocol::WriteRange(const TPageBuffer& buffer, int start, int coun
 
 void TProtocol::PrepareTransfer() {
   repeats_ = 0;
-  if (fastRate != 0 || busy || !selected || transferCooldownMs != 0 || !line_.CanChangeRate())
-    return;
+  if (fastRate || busy || !selected || transferCooldownMs != 0 || !line_.CanChangeRate()) return;
   if (SwitchToFastRate() == 1) {
-    fastRate = 1;
+    fastRate = true;
     baudRate = kFastRate;
     line_.SetBaudRate(kFastRate);
   } else {

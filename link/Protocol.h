@@ -67,7 +67,7 @@ class TProtocol {
   bool busy = false;       // the window is processing messages inside a transfer
   int chargerAddress = 0;  // the low byte is sent
   int baudRate = kSlowRate;
-  int fastRate = 0;            // the charger and the port run at 4800 baud
+  bool fastRate = false;       // the charger and the port run at 4800 baud
   int transferCooldownMs = 0;  // counted down by the connection monitor
   int retries = 0;             // extra passes or attempts per block (see above)
 

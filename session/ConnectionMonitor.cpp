@@ -62,7 +62,7 @@ TMonitorPanels TConnectionMonitor::Panels() const {
     case TPortSeen::notYet: break;
     case TPortSeen::closed: panels.port = ConnectionText(TConnectionState::portClosed); break;
     case TPortSeen::adapterWithoutBox: panels.port = portTried_ + " ALL-USB"; break;
-    case TPortSeen::box: panels.port = portTried_ + " " + (boxFound == 1 ? "USB" : ""); break;
+    case TPortSeen::box: panels.port = portTried_ + " " + (boxFound ? "USB" : ""); break;
   }
   if (paused_)
     panels.connection = kPausedPanel;
@@ -115,8 +115,8 @@ void TConnectionMonitor::Tick() {
         ChargerPresent();
       } else {
         // The line answers, no charger does.
-        if (link_.fastRate == 1) {
-          link_.fastRate = 0;
+        if (link_.fastRate) {
+          link_.fastRate = false;
           link_.baudRate = kSlowRate;
           port_.SetBaudRate(kSlowRate);
           port_.WriteByte(0);
@@ -209,7 +209,7 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
   link_.selected = false;
   state_.identityRead = false;
   link_.baudRate = kSlowRate;
-  link_.fastRate = 0;
+  link_.fastRate = false;
   port_.Open(name, 2, 8, 0, 0);
   int rate = 0;
   if (port_.isOpen) {
@@ -224,12 +224,12 @@ void TConnectionMonitor::ChangeComm(const std::string& name) {
     state = TConnectionState::portClosed;
     stateSeen_ = true;
     chargerSeen_ = TChargerSeen::byState;
-    boxFound = 0;
+    boxFound = false;
   } else if (rate == kAdapterWithoutBoxRate) {
     portSeen_ = TPortSeen::adapterWithoutBox;
     port_.SetDtr(1);
   } else {
-    boxFound = port_.DetectBox();
+    boxFound = port_.DetectBox() == TBoxDetection::found;
     portSeen_ = TPortSeen::box;
   }
   view_.PanelsChanged();

@@ -40,7 +40,7 @@ class TConnectionMonitor {
 
   TConnectionState state = TConnectionState::portClosed;
   int connectionAttempts = 0;
-  int boxFound = 0;
+  bool boxFound = false;  // a box answered its loop on the port opened last
   // Set when the charger's firmware is refused: the message the view was given.
   std::optional<TMessage> refusal;
 

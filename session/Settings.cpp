@@ -26,6 +26,28 @@ bool ReadInt(QSettings& store, const char* name, int& value) {
   return ok;
 }
 
+// The switch under `name`, stored as an integer; `on` says which integers mean on.
+bool ReadSwitch(QSettings& store, const char* name, bool& value, bool (*on)(int)) {
+  int stored = 0;
+  if (!ReadInt(store, name, stored)) return false;
+  value = on(stored);
+  return true;
+}
+
+bool NotZero(int stored) {
+  return stored != 0;
+}
+
+// What earlier versions took for on.
+bool One(int stored) {
+  return stored == 1;
+}
+
+// A switch as the integer earlier versions stored, which a registry keeps as a number.
+int Stored(bool on) {
+  return on ? 1 : 0;
+}
+
 std::string ReadText(QSettings& store, const char* name) {
   return store.value(name).toString().toStdString();
 }
@@ -52,11 +74,9 @@ TSettings TSettings::Load(QSettings& current, QSettings* earlier) {
   // Kept apart from the values that are read in order.
   if (ReadInt(store, "TRANSFER_RETRIES", s.transferRetries))
     s.transferRetries = std::clamp(s.transferRetries, 0, kMaxTransferRetries);
-  if (ReadInt(store, "REVIEW_BEFORE_WRITE", s.reviewBeforeWrite))
-    s.reviewBeforeWrite = s.reviewBeforeWrite != 0 ? 1 : 0;
+  ReadSwitch(store, "REVIEW_BEFORE_WRITE", s.reviewBeforeWrite, NotZero);
   s.historyFile = ReadText(store, "HISTORY_FILE");
-  if (ReadInt(store, "SHOW_PROGRAM_CHART", s.showProgramChart))
-    s.showProgramChart = s.showProgramChart != 0 ? 1 : 0;
+  ReadSwitch(store, "SHOW_PROGRAM_CHART", s.showProgramChart, NotZero);
   if (!ReadInt(store, "WINDOW_LEFT", s.windowLeft) || !ReadInt(store, "WINDOW_TOP", s.windowTop) ||
       !ReadInt(store, "WINDOW_WIDTH", s.windowWidth) ||
       !ReadInt(store, "WINDOW_HEIGHT", s.windowHeight))
@@ -66,7 +86,7 @@ TSettings TSettings::Load(QSettings& current, QSettings* earlier) {
   s.fileName = ReadText(store, "FILE_NAME");
   s.fontName = ReadText(store, "FONT_NAME");
   if (!ReadInt(store, "FONT_SIZE", s.fontSize)) return s;
-  ReadInt(store, "AUTOLOAD", s.autoLoad);
+  ReadSwitch(store, "AUTOLOAD", s.autoLoad, One);
   return s;
 }
 
@@ -84,10 +104,10 @@ void TSettings::Save(QSettings& store, bool writeFileName) const {
   if (writeFileName) store.setValue("FILE_NAME", QString::fromStdString(fileName));
   store.setValue("FONT_NAME", QString::fromStdString(fontName));
   store.setValue("FONT_SIZE", fontSize);
-  store.setValue("AUTOLOAD", autoLoad);
+  store.setValue("AUTOLOAD", Stored(autoLoad));
   store.setValue("TRANSFER_RETRIES", transferRetries);
-  store.setValue("REVIEW_BEFORE_WRITE", reviewBeforeWrite);
-  store.setValue("SHOW_PROGRAM_CHART", showProgramChart);
+  store.setValue("REVIEW_BEFORE_WRITE", Stored(reviewBeforeWrite));
+  store.setValue("SHOW_PROGRAM_CHART", Stored(showProgramChart));
   if (historyFile.empty())
     store.remove("HISTORY_FILE");
   else

@@ -23,20 +23,21 @@ struct TSettings {
   std::string fileName = "Untitled.T61";
   std::string fontName = "Courier";
   int fontSize = 12;
-  int autoLoad = 0;
+  // Whether the window reads the parameters of a charger once it answers.
+  bool autoLoad = false;
   // How often a transfer repeats what a noisy line spoiled (0: one try).
   int transferRetries = kDefaultTransferRetries;
   // Whether a write from the window first shows what it changes on the charger.
-  int reviewBeforeWrite = 1;
+  bool reviewBeforeWrite = true;
   // Where the service history is kept: a file or a database address; empty
   // for the default file.
   std::string historyFile;
   // Whether the charging program's chart is shown under the phase table.
-  int showProgramChart = 1;
+  bool showProgramChart = true;
 
   // Reads the values in order; the first integer that is missing or unreadable
   // ends the reading and every value from there on keeps its default. A missing
-  // text reads as empty.
+  // text reads as empty. The switches are stored as the integers 1 and 0.
   static TSettings Load();
   // The same from `store`, or from `earlier` (may be null) while `store` holds
   // no settings yet.

@@ -32,8 +32,8 @@ class TSimulatedLine : public TSerialPort {
   int GetBaudRate() override { return kAdapterWithoutBoxRate; }
   int SetDtr(int) override { return -3; }
   int SetRts(int) override { return -3; }
-  int RingIndicator() override { return 0; }
-  int DetectBox() override { return 0; }
+  bool RingIndicator() override { return false; }
+  TBoxDetection DetectBox() override { return TBoxDetection::none; }
   void ListPorts(std::vector<std::string>&) override {}
 
   TVirtualCharger& Charger() { return charger_; }

@@ -257,7 +257,7 @@ void TFleetDialog::WriteSetOnScreen() {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty() || !setup_.set) return;
   if (Refused(TFleetOperation::write, kWriteParametersTitle)) return;
-  if (!ui_.AskYesNo(kWriteParametersTitle,
+  if (!ui_.AskYesNo(TQuestion::writeFleet, kWriteParametersTitle,
                     FleetWriteQuestion(*setup_.set, setup_.setName, PortsOf(rows))))
     return;
   TFleetJob job = setup_.job;

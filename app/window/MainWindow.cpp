@@ -149,7 +149,7 @@ void TMainWindow::Start(const TStartOptions& options, const TConfigPolicy& polic
   const auto places =
       TInstallPlaces::Of(options.installDir, QApplication::applicationDirPath().toStdString());
   const bool configArgument = startedWithArgument_ && HasConfigExtension(*options.argument);
-  if (configArgument && ui_->AskYesNo("", kConfigQuestion)) {
+  if (configArgument && ui_->AskYesNo(TQuestion::copyConfiguration, "", kConfigQuestion)) {
     const auto target = std::filesystem::path(places.InstallFolder()) / kConfigFileName;
     std::error_code error;
     std::filesystem::copy_file(*options.argument, target,
@@ -220,8 +220,8 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   resize(s.windowWidth, s.windowHeight);
   framePosition_ = OnScreen(QRect(s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight));
   move(*framePosition_);
-  actions_["programChartItem"]->setChecked(s.showProgramChart == 1);
-  programChart_->setVisible(s.showProgramChart == 1);
+  actions_["programChartItem"]->setChecked(s.showProgramChart);
+  programChart_->setVisible(s.showProgramChart);
   session_->SetPortToOpen(s.commPort);
   nominalCapacityEdit_->setText(QString::fromStdString(s.nominalAh));
   session_->Files().openDialogFileName = s.fileName;
@@ -230,11 +230,11 @@ void TMainWindow::ApplySettings(const TSettings& s) {
   font.setStyleHint(QFont::TypeWriter);
   ahReportBox_->setFont(font);
   statusReportBox_->setFont(ahReportBox_->font());
-  session_->SetAutomaticRead(s.autoLoad == 1);
-  actions_["automaticReadItem"]->setChecked(s.autoLoad == 1);
+  session_->SetAutomaticRead(s.autoLoad);
+  actions_["automaticReadItem"]->setChecked(s.autoLoad);
   session_->SetTransferRetries(s.transferRetries);
-  session_->Commands().reviewBeforeWrite = s.reviewBeforeWrite == 1;
-  actions_["reviewBeforeWriteItem"]->setChecked(s.reviewBeforeWrite == 1);
+  session_->Commands().reviewBeforeWrite = s.reviewBeforeWrite;
+  actions_["reviewBeforeWriteItem"]->setChecked(s.reviewBeforeWrite);
   historyLocation_ = s.historyFile;
   // A location that is no history is told when a set is to be kept.
   session_->KeepHistory(historyLocation_);
@@ -247,15 +247,15 @@ TSettings TMainWindow::CurrentSettings() const {
   s.windowTop = pos().y();
   s.windowWidth = width();
   s.windowHeight = height();
-  s.showProgramChart = actions_.at("programChartItem")->isChecked() ? 1 : 0;
+  s.showProgramChart = actions_.at("programChartItem")->isChecked();
   s.commPort = session_->Port().portName;
   s.nominalAh = nominalAhText_;
   s.fileName = session_->Files().openDialogFileName;
   s.fontName = ahReportBox_->font().family().toStdString();
   s.fontSize = ahReportBox_->font().pointSize();
-  s.autoLoad = session_->AutomaticRead() ? 1 : 0;
+  s.autoLoad = session_->AutomaticRead();
   s.transferRetries = session_->Link().retries;
-  s.reviewBeforeWrite = session_->Commands().reviewBeforeWrite ? 1 : 0;
+  s.reviewBeforeWrite = session_->Commands().reviewBeforeWrite;
   s.historyFile = historyLocation_;
   return s;
 }

@@ -82,15 +82,17 @@ bool AskWithDefault(QWidget* parent, const std::string& title, const std::string
 
 }  // namespace
 
-bool TQtUserInterface::AskYesNo(const std::string& title, const std::string& text) {
+bool TQtUserInterface::AskYesNo(TQuestion, const std::string& title, const std::string& text) {
   return AskWithDefault(parent_, title, text, QMessageBox::Yes);
 }
 
-bool TQtUserInterface::AskYesNoDefaultNo(const std::string& title, const std::string& text) {
+bool TQtUserInterface::AskYesNoDefaultNo(TQuestion, const std::string& title,
+                                         const std::string& text) {
   return AskWithDefault(parent_, title, text, QMessageBox::No);
 }
 
-TAnswer TQtUserInterface::AskYesNoCancel(const std::string& title, const std::string& text) {
+TAnswer TQtUserInterface::AskYesNoCancel(TQuestion, const std::string& title,
+                                         const std::string& text) {
   TMessageBox box(parent_, QMessageBox::Question, title, text,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Yes);
@@ -183,7 +185,7 @@ void TQtUserInterface::ProcessPendingMessages() {
   QCoreApplication::processEvents();
 }
 
-bool TQtUserInterface::ConfirmChanges(const TChangeReview& review) {
+bool TQtUserInterface::ConfirmChanges(TQuestion, const TChangeReview& review) {
   TChangesDialog dialog(review, TChangesDialog::TPurpose::confirmWrite, parent_);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -32,12 +32,14 @@ class TQtUserInterface : public TUserInterface {
   TQtUserInterface& operator=(const TQtUserInterface&) = delete;
 
   // Yes and No, Yes the default.
-  bool AskYesNo(const std::string& title, const std::string& text) override;
-  bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override;
+  bool AskYesNo(TQuestion question, const std::string& title, const std::string& text) override;
+  bool AskYesNoDefaultNo(TQuestion question, const std::string& title,
+                         const std::string& text) override;
   // Yes, No and Cancel, Yes the default; Escape is Cancel.
-  TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+  TAnswer AskYesNoCancel(TQuestion question, const std::string& title,
+                         const std::string& text) override;
   // The changes in a table: Write and Cancel, Cancel the default; Close only.
-  bool ConfirmChanges(const TChangeReview& review) override;
+  bool ConfirmChanges(TQuestion question, const TChangeReview& review) override;
   void ShowChanges(const TChangeReview& review) override;
   // OK only; the title as given, even when empty.
   void ShowMessage(const TMessage& message) override;

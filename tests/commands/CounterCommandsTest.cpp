@@ -11,6 +11,7 @@ struct ClearCase {
   int first, last;
   bool (TChargerCommands::*command)();
   TMessage question;
+  TQuestion kind;  // what a standing answer knows it by
   bool defaultNo;  // No is what Enter chooses: erasing everything cannot be undone
 };
 
@@ -20,18 +21,21 @@ const ClearCase kClears[] = {
      149,
      &TChargerCommands::ClearAhCounters,
      {"Clear Ah Counters", "Are you sure?"},
+     TQuestion::clearAhCounters,
      false},
     {"status",
      150,
      240,
      &TChargerCommands::ClearStatusCounters,
      {"Clear charger status and errors", "Are you sure?"},
+     TQuestion::clearStatus,
      false},
     {"all counters",
      82,
      240,
      &TChargerCommands::EraseAllCounters,
      {"Clear ALL counters", "Are you sure?"},
+     TQuestion::clearAllCounters,
      true},
 };
 
@@ -44,6 +48,7 @@ TEST(CounterCommands, ClearExactlyTheirRange) {
     f.ui.yesNo = {true};
     EXPECT_TRUE((f.commands.*c.command)()) << c.what;
     EXPECT_EQ(f.ui.questions.at(0), c.question);
+    EXPECT_EQ(f.ui.questionKinds.at(0), c.kind) << c.what;
     EXPECT_EQ(f.ui.questionsDefaultNo.size(), c.defaultNo ? 1u : 0u) << c.what;
     for (int i = 0; i < 256; ++i) {
       const bool cleared = i >= c.first && i <= c.last;

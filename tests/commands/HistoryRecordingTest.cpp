@@ -91,6 +91,7 @@ TEST(HistoryRecording, AReviewedWriteKeepsWhatTheChargerHeldFirst) {
     f.ui.yesNo = {confirmed};
     EXPECT_EQ(f.commands.WriteParametersToCharger(), confirmed);
     ASSERT_EQ(f.ui.reviews.size(), 1u);
+    EXPECT_EQ(f.ui.questionKinds, std::vector{TQuestion::writeChanges});
     if (!confirmed) {
       // Cancelled: nothing written, nothing kept.
       EXPECT_TRUE(f.sink.entries.empty());

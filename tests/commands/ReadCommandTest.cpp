@@ -117,6 +117,7 @@ TEST(ReadCommand, AskedBeforeReplacingChanges) {
   f.ui.yesNo = {false};
   EXPECT_FALSE(f.commands.ReadParametersFromCharger());
   EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Parameter changed!", "Load new parameters?"}));
+  EXPECT_EQ(f.ui.questionKinds.at(0), TQuestion::loadOverChanges);
   EXPECT_EQ(f.image.ChargerTypeIndex(), 2);
 }
 

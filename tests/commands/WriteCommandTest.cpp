@@ -18,6 +18,7 @@ TEST(WriteCommand, WritesTheParametersAndOnlyThem) {
     ASSERT_TRUE(f.commands.WriteParametersToCharger()) << versionCode;
     EXPECT_EQ(f.ui.questions.at(0),
               (TMessage{"Write parameters to charger", "Write the parameters to charger 4660?"}));
+    EXPECT_EQ(f.ui.questionKinds.at(0), TQuestion::writeParameters);
 
     const auto& charger = f.ChargerPage();
     const TPage intended = IntendedPage(SetToWrite(), before, versionCode, 1234);
@@ -155,6 +156,7 @@ TEST(WriteCommand, ALimitedSetIsWrittenOnlyWhenThePersonAgrees) {
               std::string(kLimitedMessage) + "\n\nPhase 1 Max. charg. current [A]: 20.00 -> 17.00");
     EXPECT_EQ(f.ui.questions.at(0), (TMessage{"Write parameters to charger",
                                               "Write the limited parameters to the charger?"}));
+    EXPECT_EQ(f.ui.questionKinds.at(0), TQuestion::writeLimitedSet);
     EXPECT_EQ(f.image.page[PageOffset::phaseMaxCurrent], 170);  // the page shows the limited set
     if (!agree) {
       EXPECT_EQ(f.line.BytesWritten(), sent);

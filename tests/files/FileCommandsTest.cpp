@@ -99,6 +99,7 @@ TEST_F(FileCommandsTest, OpenAsksBeforeReplacingChangesAndLimitsTheSet) {
   ui.yesNo = {false};
   commands.Open();
   EXPECT_EQ(ui.questions.at(0), (TMessage{"Parameter changed!", "Load new parameters?"}));
+  EXPECT_EQ(ui.questionKinds.at(0), TQuestion::loadOverChanges);
   EXPECT_TRUE(ui.dialogs.empty());
   ui.yesNo = {true};
   ui.files = {dir.File("wide.T61")};
@@ -226,6 +227,7 @@ TEST_F(FileCommandsTest, CloseQuestion) {
   EXPECT_FALSE(commands.MayClose());
   EXPECT_TRUE(commands.MayClose());
   EXPECT_EQ(ui.questions.at(0), (TMessage{"Parameter changed!", "Do you want to save changes?"}));
+  EXPECT_EQ(ui.questionKinds.at(0), TQuestion::saveChanges);
   // Yes saves under a chosen name; a cancelled dialog keeps the window open.
   ui.yesNoCancel = {TAnswer::yes, TAnswer::yes};
   ui.files = {std::nullopt, dir.File("kept.T61")};

@@ -15,30 +15,35 @@ namespace {
 // Nobody is asked in the middle of a fleet: only the write's own questions,
 // agreed to for the whole fleet, are answered Yes; every other refuses the charger.
 TEST(FleetUi, AnswersOnlyWhatTheFleetsConfirmationCovers) {
+  using Q = TQuestion;
   const struct {
     bool writeConfirmed;
+    TQuestion question;
     std::string title;
     std::string text;
     bool yes;
   } cases[] = {
-      {true, kWriteParametersTitle, "Write the parameters to charger 4660?", true},
-      {true, kWriteParametersTitle,
+      {true, Q::writeParameters, kWriteParametersTitle, "Write the parameters to charger 4660?",
+       true},
+      {true, Q::writeParameters, kWriteParametersTitle,
        "The charger connected now, serial 4661, is not the one shown, serial 4660. Write the "
        "parameters to charger 4661?",
        true},
-      {true, kWriteParametersTitle, kWriteLimitedQuestion, false},
-      {true, "Parameter changed!", "Load new parameters?", false},
-      {true, "Clear Ah Counters", "Clear the Ah counters of charger 4660?", false},
-      {false, kWriteParametersTitle, "Write the parameters to charger 4660?", false},
+      {true, Q::writeLimitedSet, kWriteParametersTitle, kWriteLimitedQuestion, false},
+      {true, Q::loadOverChanges, "Parameter changed!", "Load new parameters?", false},
+      {true, Q::clearAhCounters, "Clear Ah Counters", "Clear the Ah counters of charger 4660?",
+       false},
+      {false, Q::writeParameters, kWriteParametersTitle, "Write the parameters to charger 4660?",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     for (int kind = 0; kind < 4; ++kind) {
       TFleetUi ui(c.writeConfirmed, {});
-      const bool yes = kind == 0   ? ui.AskYesNo(c.title, c.text)
-                       : kind == 1 ? ui.AskYesNoDefaultNo(c.title, c.text)
-                       : kind == 2 ? ui.ConfirmIrreversible(c.title, c.text)
-                                   : ui.AskYesNoCancel(c.title, c.text) == TAnswer::yes;
+      const bool yes = kind == 0   ? ui.AskYesNo(c.question, c.title, c.text)
+                       : kind == 1 ? ui.AskYesNoDefaultNo(c.question, c.title, c.text)
+                       : kind == 2 ? ui.ConfirmIrreversible(c.question, c.title, c.text)
+                                   : ui.AskYesNoCancel(c.question, c.title, c.text) == TAnswer::yes;
       EXPECT_EQ(yes, c.yes) << kind;
       EXPECT_EQ(ui.Declined(), !c.yes);
       // A declined question is the charger's reason, in its own words.

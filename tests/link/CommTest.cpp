@@ -86,8 +86,8 @@ TEST_F(CommTest, ByteArrivingDuringTheWaitIsReturned) {
 TEST_F(CommTest, RefusedModemLinesLeaveThePortOpen) {
   EXPECT_EQ(comm.SetDtr(TComm::kLineOn), -3);
   EXPECT_EQ(comm.SetRts(TComm::kLineOff), -3);
-  EXPECT_EQ(comm.RingIndicator(), 0);
-  EXPECT_EQ(comm.DetectBox(), 0);
+  EXPECT_FALSE(comm.RingIndicator());
+  EXPECT_EQ(comm.DetectBox(), TBoxDetection::none);
 
   EXPECT_EQ(comm.isOpen, 1);
   EXPECT_EQ(comm.WriteByte(0x33), 0);

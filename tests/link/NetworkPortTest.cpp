@@ -60,7 +60,7 @@ TEST_F(NetworkPortTest, BothKindsCarryEveryByteAndNeedNoBoxDetection) {
       EXPECT_EQ(port.isOpen, 1);
       EXPECT_EQ(port.GetBaudRate(), kAdapterWithoutBoxRate) << name;
       EXPECT_EQ(port.SetDtr(1), -3) << name;
-      EXPECT_EQ(port.DetectBox(), 0) << name;
+      EXPECT_EQ(port.DetectBox(), TBoxDetection::none) << name;
       EXPECT_EQ(port.isOpen, 1) << name;
       // The wake-up is four bytes 0xFF, the telnet escape byte: each must cross
       // the server once, both ways.
@@ -157,9 +157,10 @@ namespace {
 TEST(NetworkPortModemLines, ABoxBehindTheServerIsFoundByItsRingIndicatorLoop) {
   struct TCase {
     bool ringStuckOn;
-    int detected;
+    TBoxDetection detected;
   };
-  for (const TCase c : {TCase{false, 1}, TCase{true, -3}}) {
+  for (const TCase c :
+       {TCase{false, TBoxDetection::found}, TCase{true, TBoxDetection::ringStuck}}) {
     TComPortServerScript server(c.ringStuckOn);
     TNamedPort port;
     const std::string name = "rfc2217://127.0.0.1:" + std::to_string(server.Port());

@@ -335,7 +335,7 @@ TEST_F(PrepareTransferTest, AgreedFastRateSwitchesThePort) {
   line.Expect({0x86}, {0x86, 'U'});
 
   link.PrepareTransfer();
-  EXPECT_EQ(link.fastRate, 1);
+  EXPECT_TRUE(link.fastRate);
   EXPECT_EQ(link.baudRate, 4800);
   EXPECT_EQ(line.rates, std::vector<int>{4800});
   EXPECT_EQ(link.transferCooldownMs, 2000);
@@ -351,7 +351,7 @@ TEST_F(PrepareTransferTest, RefusedOrSilentChargerIsSelectedAgainAtTheSlowRate) 
     Select(caseLine, kAddress);
 
     caseLink.PrepareTransfer();
-    EXPECT_EQ(caseLink.fastRate, 0);
+    EXPECT_FALSE(caseLink.fastRate);
     EXPECT_EQ(caseLink.baudRate, 2400);
     EXPECT_TRUE(caseLine.rates.empty());
     EXPECT_EQ(caseLink.transferCooldownMs, 2000);
@@ -371,7 +371,7 @@ TEST_F(PrepareTransferTest, SecondCallWithinTheCooldownDoesNothing) {
 
 TEST_F(PrepareTransferTest, DoesNothingWhenFastBusyUnselectedCoolingOrOnAOneRateLine) {
   const std::function<void(TProtocol&)> states[] = {
-      [](TProtocol& l) { l.fastRate = 1; },
+      [](TProtocol& l) { l.fastRate = true; },
       [](TProtocol& l) { l.busy = true; },
       [](TProtocol& l) { l.selected = false; },
       [](TProtocol& l) { l.transferCooldownMs = 100; },
@@ -380,7 +380,7 @@ TEST_F(PrepareTransferTest, DoesNothingWhenFastBusyUnselectedCoolingOrOnAOneRate
   };
   for (const auto& state : states) {
     line.oneRate = false;
-    link.fastRate = 0;
+    link.fastRate = false;
     link.busy = false;
     link.selected = true;
     link.transferCooldownMs = 0;

@@ -37,10 +37,10 @@ class TFakePort : public TSerialPort {
   int SetBaudRate(int rate) override { return line_.SetBaudRate(rate); }
   int SetDtr(int) override { return 0; }
   int SetRts(int) override { return 0; }
-  int RingIndicator() override { return 0; }
-  int DetectBox() override {
+  bool RingIndicator() override { return false; }
+  TBoxDetection DetectBox() override {
     ++boxDetections;
-    return farEnd == TFarEnd::nothing ? 0 : 1;
+    return farEnd == TFarEnd::nothing ? TBoxDetection::none : TBoxDetection::found;
   }
   std::string DeviceListMark() override { return deviceListMark; }
   void ListPorts(std::vector<std::string>& list) override {

@@ -65,14 +65,14 @@ TEST_F(NetworkMonitorTest, ReadsThroughEitherServerAtTheRateItCanRun) {
   ASSERT_EQ(LoadFile(sample, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
   struct TCase {
     TSer2netProcess::TKind kind;
-    int fastRate;
+    bool fastRate;
     speed_t deviceSpeed;
   };
   const TCase cases[] = {
       // A raw line never asks the charger for the fast rate: the server's
       // device would stay slow while the charger went fast.
-      {TSer2netProcess::raw, 0, B2400},
-      {TSer2netProcess::comPort, 1, B4800},
+      {TSer2netProcess::raw, false, B2400},
+      {TSer2netProcess::comPort, true, B4800},
   };
   for (const auto& c : cases) {
     const auto server = Serve(c.kind);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -40,13 +41,59 @@ TEST(Settings, EarlierSettingsStayReadable) {
   EXPECT_EQ(read.windowWidth, 700);
   EXPECT_EQ(read.commPort, "COM3");
   EXPECT_EQ(read.fontSize, 9);
-  EXPECT_EQ(read.autoLoad, 1);
+  EXPECT_TRUE(read.autoLoad);
 
   read.commPort = "COM4";
   read.Save(store, true);
   EXPECT_EQ(TSettings::Load(store, &earlier).commPort, "COM4");
   EXPECT_EQ(earlier.value("COMM_PORT").toString(), "COM3");  // left as it was
   EXPECT_EQ(TSettings::Load(store, nullptr).windowWidth, 700);
+}
+
+// The switches read as every earlier version stored them, as integers, and are
+// stored the same way: a registry keeps them as numbers, never as "true".
+TEST(Settings, SwitchesAreStoredAsTheIntegersOneAndZero) {
+  const struct {
+    QVariant autoLoad, review, chart;  // as stored; invalid: missing
+    bool readAutoLoad, readReview, readChart;
+  } cases[] = {
+      {1, 1, 1, true, true, true},
+      {0, 0, 0, false, false, false},
+      // Only 1 ever made the window read by itself; any other number kept the others on.
+      {2, 2, -1, false, true, true},
+      {"on", "off", QVariant(), false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.autoLoad.toString().toStdString() + " " + c.review.toString().toStdString() +
+                 " " + c.chart.toString().toStdString());
+    TTempDir dir;
+    const QString file = QString::fromStdString(dir.File("now.conf"));
+    {
+      QSettings store(file, QSettings::IniFormat);
+      TSettings().Save(store, true);
+      const std::pair<const char*, QVariant> switches[] = {{"AUTOLOAD", c.autoLoad},
+                                                           {"REVIEW_BEFORE_WRITE", c.review},
+                                                           {"SHOW_PROGRAM_CHART", c.chart}};
+      for (const auto& [name, value] : switches) {
+        if (value.isValid())
+          store.setValue(name, value);
+        else
+          store.remove(name);
+      }
+      const TSettings read = TSettings::Load(store, nullptr);
+      EXPECT_EQ(read.autoLoad, c.readAutoLoad);
+      EXPECT_EQ(read.reviewBeforeWrite, c.readReview);
+      EXPECT_EQ(read.showProgramChart, c.readChart);
+      read.Save(store, true);
+    }
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    const auto stored = [](bool on) { return QByteArray(on ? "1" : "0"); };
+    EXPECT_TRUE(text.contains("\nAUTOLOAD=" + stored(c.readAutoLoad) + "\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nREVIEW_BEFORE_WRITE=" + stored(c.readReview) + "\n"));
+    EXPECT_TRUE(text.contains("\nSHOW_PROGRAM_CHART=" + stored(c.readChart) + "\n"));
+  }
 }
 
 // The history's location survives the run, read even where the values in

@@ -15,8 +15,10 @@ class TQuietUi : public TUserInterface {
  public:
   TMessage lastMessage;
 
-  bool AskYesNo(const std::string&, const std::string&) override { return true; }
-  TAnswer AskYesNoCancel(const std::string&, const std::string&) override { return TAnswer::yes; }
+  bool AskYesNo(TQuestion, const std::string&, const std::string&) override { return true; }
+  TAnswer AskYesNoCancel(TQuestion, const std::string&, const std::string&) override {
+    return TAnswer::yes;
+  }
   void ShowMessage(const TMessage& message) override { lastMessage = message; }
   std::optional<std::string> ChooseFileToOpen(const TFileDialog&) override { return std::nullopt; }
   std::optional<std::string> ChooseFileToSave(const TFileDialog&) override { return std::nullopt; }

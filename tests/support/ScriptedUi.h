@@ -22,6 +22,7 @@ class TScriptedUi : public TUserInterface {
   std::deque<std::optional<std::string>> files;  // chosen files (nullopt: cancelled)
   std::vector<TMessage> messages;                // every message shown
   std::vector<TMessage> questions;               // every question asked
+  std::vector<TQuestion> questionKinds;          // the kind of each, in the same order
   std::vector<TFileDialog> dialogs;              // every file dialog opened
   std::vector<std::string> progress;             // "show N caption", "say doing", "step", "hide"
   std::vector<TChangeReview> reviews;            // every list of changes put before the person
@@ -33,8 +34,9 @@ class TScriptedUi : public TUserInterface {
   // command meets next (a line that goes bad once the question is answered).
   std::function<void()> afterQuestion;
 
-  bool AskYesNo(const std::string& title, const std::string& text) override {
+  bool AskYesNo(TQuestion question, const std::string& title, const std::string& text) override {
     questions.push_back({title, text});
+    questionKinds.push_back(question);
     if (afterQuestion) afterQuestion();
     if (yesNo.empty()) return false;
     const bool answer = yesNo.front();
@@ -43,21 +45,24 @@ class TScriptedUi : public TUserInterface {
   }
   // Kept apart as well: the questions whose safe answer is No.
   std::vector<TMessage> questionsDefaultNo;
-  bool AskYesNoDefaultNo(const std::string& title, const std::string& text) override {
+  bool AskYesNoDefaultNo(TQuestion question, const std::string& title,
+                         const std::string& text) override {
     questionsDefaultNo.push_back({title, text});
-    return AskYesNo(title, text);
+    return AskYesNo(question, title, text);
   }
-  TAnswer AskYesNoCancel(const std::string& title, const std::string& text) override {
+  TAnswer AskYesNoCancel(TQuestion question, const std::string& title,
+                         const std::string& text) override {
     questions.push_back({title, text});
+    questionKinds.push_back(question);
     if (yesNoCancel.empty()) return TAnswer::cancel;
     const TAnswer answer = yesNoCancel.front();
     yesNoCancel.pop_front();
     return answer;
   }
   // Answered from `yesNo` as a question.
-  bool ConfirmChanges(const TChangeReview& review) override {
+  bool ConfirmChanges(TQuestion question, const TChangeReview& review) override {
     reviews.push_back(review);
-    return AskYesNo(review.title, review.text);
+    return AskYesNo(question, review.title, review.text);
   }
   void ShowChanges(const TChangeReview& review) override { reviews.push_back(review); }
   void ShowMessage(const TMessage& message) override { messages.push_back(message); }

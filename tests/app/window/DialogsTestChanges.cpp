@@ -43,7 +43,7 @@ TEST(ChangesDialog, TheWriteIsAskedWithCancelTheDefault) {
       EXPECT_EQ(table->item(1, 2)->text(), "29.20");
       close(dialog);
     });
-    EXPECT_EQ(ui.ConfirmChanges(kReview), written);
+    EXPECT_EQ(ui.ConfirmChanges(TQuestion::writeChanges, kReview), written);
   }
 }
 

@@ -47,7 +47,8 @@ TEST_F(MessageBoxTest, YesNoHasExactlyYesAndNoWithYesTheDefault) {
       EXPECT_EQ(box.defaultButton(), box.button(Button::Yes));
       Close(box, close);
     });
-    EXPECT_EQ(ui.AskYesNo("Open", "Load new parameters?"), close.answer == TAnswer::yes);
+    EXPECT_EQ(ui.AskYesNo(TQuestion::loadOverChanges, "Open", "Load new parameters?"),
+              close.answer == TAnswer::yes);
   }
 }
 
@@ -72,7 +73,8 @@ TEST_F(MessageBoxTest, YesNoCancelHasThreeButtonsAndEscapeCancels) {
       EXPECT_EQ(box.defaultButton(), box.button(Button::Yes));
       Close(box, close);
     });
-    EXPECT_EQ(ui.AskYesNoCancel("Parameter changed!", "Do you want to save changes?"),
+    EXPECT_EQ(ui.AskYesNoCancel(TQuestion::saveChanges, "Parameter changed!",
+                                "Do you want to save changes?"),
               close.answer);
   }
 }

@@ -66,7 +66,9 @@ TEST(DialogTitles, NoTitleIsCut) {
                                  "On the charger",
                                  "To be written"};
       EXPECT_GE(OpenWidth<QDialog>([&] { ui.ShowChanges(review); }), TitleRoom(title)) << title;
-      EXPECT_GE(OpenWidth<QDialog>([&] { ui.ConfirmChanges(review); }), TitleRoom(title)) << title;
+      EXPECT_GE(OpenWidth<QDialog>([&] { ui.ConfirmChanges(TQuestion::writeChanges, review); }),
+                TitleRoom(title))
+          << title;
     }
 
     TAboutBox about(BATLINK_ABOUT_PICTURE, &owner);

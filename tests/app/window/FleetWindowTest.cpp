@@ -151,6 +151,7 @@ TEST_F(FleetWindow, ReadsTheChargersOfAllPortsToAFolderAndWritesTheSetOnScreenTo
 
   ASSERT_EQ(ui.questions.size(), 1u);
   EXPECT_EQ(ui.questions[0].title, kWriteParametersTitle);
+  EXPECT_EQ(ui.questionKinds[0], TQuestion::writeFleet);
   // The set, the ports and how many chargers.
   const std::string& asked = ui.questions[0].text;
   EXPECT_EQ(asked.rfind("Write the parameters of " + setFile + " (TC-101 24V 17A", 0), 0u) << asked;

@@ -98,6 +98,7 @@ TEST_F(MainWindowTest, AConfigurationArgumentIsInstalledOnYes) {
     auto window = Window("", dir.File("handed-over.TavCfg"));
     EXPECT_EQ(ui.questions.back(),
               (TMessage{"", "Copy the configuration file to the BATLINK install directory?"}));
+    EXPECT_EQ(ui.questionKinds.back(), TQuestion::copyConfiguration);
     EXPECT_EQ(window->Session().configuration.userNumber, yes ? "77" : "189");
     EXPECT_EQ(window->Session().image.valid, 0);  // never opened as a parameter file
     EXPECT_TRUE(ui.messages.empty());
