@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,13 @@ bool IsDamageCode(const QString& native) {
   const int code = native.toInt(&number) & 0xFF;
   constexpr int kCorrupt = 11, kNotADatabase = 26;
   return number && (code == kCorrupt || code == kNotADatabase);
+}
+
+bool IsBusyCode(const QString& native) {
+  bool number = false;
+  const int code = native.toInt(&number) & 0xFF;
+  constexpr int kBusy = 5;
+  return number && code == kBusy;
 }
 
 bool IsFile(const QSqlDatabase& db) {
@@ -172,6 +181,23 @@ bool Upgrade(QSqlDatabase& db, std::string& why) {
       db, QString("UPDATE %1 SET version = %2").arg(kVersionTable).arg(kHistorySchemaVersion), why);
 }
 
+// Readers never wait for a writer, and a writer's commit is one append. The
+// switch takes the file alone, and SQLite refuses it at once, without waiting,
+// while another program holds the file to prepare it too: it is tried again
+// for as long as any other store waits for the file.
+QSqlError SwitchToWal(QSqlDatabase& db) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  for (;;) {
+    QSqlQuery wal(db);
+    if (wal.exec("PRAGMA journal_mode=WAL")) return {};
+    const QSqlError error = wal.lastError();
+    if (!IsBusyCode(error.nativeErrorCode()) || std::chrono::steady_clock::now() > deadline)
+      return error;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 // A transaction that every other program preparing the same database waits for.
 bool BeginAlone(QSqlDatabase& db, std::string& why) {
   if (IsFile(db)) return Run(db, "BEGIN IMMEDIATE", why);
@@ -206,11 +232,8 @@ TSchemaCheck PrepareSchema(QSqlDatabase& db, bool quickCheck) {
   }
   TFound found = Inspect(db);
   if (found.what == TFound::other) return found.problem;
-  if (IsFile(db)) {
-    // Readers never wait for a writer, and a writer's commit is one append.
-    QSqlQuery wal(db);
-    if (!wal.exec("PRAGMA journal_mode=WAL")) return Failed(wal.lastError());
-  }
+  if (IsFile(db))
+    if (const QSqlError error = SwitchToWal(db); error.isValid()) return Failed(error);
   if (found.what == TFound::history && found.version == kHistorySchemaVersion) return {};
   std::string why;
   if (!BeginAlone(db, why)) return {TSchemaCheck::failed, 0, why};
