@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class TComm : public TSerialPort {
   int PollByte() override;
   int ReadByte(unsigned timeoutMs) override;
   int WriteByte(std::uint8_t value) override;
+  // Once a rate is set, a read with nothing received sleeps until the expected
+  // answer can be complete (never past its own time-out): one wake-up per
+  // answer, not one per byte, where every byte is echoed.
+  void ExpectAnswer(int count, int byteTimes) override;
 
   // The modes of SetDtr and SetRts that this port applies.
   static constexpr int kLineOff = 0;
@@ -76,8 +81,17 @@ class TComm : public TSerialPort {
   // again by name on its rhythm instead of waiting on a dead device.
   void GiveUpFailedDevice();
   int SetModemLine(int mode, bool dtr);
+  // Sleeps until the expected answer can be complete or `latest`, whichever
+  // comes first, when nothing received is waiting.
+  void AwaitAnswer(std::chrono::steady_clock::time_point latest);
 
   QSerialPort port_;
   int rate_ = 0;  // the rate value last applied or asked for by Open
   bool modemLines_ = false;
+  // A byte's time on the line at the rate SetBaudRate applied; zero until
+  // then (Open's rate value 2 is no line rate), and answers are then awaited
+  // byte by byte.
+  std::chrono::nanoseconds byteTime_{0};
+  int expectedBytes_ = 0;                                 // of the expected answer, not read yet
+  std::chrono::steady_clock::time_point answerComplete_;  // the soonest it can be
 };
