@@ -21,9 +21,6 @@ constexpr int kFallbackRate = 2400;
 constexpr int kWriteTimeoutMs = 50;
 // Time for the box's DTR-to-ring-indicator loop to follow.
 constexpr std::chrono::milliseconds kLoopSettle{1};
-// 8N1: a start bit, eight data bits and a stop bit.
-constexpr long long kBitsPerByte = 10;
-constexpr long long kNanosecondsPerBit = 1'000'000'000;
 
 std::optional<QSerialPort::DataBits> DataBitsFor(int byteSize) {
   switch (byteSize) {
@@ -71,8 +68,7 @@ void TComm::GiveUpFailedDevice() {
 
 TPortResult TComm::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
   if (port_.isOpen()) Close();
-  byteTime_ = std::chrono::nanoseconds{0};
-  expectedBytes_ = 0;
+  pace_.SetRate(0);
 #ifndef Q_OS_WIN
   // A device that is not there (unplugged) is retried on every tick of the
   // monitor: a look at the path costs far less than the port's own attempt.
@@ -153,7 +149,7 @@ int TComm::Close() {
 int TComm::SetBaudRate(int rate) {
   if (!port_.isOpen() || !port_.setBaudRate(rate)) return 0;
   rate_ = rate;
-  byteTime_ = std::chrono::nanoseconds{rate > 0 ? kNanosecondsPerBit * kBitsPerByte / rate : 0};
+  pace_.SetRate(rate);
   return 1;
 }
 
@@ -172,26 +168,25 @@ int TComm::PollByte() {
   if (port_.bytesAvailable() == 0) port_.waitForReadyRead(0);
   char value = 0;
   if (!port_.getChar(&value)) return -1;
-  if (expectedBytes_ > 0) --expectedBytes_;
+  pace_.Took(TAnswerPace::TClock::now());
   return static_cast<std::uint8_t>(value);
 }
 
 void TComm::ExpectAnswer(int count, int byteTimes) {
-  if (byteTime_.count() == 0) return;
-  expectedBytes_ = count;
-  answerComplete_ = std::chrono::steady_clock::now() + byteTimes * byteTime_;
+  pace_.Expect(count, byteTimes, TAnswerPace::TClock::now());
 }
 
-void TComm::AwaitAnswer(std::chrono::steady_clock::time_point latest) {
-  if (expectedBytes_ == 0 || port_.bytesAvailable() > 0) return;
-  // Bytes that arrive meanwhile wait in the driver; the read below takes them all.
-  std::this_thread::sleep_until(std::min(answerComplete_, latest));
+void TComm::AwaitAnswer(TAnswerPace::TClock::time_point latest) {
+  if (port_.bytesAvailable() > 0) return;
+  // Bytes that arrive meanwhile wait in the driver; the read after takes them all.
+  if (const auto until = pace_.SleepUntil())
+    std::this_thread::sleep_until(std::min(*until, latest));
 }
 
 int TComm::ReadByte(unsigned timeoutMs) {
   if (!port_.isOpen()) return -1;
   const QDeadlineTimer deadline{std::chrono::milliseconds{timeoutMs}};
-  AwaitAnswer(std::chrono::steady_clock::now() + std::chrono::milliseconds{timeoutMs});
+  AwaitAnswer(TAnswerPace::TClock::now() + std::chrono::milliseconds{timeoutMs});
   for (;;) {
     // Poll once more after the time is up: a byte that is there by then counts.
     const bool expired = deadline.hasExpired();
@@ -214,7 +209,7 @@ int TComm::ReadByte(unsigned timeoutMs) {
 int TComm::WriteByte(std::uint8_t value) {
   if (!port_.isOpen()) return -1;
   // A new command: what was expected of the one before is no longer awaited.
-  expectedBytes_ = 0;
+  pace_.End();
   const TQuietNotifierWarnings quiet;
   const char byte = static_cast<char>(value);
   if (port_.write(&byte, 1) == 1 && port_.waitForBytesWritten(kWriteTimeoutMs)) return 0;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QSerialPort>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "base/SerialPort.h"
+#include "link/AnswerPace.h"
 
 // The rate value the connection monitor opens a port with: not a real rate.
 inline constexpr int kOpenRateValue = 2;
@@ -46,9 +46,9 @@ class TComm : public TSerialPort {
   int PollByte() override;
   int ReadByte(unsigned timeoutMs) override;
   int WriteByte(std::uint8_t value) override;
-  // Once a rate is set, a read with nothing received sleeps until the expected
-  // answer can be complete (never past its own time-out): one wake-up per
-  // answer, not one per byte, where every byte is echoed.
+  // Once a rate is set and the line is seen to keep it, a read with nothing
+  // received sleeps until the expected answer can be complete (never past its
+  // own time-out): one wake-up per answer, not one per byte (TAnswerPace).
   void ExpectAnswer(int count, int byteTimes) override;
 
   // The modes of SetDtr and SetRts that this port applies.
@@ -82,16 +82,13 @@ class TComm : public TSerialPort {
   void GiveUpFailedDevice();
   int SetModemLine(int mode, bool dtr);
   // Sleeps until the expected answer can be complete or `latest`, whichever
-  // comes first, when nothing received is waiting.
-  void AwaitAnswer(std::chrono::steady_clock::time_point latest);
+  // comes first, when nothing received is waiting and the pace allows.
+  void AwaitAnswer(TAnswerPace::TClock::time_point latest);
 
   QSerialPort port_;
   int rate_ = 0;  // the rate value last applied or asked for by Open
   bool modemLines_ = false;
-  // A byte's time on the line at the rate SetBaudRate applied; zero until
-  // then (Open's rate value 2 is no line rate), and answers are then awaited
-  // byte by byte.
-  std::chrono::nanoseconds byteTime_{0};
-  int expectedBytes_ = 0;                                 // of the expected answer, not read yet
-  std::chrono::steady_clock::time_point answerComplete_;  // the soonest it can be
+  // At the rate SetBaudRate applied; none before (Open's rate value 2 is no
+  // line rate), and answers are then awaited byte by byte.
+  TAnswerPace pace_;
 };

@@ -24,6 +24,18 @@ struct CommTest : ::testing::Test {
     ASSERT_TRUE(far.Valid());
     ASSERT_EQ(comm.Open(far.SlavePath(), kOpenRateValue, 8, 0, 0), TPortResult::ready);
   }
+
+  // A short answer that comes well after the soonest a line allows: the port
+  // then takes the answers after it in one go.
+  void AnswerAtTheLinesPace() {
+    comm.ExpectAnswer(1, 1);
+    std::thread later([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      far.Send({0x00});
+    });
+    EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x00);
+    later.join();
+  }
 };
 
 TEST_F(CommTest, OpensWithTheRateValue2AsAnAdapterWithoutBox) {
@@ -88,6 +100,7 @@ TEST_F(CommTest, ByteArrivingDuringTheWaitIsReturned) {
 // when its first byte is returned: one wake-up for the answer, not one a byte.
 TEST_F(CommTest, AnExpectedAnswerIsTakenInOneGo) {
   ASSERT_NE(comm.SetBaudRate(2400), 0);
+  AnswerAtTheLinesPace();
   comm.ExpectAnswer(3, 96);  // 400 ms at 2400 baud
   std::thread sender([this] {
     for (const std::uint8_t value : std::initializer_list<std::uint8_t>{0x11, 0x00, 0x33}) {
@@ -112,6 +125,7 @@ TEST_F(CommTest, AnExpectedAnswerIsTakenInOneGo) {
 TEST_F(CommTest, AnExpectedAnswerKeepsEveryReadsTimeOut) {
   using std::chrono::milliseconds;
   ASSERT_NE(comm.SetBaudRate(4800), 0);
+  AnswerAtTheLinesPace();
   comm.ExpectAnswer(3, 1);
   std::thread late([this] {
     std::this_thread::sleep_for(milliseconds(100));
@@ -141,6 +155,7 @@ TEST_F(CommTest, AnExpectedAnswerKeepsEveryReadsTimeOut) {
 TEST_F(CommTest, AnExpectationEndsWithItsBytesOrTheNextWrite) {
   using std::chrono::milliseconds;
   ASSERT_NE(comm.SetBaudRate(4800), 0);
+  AnswerAtTheLinesPace();
   for (const bool byWrite : {false, true}) {
     comm.ExpectAnswer(1, 2000);  // over four seconds at 4800 baud
     if (byWrite) {
@@ -163,6 +178,24 @@ TEST_F(CommTest, AnExpectationEndsWithItsBytesOrTheNextWrite) {
     // Far less than the read's own time-out, to which a sleep would run.
     EXPECT_LT(waited, milliseconds(TPseudoTerminal::kWaitMs / 2)) << byWrite;
   }
+}
+
+// A peer that answers sooner than a line could (a virtual charger without
+// pace) is never waited for: its answers are read as they come.
+TEST_F(CommTest, AnAnswerSoonerThanTheLineAllowsIsNotWaitedFor) {
+  ASSERT_NE(comm.SetBaudRate(2400), 0);
+  comm.ExpectAnswer(1, 48);  // 200 ms at 2400 baud
+  ASSERT_TRUE(far.Send({0x01}));
+  EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x01);
+
+  comm.ExpectAnswer(2, 960);  // four seconds
+  ASSERT_TRUE(far.Send({0x02, 0x03}));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x02);
+  EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x03);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(TPseudoTerminal::kWaitMs / 2));
 }
 
 TEST_F(CommTest, RefusedModemLinesLeaveThePortOpen) {
