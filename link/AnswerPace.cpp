@@ -13,6 +13,7 @@ void TAnswerPace::SetRate(int rate) {
   due_ = 0;
   timing_ = false;
   keepsPace_ = false;
+  fasterThanLine_ = false;
   untilTimed_ = 0;
 }
 
@@ -21,7 +22,7 @@ void TAnswerPace::Expect(int count, int byteTimes, TClock::time_point now) {
   if (due_ <= 0) return;
   start_ = now;
   soonest_ = now + byteTimes * byteTime_;
-  timing_ = untilTimed_ == 0 && count <= kLongestTimed;
+  timing_ = !fasterThanLine_ && untilTimed_ == 0 && count <= kLongestTimed;
   if (untilTimed_ > 0) --untilTimed_;
 }
 
@@ -29,12 +30,15 @@ void TAnswerPace::Took(TClock::time_point now) {
   if (due_ == 0 || --due_ > 0 || !timing_) return;
   // A line cannot be done much before the soonest time; a quarter of slack
   // for the clocks around the write.
-  keepsPace_ = (now - start_) * 4 >= (soonest_ - start_) * 3;
+  if ((now - start_) * 4 >= (soonest_ - start_) * 3)
+    keepsPace_ = true;
+  else
+    fasterThanLine_ = true;
   timing_ = false;
   untilTimed_ = kTimedEvery;
 }
 
 std::optional<TAnswerPace::TClock::time_point> TAnswerPace::SleepUntil() const {
-  if (due_ == 0 || timing_ || !keepsPace_) return std::nullopt;
+  if (due_ == 0 || timing_ || !keepsPace_ || fasterThanLine_) return std::nullopt;
   return soonest_;
 }

@@ -9,8 +9,9 @@
 // byte by byte costs a wake-up each. A peer faster than the rate (a virtual
 // charger answering at once) would wait for nothing: the first short answer at
 // a new rate, and one in every so many after it, is awaited byte by byte and
-// timed, and answers are slept on only while the last one timed came no sooner
-// than a line allows.
+// timed. Answers are slept on once one timed came no sooner than a line
+// allows, and never again at that rate once one came sooner: no line can, but
+// a busy processor can make a fast peer look slow.
 class TAnswerPace {
  public:
   using TClock = std::chrono::steady_clock;
@@ -37,8 +38,9 @@ class TAnswerPace {
  private:
   std::chrono::nanoseconds byteTime_{0};
   int due_ = 0;
-  bool timing_ = false;     // the answer due is awaited byte by byte and timed
-  bool keepsPace_ = false;  // as the last answer timed showed
-  int untilTimed_ = 0;      // answers until the next one timed
+  bool timing_ = false;          // the answer due is awaited byte by byte and timed
+  bool keepsPace_ = false;       // an answer timed came no sooner than a line allows
+  bool fasterThanLine_ = false;  // one came sooner
+  int untilTimed_ = 0;           // answers until the next one timed
   TClock::time_point start_, soonest_;
 };

@@ -100,11 +100,28 @@ TEST_F(AnswerPaceTest, ShortAnswersAreTimedAgainNowAndThen) {
   pace.End();
   pace.Expect(2, 3, now);
   EXPECT_FALSE(pace.SleepUntil()) << "timed again after a cut";
-  // This one comes at once: from now on the line is a fast peer.
-  pace.Took(now);
-  pace.Took(now);
+}
+
+// A busy processor can make a peer without pace look like a line, never the
+// other way round: one answer sooner than a line allows settles it for the rate.
+TEST_F(AnswerPaceTest, OneAnswerSoonerThanALineAllowsSettlesTheRate) {
+  TimedAnswer(3 * kByte);
+  for (int i = 0; i < TAnswerPace::kTimedEvery; ++i) {
+    pace.Expect(2, 3, now);
+    pace.End();
+  }
+  TimedAnswer(microseconds(80));
+  for (int i = 0; i < 2 * TAnswerPace::kTimedEvery; ++i) {
+    pace.Expect(2, 3, now);
+    EXPECT_FALSE(pace.SleepUntil()) << i;
+    pace.Took(now + 3 * kByte);
+    pace.Took(now + 3 * kByte);
+    now += 3 * kByte;
+  }
+  pace.SetRate(2400);
+  TimedAnswer(3 * kByte);
   pace.Expect(2, 3, now);
-  EXPECT_FALSE(pace.SleepUntil()) << "a fast peer";
+  EXPECT_TRUE(pace.SleepUntil()) << "judged anew at a new rate";
 }
 
 }  // namespace
