@@ -28,9 +28,10 @@ void TAnswerPace::Expect(int count, int byteTimes, TClock::time_point now) {
 
 void TAnswerPace::Took(TClock::time_point now) {
   if (due_ == 0 || --due_ > 0 || !timing_) return;
-  // A line cannot be done much before the soonest time; a quarter of slack
-  // for the clocks around the write.
-  if ((now - start_) * 4 >= (soonest_ - start_) * 3)
+  // A line cannot be done before the soonest time; a tenth of slack for the
+  // clocks around the write. A virtual charger still at the fast rate echoes a
+  // wake-up at 8 of its byte times, 0.8 of the soonest at the slow rate.
+  if ((now - start_) * 10 >= (soonest_ - start_) * 9)
     keepsPace_ = true;
   else
     fasterThanLine_ = true;

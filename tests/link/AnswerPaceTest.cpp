@@ -41,8 +41,9 @@ TEST_F(AnswerPaceTest, AnswersAreSleptOnOnlyAfterOneCameNoSoonerThanTheLineAllow
   const TCase cases[] = {
       {"a peer that answers at once", microseconds(80), false},
       {"a peer at twice the rate", 3 * kByte / 2, false},
+      {"a peer at 0.8 of the soonest", 3 * kByte * 8 / 10, false},
       {"a line at its rate", 3 * kByte, true},
-      {"a line a little early by the clock", 3 * kByte * 9 / 10, true},
+      {"a line a little early by the clock", 3 * kByte * 95 / 100, true},
       {"an adapter that holds bytes back", 3 * kByte + std::chrono::milliseconds(16), true},
   };
   for (const TCase& c : cases) {
