@@ -29,6 +29,7 @@ class TCountingPort : public TSerialPort {
   int WriteByte(std::uint8_t value) override {
     return Count(line_.WriteByte(value) == 0 ? value : -1) < 0 ? -1 : 0;
   }
+  void ExpectAnswer(int count, int byteTimes) override { line_.ExpectAnswer(count, byteTimes); }
   int SetBaudRate(int rate) override {
     rate_ = rate;
     return line_.SetBaudRate(rate);

@@ -68,6 +68,7 @@ void TComm::GiveUpFailedDevice() {
 
 TPortResult TComm::Open(const std::string& name, int baud, int byteSize, int parity, int stopBits) {
   if (port_.isOpen()) Close();
+  pace_.SetRate(0);
 #ifndef Q_OS_WIN
   // A device that is not there (unplugged) is retried on every tick of the
   // monitor: a look at the path costs far less than the port's own attempt.
@@ -148,6 +149,7 @@ int TComm::Close() {
 int TComm::SetBaudRate(int rate) {
   if (!port_.isOpen() || !port_.setBaudRate(rate)) return 0;
   rate_ = rate;
+  pace_.SetRate(rate);
   return 1;
 }
 
@@ -166,12 +168,25 @@ int TComm::PollByte() {
   if (port_.bytesAvailable() == 0) port_.waitForReadyRead(0);
   char value = 0;
   if (!port_.getChar(&value)) return -1;
+  pace_.Took(TAnswerPace::TClock::now());
   return static_cast<std::uint8_t>(value);
+}
+
+void TComm::ExpectAnswer(int count, int byteTimes) {
+  pace_.Expect(count, byteTimes, TAnswerPace::TClock::now());
+}
+
+void TComm::AwaitAnswer(TAnswerPace::TClock::time_point latest) {
+  if (port_.bytesAvailable() > 0) return;
+  // Bytes that arrive meanwhile wait in the driver; the read after takes them all.
+  if (const auto until = pace_.SleepUntil())
+    std::this_thread::sleep_until(std::min(*until, latest));
 }
 
 int TComm::ReadByte(unsigned timeoutMs) {
   if (!port_.isOpen()) return -1;
   const QDeadlineTimer deadline{std::chrono::milliseconds{timeoutMs}};
+  AwaitAnswer(TAnswerPace::TClock::now() + std::chrono::milliseconds{timeoutMs});
   for (;;) {
     // Poll once more after the time is up: a byte that is there by then counts.
     const bool expired = deadline.hasExpired();
@@ -193,6 +208,8 @@ int TComm::ReadByte(unsigned timeoutMs) {
 
 int TComm::WriteByte(std::uint8_t value) {
   if (!port_.isOpen()) return -1;
+  // A new command: what was expected of the one before is no longer awaited.
+  pace_.End();
   const TQuietNotifierWarnings quiet;
   const char byte = static_cast<char>(value);
   if (port_.write(&byte, 1) == 1 && port_.waitForBytesWritten(kWriteTimeoutMs)) return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/SerialPort.h"
+#include "link/AnswerPace.h"
 
 // The rate value the connection monitor opens a port with: not a real rate.
 inline constexpr int kOpenRateValue = 2;
@@ -45,6 +46,10 @@ class TComm : public TSerialPort {
   int PollByte() override;
   int ReadByte(unsigned timeoutMs) override;
   int WriteByte(std::uint8_t value) override;
+  // Once a rate is set and the line is seen to keep it, a read with nothing
+  // received sleeps until the expected answer can be complete (never past its
+  // own time-out): one wake-up per answer, not one per byte (TAnswerPace).
+  void ExpectAnswer(int count, int byteTimes) override;
 
   // The modes of SetDtr and SetRts that this port applies.
   static constexpr int kLineOff = 0;
@@ -74,8 +79,14 @@ class TComm : public TSerialPort {
   // again by name on its rhythm instead of waiting on a dead device.
   void GiveUpFailedDevice();
   int SetModemLine(int mode, bool dtr);
+  // Sleeps until the expected answer can be complete or `latest`, whichever
+  // comes first, when nothing received is waiting and the pace allows.
+  void AwaitAnswer(TAnswerPace::TClock::time_point latest);
 
   QSerialPort port_;
   int rate_ = 0;  // the rate value last applied or asked for by Open
   bool modemLines_ = false;
+  // At the rate SetBaudRate applied; none before (Open's rate value 2 is no
+  // line rate), and answers are then awaited byte by byte.
+  TAnswerPace pace_;
 };

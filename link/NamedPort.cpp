@@ -47,6 +47,10 @@ int TNamedPort::WriteByte(std::uint8_t value) {
   return Pass([value](TSerialPort& port) { return port.WriteByte(value); });
 }
 
+void TNamedPort::ExpectAnswer(int count, int byteTimes) {
+  chosen_->ExpectAnswer(count, byteTimes);
+}
+
 int TNamedPort::SetDtr(int mode) {
   return Pass([mode](TSerialPort& port) { return port.SetDtr(mode); });
 }

@@ -22,6 +22,7 @@ class TNamedPort : public TSerialPort {
   int PollByte() override;
   int ReadByte(unsigned timeoutMs) override;
   int WriteByte(std::uint8_t value) override;
+  void ExpectAnswer(int count, int byteTimes) override;
   int SetDtr(int mode) override;
   int SetRts(int mode) override;
   bool RingIndicator() override;

@@ -30,9 +30,13 @@ void TProtocol::Drain() {
 }
 
 bool TProtocol::Exchange(std::initializer_list<std::uint8_t> sent,
-                         std::initializer_list<std::uint8_t> echo) {
+                         std::initializer_list<std::uint8_t> echo, int answerBytes) {
   // A byte that did not go out shows up as a missing echo.
   for (const std::uint8_t value : sent) line_.WriteByte(value);
+  // The charger sends nothing before the first byte has reached it, and its
+  // last byte no sooner than one after the last it receives.
+  const int due = static_cast<int>(echo.size()) + answerBytes;
+  line_.ExpectAnswer(due, std::max(due, static_cast<int>(sent.size())) + 1);
   return std::ranges::all_of(
       echo, [this](std::uint8_t expected) { return line_.ReadByte(kByteTimeoutMs) == expected; });
 }
@@ -53,7 +57,7 @@ std::uint8_t TProtocol::AddressByte() const {
 }
 
 TLinkResult TProtocol::ReadAnswer(std::uint8_t command, std::uint8_t& value) {
-  if (!Exchange({command}, {command})) return kLinkFailed;
+  if (!Exchange({command}, {command}, 1)) return kLinkFailed;
   const int answer = line_.ReadByte(kByteTimeoutMs);
   if (answer < 0) return kLinkFailed;
   value = static_cast<std::uint8_t>(answer);
@@ -125,7 +129,7 @@ TLinkResult TProtocol::ReadRevision(std::uint8_t& major, std::uint8_t& minor) {
 TLinkResult TProtocol::ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor) {
   if (SelectCharger(AddressByte()) != 0) return kLinkFailed;
   if (SetMemoryAddress(Command::revisionAddress) != 0) return kLinkFailed;
-  if (!Exchange({Command::readRevision}, {Command::readRevision})) return kLinkFailed;
+  if (!Exchange({Command::readRevision}, {Command::readRevision}, 2)) return kLinkFailed;
   const int first = line_.ReadByte(kByteTimeoutMs);
   if (first < 0) return kLinkFailed;
   const int second = line_.ReadByte(kByteTimeoutMs);
@@ -138,7 +142,7 @@ TLinkResult TProtocol::ReadRevisionOnce(std::uint8_t& major, std::uint8_t& minor
 bool TProtocol::StartPageRead() {
   Drain();
   if (SelectCharger(AddressByte()) != 0) return false;
-  return Exchange({Command::readPage}, {Command::readPage});
+  return Exchange({Command::readPage}, {Command::readPage}, kPageSize);
 }
 
 void TProtocol::Settle() {
@@ -213,7 +217,8 @@ TLinkResult TProtocol::ReadPage(TPageBuffer& buffer) {
 bool TProtocol::ReadCheckedPass(TPageBuffer& work, const TPageBuffer*, bool withBar) {
   Drain();
   if (SetMemoryAddress(Command::checkedPageAddress) != 0) return false;
-  if (!Exchange({Command::readPage}, {Command::readPage})) return false;
+  // The page, then its sum and xor.
+  if (!Exchange({Command::readPage}, {Command::readPage}, kPageSize + 2)) return false;
   std::uint8_t sum = 0;
   std::uint8_t xorSum = 0;
   for (auto& cell : work) {

@@ -135,8 +135,10 @@ class TProtocol {
                                         bool withBar);
   TLinkResult ReadAgreeingPages(TPageBuffer& buffer, TPagePass pass);
   bool ReadPagePass(TPageBuffer& work, const TPageBuffer* mustEqual, bool withBar);
-  // Sends the bytes, then expects each of `echo` within the byte time-out.
-  bool Exchange(std::initializer_list<std::uint8_t> sent, std::initializer_list<std::uint8_t> echo);
+  // Sends the bytes, then expects each of `echo` within the byte time-out;
+  // `answerBytes` more follow the echo, which the caller reads.
+  bool Exchange(std::initializer_list<std::uint8_t> sent, std::initializer_list<std::uint8_t> echo,
+                int answerBytes = 0);
   // Lets the window process what is pending, once, with busy set.
   void Breathe();
   // Breathes, then gives the charger a moment to settle. A monitor tick may

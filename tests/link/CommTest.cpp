@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,18 @@ struct CommTest : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(far.Valid());
     ASSERT_EQ(comm.Open(far.SlavePath(), kOpenRateValue, 8, 0, 0), TPortResult::ready);
+  }
+
+  // A short answer that comes well after the soonest a line allows: the port
+  // then takes the answers after it in one go.
+  void AnswerAtTheLinesPace() {
+    comm.ExpectAnswer(1, 1);
+    std::thread later([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      far.Send({0x00});
+    });
+    EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x00);
+    later.join();
   }
 };
 
@@ -81,6 +94,108 @@ TEST_F(CommTest, ByteArrivingDuringTheWaitIsReturned) {
   sender.join();
 
   EXPECT_EQ(value, 0x00);
+}
+
+// The bytes of an expected answer that come within its time are all there
+// when its first byte is returned: one wake-up for the answer, not one a byte.
+TEST_F(CommTest, AnExpectedAnswerIsTakenInOneGo) {
+  ASSERT_NE(comm.SetBaudRate(2400), 0);
+  AnswerAtTheLinesPace();
+  comm.ExpectAnswer(3, 96);  // 400 ms at 2400 baud
+  std::thread sender([this] {
+    for (const std::uint8_t value : std::initializer_list<std::uint8_t>{0x11, 0x00, 0x33}) {
+      far.Send({value});
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const int first = comm.ReadByte(TPseudoTerminal::kWaitMs);
+  const int second = comm.PollByte();
+  const int third = comm.PollByte();
+  sender.join();
+
+  EXPECT_EQ(first, 0x11);
+  EXPECT_EQ(second, 0x00);
+  EXPECT_EQ(third, 0x33);
+}
+
+// Waiting for an answer changes no read's time-out: a byte later than the
+// answer was expected is still read, one that comes within the read's time-out
+// is returned although the answer was expected far later, and a missing one
+// times out no sooner than before.
+TEST_F(CommTest, AnExpectedAnswerKeepsEveryReadsTimeOut) {
+  using std::chrono::milliseconds;
+  ASSERT_NE(comm.SetBaudRate(4800), 0);
+  AnswerAtTheLinesPace();
+  comm.ExpectAnswer(3, 1);
+  std::thread late([this] {
+    std::this_thread::sleep_for(milliseconds(100));
+    far.Send({0x5A});
+  });
+  EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x5A);
+  late.join();
+
+  comm.ExpectAnswer(2, 2000);  // over four seconds at 4800 baud
+  const auto start = std::chrono::steady_clock::now();
+  std::thread soon([this] {
+    std::this_thread::sleep_for(milliseconds(20));
+    far.Send({0x00});
+  });
+  EXPECT_EQ(comm.ReadByte(200), 0x00);
+  soon.join();
+  const auto beforeTimeOut = std::chrono::steady_clock::now();
+  EXPECT_EQ(comm.ReadByte(50), -1);
+  const auto end = std::chrono::steady_clock::now();
+
+  EXPECT_GE(end - beforeTimeOut, milliseconds(50));
+  EXPECT_LT(end - start, milliseconds(TPseudoTerminal::kWaitMs));
+}
+
+// An expected answer is no longer waited for once its bytes are read or the
+// next command goes out: a later read returns its byte as it comes.
+TEST_F(CommTest, AnExpectationEndsWithItsBytesOrTheNextWrite) {
+  using std::chrono::milliseconds;
+  ASSERT_NE(comm.SetBaudRate(4800), 0);
+  AnswerAtTheLinesPace();
+  for (const bool byWrite : {false, true}) {
+    comm.ExpectAnswer(1, 2000);  // over four seconds at 4800 baud
+    if (byWrite) {
+      EXPECT_EQ(comm.WriteByte(0x76), 0);
+      EXPECT_EQ(far.Receive(), 0x76);
+    } else {
+      // Taken at the end of the read's time-out, as the answer is due far later.
+      ASSERT_TRUE(far.Send({0x01}));
+      EXPECT_EQ(comm.ReadByte(100), 0x01);
+    }
+    std::thread sender([this] {
+      std::this_thread::sleep_for(milliseconds(20));
+      far.Send({0x02});
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x02) << byWrite;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sender.join();
+
+    // Far less than the read's own time-out, to which a sleep would run.
+    EXPECT_LT(waited, milliseconds(TPseudoTerminal::kWaitMs / 2)) << byWrite;
+  }
+}
+
+// A peer that answers sooner than a line could (a virtual charger without
+// pace) is never waited for: its answers are read as they come.
+TEST_F(CommTest, AnAnswerSoonerThanTheLineAllowsIsNotWaitedFor) {
+  ASSERT_NE(comm.SetBaudRate(2400), 0);
+  comm.ExpectAnswer(1, 48);  // 200 ms at 2400 baud
+  ASSERT_TRUE(far.Send({0x01}));
+  EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x01);
+
+  comm.ExpectAnswer(2, 960);  // four seconds
+  ASSERT_TRUE(far.Send({0x02, 0x03}));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x02);
+  EXPECT_EQ(comm.ReadByte(TPseudoTerminal::kWaitMs), 0x03);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(TPseudoTerminal::kWaitMs / 2));
 }
 
 TEST_F(CommTest, RefusedModemLinesLeaveThePortOpen) {
