@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -28,12 +30,16 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "app/window/AboutBox.h"
 #include "app/window/ChangesDialog.h"
+#include "app/window/FleetDialog.h"
+#include "app/window/FleetTableModel.h"
 #include "app/window/HistoryDialog.h"
 #include "app/window/MainWindow.h"
 #include "base/BuildInfo.h"
+#include "files/ParameterFile.h"
 #include "session/Configuration.h"
 
 namespace {
@@ -74,9 +80,10 @@ void WaitFor(const std::function<bool()>& done, const char* what) {
 // batlink-sim serving a charger on a pseudo-terminal at `link`.
 class TCharger {
  public:
-  TCharger(const QString& program, const QString& link) {
+  TCharger(const QString& program, const QString& link, const QStringList& more = {}) {
     process_.setProgram(program);
-    process_.setArguments({"--link", link, "--address", "1", "--version-code", "6"});
+    process_.setArguments(QStringList{"--link", link, "--address", "1", "--version-code", "6"} +
+                          more);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The charger ends with this program, however it ends: left behind it would
     // keep the build's output open and the build waiting.
@@ -193,6 +200,23 @@ T& Child(QWidget& window, const char* name) {
   return *child;
 }
 
+// A charger's page for batlink-sim: the template with serial number `serial`.
+QString ChargerPageFile(const QString& binDir, const QDir& install, unsigned serial) {
+  TParameters set;
+  if (LoadFile(set, QDir(binDir).filePath("New.T61").toStdString()) != TLoadResult::ok)
+    throw TFailure("cannot read New.T61 from " + binDir.toStdString());
+  set.page[PageOffset::serialNumber] = static_cast<std::uint8_t>(serial >> 8);
+  set.page[PageOffset::serialNumber + 1] = static_cast<std::uint8_t>(serial);
+  set.UpdateChecks();
+  const QString path = install.filePath(QString("page-%1.bin").arg(serial));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char*>(set.page.data()),
+                 static_cast<qint64>(set.page.size())) != static_cast<qint64>(set.page.size()))
+    throw TFailure("cannot write " + path.toStdString());
+  return path;
+}
+
 // Lets the window finish painting what a command changed.
 void Settle() {
   QTest::qWait(300);
@@ -283,6 +307,47 @@ void MakePictures(const QString& sim, const QString& binDir, const QDir& install
   Settle();
   watch.Check();
   Keep(window, out, "ah-counters.png");
+
+  // Three chargers on a bench, each on its own adapter, read at once.
+  std::vector<std::unique_ptr<TCharger>> bench;
+  std::vector<QString> ports;
+  for (unsigned serial : {4711u, 4712u, 4713u}) {
+    ports.push_back(install.filePath(QString("bench-%1").arg(serial)));
+    bench.push_back(std::make_unique<TCharger>(
+        sim, ports.back(), QStringList{"--page", ChargerPageFile(binDir, install, serial)}));
+  }
+  const QString folder = install.filePath("bench-sets");
+  QDir().mkpath(folder);
+  watch.Expect<TFleetDialog>(
+      [&] { Action(window, "fleetItem").trigger(); },
+      [&](TFleetDialog& fleet) {
+        fleet.resize(900, 420);
+        for (const QString& port : ports) {
+          Child<QLineEdit>(fleet, "typedPort").setText(port);
+          Child<QPushButton>(fleet, "addPortButton").click();
+        }
+        auto& table = Child<QTableView>(fleet, "fleetTable");
+        WaitFor(
+            [&] {
+              const auto* rows = table.model();
+              int found = 0;
+              for (int row = 0; row < rows->rowCount(); ++row)
+                found += rows->index(row, TFleetTableModel::stateColumn).data().toString() ==
+                         "connected";
+              return found == static_cast<int>(ports.size());
+            },
+            "the bench's chargers");
+        fleet.chooseFolder = [&](const std::string&) { return folder.toStdString(); };
+        table.selectAll();
+        bool finished = false;
+        QObject::connect(&fleet, &TFleetDialog::OperationFinished, [&] { finished = true; });
+        Child<QPushButton>(fleet, "readButton").click();
+        WaitFor([&] { return finished; }, "the bench's read");
+        Settle();
+        Keep(fleet, out, "fleet.png");
+        fleet.reject();
+      },
+      "chargers on all ports");
 
   // Nothing on screen is left unsaved: the window closes without a question.
   window.Session().image.modified = false;
