@@ -47,6 +47,7 @@ const struct {
 } kPictures[] = {{"main-window.png", 700, 450},
                  {"review-before-write.png", 300, 150},
                  {"history.png", 400, 200},
+                 {"fleet.png", 600, 300},
                  {"ah-counters.png", 700, 450}};
 
 // Each picture shows a window with text on it: not blank, not a single
