@@ -18,7 +18,8 @@ void TMainWindow::ShowHistory() {
         return false;
       case THistoryDialog::TAction::saveAs:
         SaveHistoryEntryAs(
-            entry, *ui_, std::filesystem::path(s.Files().openDialogFileName).parent_path().string());
+            entry, *ui_,
+            std::filesystem::path(s.Files().openDialogFileName).parent_path().string());
         return false;
       case THistoryDialog::TAction::write:
         WriteHistoryEntry(s.Files(), s.Commands(), entry, [this] { return MayWriteLoadedSet(); });
