@@ -160,7 +160,9 @@ bool TChargerCommands::ReadParameters(bool show) {
   image_.fileName = "Charger data";
   image_.valid = image_.statusReportValid = image_.ahReportValid = true;
   image_.CountPhases();
-  // Taken in as the page shows it, unchanged by its showing.
+  // The history keeps the set as the charger holds it; the set on show is
+  // taken in as the page shows it, unchanged by its showing.
+  const TParameters asRead = image_;
   NormalizeShownSet(image_);
   image_.SyncReference();
   image_.modified = false;
@@ -168,7 +170,7 @@ bool TChargerCommands::ReadParameters(bool show) {
       image_.page[PageOffset::serialNumber] * 256u + image_.page[PageOffset::serialNumber + 1];
   monitor_.otherChargerDetected = false;
   changed(Change::activePage | Change::locking | Change::caption | Change::parameters);
-  Keep(THistoryAction::read, image_);
+  Keep(THistoryAction::read, asRead);
   if (WorkingValuesDisagree(image_)) ui_.ShowMessage({kReadTitle, kWorkingValuesWarning});
   host_.CommandSucceeded(WithRepeats("Parameters read from the charger"));
   limitShown();

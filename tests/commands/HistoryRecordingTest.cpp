@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ChargerFixture.h"
+#include "editor/fields/FieldConstants.h"
 #include "support/TempDir.h"
 #include "support/WriteFixture.h"
 
@@ -37,6 +38,25 @@ TEST(HistoryRecording, AReadKeepsThePageItBrought) {
   EXPECT_EQ(entry.versionHundredths, 206);
   EXPECT_EQ(entry.revisionMajor, f.image.revisionMajor);
   EXPECT_TRUE(entry.time.empty());  // the store stamps it
+}
+
+// The set on show follows the parameter page's rules (a battery type beyond
+// 16 on a type without options, phase 1 always with its load time limit); the
+// history keeps what the charger holds.
+TEST(HistoryRecording, AReadKeepsTheChargersBytesWhereTheShownSetDiffers) {
+  TParameters charger = THistoryFixture::ChargerImage();
+  ASSERT_LT(charger.ChargerTypeIndex(), kFirstTypeWithOptions);
+  charger.page[PageOffset::batteryType] = 100;
+  charger.page[PhaseOffset(0, PhaseByte::flags)] &=
+      static_cast<std::uint8_t>(~PhaseFlag::loadTimeLimit);
+  charger.UpdateChecks();
+  THistoryFixture f(6, 0, charger);
+  f.commands.ReadParametersAndShow();
+  ASSERT_EQ(f.sink.entries.size(), 1u);
+  EXPECT_EQ(f.sink.entries[0].page, f.ChargerPage());
+  EXPECT_EQ(f.sink.entries[0].page, charger.page);
+  EXPECT_EQ(f.image.page[PageOffset::batteryType], 15);
+  EXPECT_NE(f.image.page[PhaseOffset(0, PhaseByte::flags)] & PhaseFlag::loadTimeLimit, 0);
 }
 
 TEST(HistoryRecording, ATransferKeepsTheUncheckedData) {
