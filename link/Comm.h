@@ -34,7 +34,7 @@ class TComm : public TSerialPort {
   // ready, noDevice or settingsRefused (isOpen false in both). Reads wait per
   // call: no time-outs are set.
   TPortResult Configure(int baud, int byteSize, int parity, int stopBits);
-  // RTS off, then close. Non-zero closed; 0 nothing was open. isOpen is 0 afterwards.
+  // RTS off, then close. Non-zero closed; 0 nothing was open. isOpen is false afterwards.
   int Close() override;
 
   // Non-zero when the rate was applied; isOpen untouched.

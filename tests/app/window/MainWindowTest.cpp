@@ -22,7 +22,6 @@
 #include "files/ParameterFile.h"
 #include "link/PseudoTerminal.h"
 #include "support/ImageFixture.h"
-#include "support/SimulatedChargers.h"
 
 namespace fs = std::filesystem;
 
@@ -119,17 +118,15 @@ TEST_F(MainWindowTest, CaptionFollowsTheSet) {
   EXPECT_FALSE(Settings()->contains("FILE_NAME"));
 }
 
-// The window's monitor finds a charger on a simulated line, on the port the
-// person chose.
-void FindCharger(TMainWindow& window, TSimulatedChargers& chargers) {
-  chargers.Start(TSimulatedChargers::ChargerPage(0x1234), "1");
+// The window's monitor finds the charger on `port`, the port the person chose.
+void FindCharger(TMainWindow& window, const std::string& port) {
   TSession& s = window.Session();
-  s.Monitor().ChangeComm(chargers.chargers.back().link);
+  s.Monitor().ChangeComm(port);
   for (int tick = 0; tick < 50 && !s.Link().selected; ++tick) s.Monitor().Tick();
   EXPECT_TRUE(s.Link().selected);
 }
 
-TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
+TEST_F(WindowWithCharger, ALockingTableAppliedToTheWidgets) {
   const struct {
     const char* user;
     int rights;
@@ -145,8 +142,7 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
   for (const auto& c : cases) {
     Configure(c.user, c.rights);
     auto window = Window();
-    TSimulatedChargers chargers(dir);
-    FindCharger(*window, chargers);
+    FindCharger(*window, StartCharger({}));
     TSession& s = window->Session();
     ASSERT_EQ(LoadFile(s.image, std::string(BATLINK_BIN_DIR) + "/Sample.T61"), TLoadResult::ok);
     s.image.ahReportValid = s.image.statusReportValid = 1;
@@ -187,7 +183,7 @@ TEST_F(MainWindowTest, ALockingTableAppliedToTheWidgets) {
   }
 }
 
-TEST_F(MainWindowTest, ASetOpenedFromAFileIsWrittenAsTheLockingTableSays) {
+TEST_F(WindowWithCharger, ASetOpenedFromAFileIsWrittenAsTheLockingTableSays) {
   // Write access without the right to edit: the Write item is enabled, the
   // Write button of the tool bar is not, also right after a file was opened.
   const struct {
@@ -202,8 +198,7 @@ TEST_F(MainWindowTest, ASetOpenedFromAFileIsWrittenAsTheLockingTableSays) {
   for (const auto& c : cases) {
     Configure("77", c.rights);
     auto window = Window();
-    TSimulatedChargers chargers(dir);
-    FindCharger(*window, chargers);
+    FindCharger(*window, StartCharger({}));
     TSession& s = window->Session();
     if (c.pin) {
       EXPECT_EQ(s.ApplyPin(c.pin), std::nullopt);
