@@ -7,7 +7,9 @@
 
 #include "base/AtomicFile.h"
 #include "editor/fields/LimitCheck.h"
+#include "editor/fields/ShownSet.h"
 #include "editor/fields/SetComparison.h"
+#include "editor/fields/ShownSet.h"
 #include "files/ParameterFile.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +127,9 @@ bool TFileCommands::TakeLoaded(TLoadResult result, const std::string& name, bool
   image_.CheckCalibration();
   image_.fileName = name;
   image_.CountPhases();
+  // Taken in as the parameter page shows it, by every program alike: a fleet
+  // writes the bytes the window would.
+  NormalizeShownSet(image_);
   host_.Changed(Change::newSet);
   image_.SyncReference();
   image_.modified = false;
@@ -166,6 +171,7 @@ void TFileCommands::New() {
     image_.fileName = kUntitled;
     image_.CheckCalibration();
     image_.CountPhases();
+    NormalizeShownSet(image_);
     host_.Changed(Change::newSet);
   }
   image_.SyncReference();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "editor/fields/FieldConstants.h"
 #include "editor/fields/LimitCheck.h"
+#include "editor/fields/ShownSet.h"
 #include "files/FileCommands.h"
 #include "files/ParameterFile.h"
 #include "support/HostDouble.h"
@@ -49,6 +51,24 @@ TEST_F(FileCommandsTest, OpenLoadsAndRefreshes) {
   EXPECT_EQ(commands.openDialogFileName, dir.File("a.T61"));
   EXPECT_TRUE(session.monitor.Running());  // stopped for the load, and running again
   EXPECT_EQ(session.monitorChanges, 2);
+}
+
+// Without any view to draw it, a set from a file is taken in as the parameter
+// page shows it: a program without a window writes what the window would.
+TEST_F(FileCommandsTest, ASetFromAFileIsTakenInAsThePageShowsItWithoutAView) {
+  TParameters odd = ValidImage(1, 3);
+  ASSERT_LT(odd.ChargerTypeIndex(), kFirstTypeWithOptions);
+  odd.page[PageOffset::batteryType] = 100;
+  odd.page[PhaseOffset(0, PhaseByte::flags)] &=
+      static_cast<std::uint8_t>(~PhaseFlag::loadTimeLimit);
+  odd.UpdateChecks();
+  ASSERT_EQ(SaveFile(odd, dir.File("odd.T61")), 0);
+  ASSERT_TRUE(commands.LoadParameters(dir.File("odd.T61")));
+  TParameters shown = odd;
+  NormalizeShownSet(shown);
+  EXPECT_EQ(image.page, shown.page);
+  EXPECT_EQ(image.page[PageOffset::batteryType], 15);
+  EXPECT_EQ(image.modified, 0);
 }
 
 TEST_F(FileCommandsTest, LoadFailuresSayWhatWentWrong) {
