@@ -97,7 +97,11 @@ TFleetChargerResult RunFleetCharger(const TFleetJob& job, std::size_t index, TFl
   session.SetAccess(job.access);
   session.SetTransferRetries(job.retries);
 
-  const bool opened = !job.set || session.Files().OpenSet(*job.set, job.setName).loaded;
+  // The set on show has its checks brought up to date when it is saved or
+  // written, not at each edit or limit: each charger takes it as it is saved.
+  std::optional<TParameters> set = job.set;
+  if (set) set->UpdateChecks();
+  const bool opened = !set || session.Files().OpenSet(*set, job.setName).loaded;
   const TConnectResult connection =
       opened ? session.Connect(result.port) : TConnectResult{false, {}, {}};
   if (connection.refusal) ui.ShowMessage(*connection.refusal);

@@ -486,7 +486,15 @@ TEST_F(CliCharger, SetsAreShownSavedAndWrittenAsThePageShowsThem) {
     expectShown(saved.page, "saved");
     const auto written = Cli("--yes write held.T61 --accept-limits");
     EXPECT_EQ(written.status, 0) << written.err;
-    expectShown(StopCharger(), "written");
+    const TPage single = StopCharger();
+    expectShown(single, "written");
+    // A fleet takes the set as the single write does and writes the same bytes.
+    StartCharger({"--version-code", "6"}, dir.File("held.T61"));
+    const auto fleet =
+        RunCli(dir, "--install-dir . --yes fleet write held.T61 --accept-limits --ports '" +
+                        dir.File("charger-link") + "'");
+    EXPECT_EQ(fleet.status, 0) << fleet.out << fleet.err;
+    EXPECT_EQ(StopCharger(), single);
   }
 }
 
